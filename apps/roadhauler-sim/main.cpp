@@ -1,0 +1,177 @@
+// roadhauler-sim: plays Road Hauler headless. A script (JSON) gives the scene, the screen and
+// the steps to play; the game's state comes out as JSON. See README.md for both formats.
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/host/game_setup.h"
+#include "platform/host/simulator.h"
+#include "platform/scene/loader.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace platform;
+
+constexpr const char* kUsage =
+    "usage: roadhauler-sim [--script FILE|-] [--scene NAME] [--content DIR] [--scenes DIR]\n"
+    "                      [--screen WxH] [--platform android|iphone|windows-editor|desktop]\n"
+    "                      [--prefs FILE|:memory:] [--dt SECONDS] [--frames N] [--seconds S]\n"
+    "                      [--out FILE] [--trace]\n";
+
+struct Args {
+    std::optional<std::string> script, scene, content, scenes, prefs, out, platform;
+    std::optional<std::pair<int, int>> screen;
+    std::optional<float> dt;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    bool trace = false;
+};
+
+[[noreturn]] void Usage(const std::string& problem) {
+    std::fprintf(stderr, "roadhauler-sim: %s\n%s", problem.c_str(), kUsage);
+    std::exit(2);
+}
+
+template <class T>
+T Number(std::string_view text, const char* option) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        Usage(std::string(option) + " takes a number, not '" + std::string(text) + "'");
+    return value;
+}
+
+std::pair<int, int> ParseScreen(std::string_view text) {
+    auto x = text.find('x');
+    if (x == std::string_view::npos) Usage("--screen takes WIDTHxHEIGHT, as 1280x720");
+    int w = Number<int>(text.substr(0, x), "--screen"), h = Number<int>(text.substr(x + 1), "--screen");
+    if (w <= 0 || h <= 0) Usage("--screen takes a positive size");
+    return {w, h};
+}
+
+Args ParseArgs(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--script") a.script = value();
+        else if (arg == "--scene") a.scene = value();
+        else if (arg == "--content") a.content = value();
+        else if (arg == "--scenes") a.scenes = value();
+        else if (arg == "--prefs") a.prefs = value();
+        else if (arg == "--out") a.out = value();
+        else if (arg == "--platform") a.platform = value();
+        else if (arg == "--screen") a.screen = ParseScreen(value());
+        else if (arg == "--dt") a.dt = Number<float>(value(), "--dt");
+        else if (arg == "--frames") a.frames = Number<int>(value(), "--frames");
+        else if (arg == "--seconds") a.seconds = Number<double>(value(), "--seconds");
+        else if (arg == "--trace") a.trace = true;
+        else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else Usage("unknown option '" + std::string(arg) + "'");
+    }
+    return a;
+}
+
+json ReadScript(const std::string& path) {
+    try {
+        if (path == "-") return json::parse(std::cin);
+        std::ifstream in(path, std::ios::binary);
+        if (!in) Usage("cannot read script '" + path + "'");
+        return json::parse(in);
+    } catch (const json::parse_error& e) {
+        std::fprintf(stderr, "roadhauler-sim: %s: not valid JSON: %s\n", path.c_str(), e.what());
+        std::exit(2);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args = ParseArgs(argc, argv);
+    json script = args.script ? ReadScript(*args.script) : json::object();
+    if (!script.is_object()) Usage("a script is a JSON object");
+    static const char* kScriptKeys[] = {"scene", "screen", "platform", "steps", "comment", "dt"};
+    for (auto& [key, value] : script.items())
+        if (std::find(std::begin(kScriptKeys), std::end(kScriptKeys), key) == std::end(kScriptKeys))
+            Usage("unknown script key '" + key + "'");
+
+    GameOptions options;
+    if (args.content) options.contentDir = *args.content;
+    if (args.scenes) options.scenesDir = *args.scenes;
+    options.prefsPath = args.prefs;
+    try {
+        auto screen = args.screen;
+        if (!screen && script.contains("screen"))
+            screen = std::pair{script["screen"].at(0).get<int>(), script["screen"].at(1).get<int>()};
+        if (screen) std::tie(options.screenWidth, options.screenHeight) = *screen;
+        std::string platform = args.platform.value_or(script.value("platform", "android"));
+        if (!ParsePlatform(platform, options.platform)) Usage("unknown platform '" + platform + "'");
+    } catch (const json::exception&) {
+        Usage("the script's \"screen\" is [width, height]");
+    }
+
+    std::unique_ptr<Engine> engine;
+    try {
+        engine = CreateGameEngine(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
+        return 2;
+    }
+    float dt = args.dt.value_or(script.value("dt", 1.0f / 60.0f));
+    if (!(dt > 0)) Usage("--dt takes a positive frame time");
+    Simulator sim(std::move(engine), dt);
+    if (args.trace) sim.trace = [](const std::string& line) { std::fprintf(stdout, "%s\n", line.c_str()); };
+
+    int status = 0;
+    try {
+        std::string scene = args.scene.value_or(script.value("scene", FirstScene(sim.engine())));
+        sim.Open(scene);
+        if (script.contains("steps")) sim.PlayAll(script["steps"]);
+        if (args.frames) sim.RunFrames(*args.frames);
+        if (args.seconds) sim.Play({{"seconds", *args.seconds}});
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", args.script.value_or("script").c_str(), e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        // Bad content: one line naming the file, the object and the field.
+        std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
+        return 2;
+    }
+    for (auto& error : sim.engine().contentErrors) {
+        std::fprintf(stderr, "roadhauler-sim: %s\n", error.c_str());
+        status = 2;
+    }
+
+    json out = sim.State();
+    if (!sim.snapshots().empty()) out["snapshots"] = sim.snapshots();
+    out["expectations"] = {{"checked", sim.expectationsChecked()}, {"failed", sim.failures()}};
+    if (args.out) {
+        std::ofstream file(*args.out, std::ios::binary);
+        file << out.dump(2) << '\n';
+        if (!file) {
+            std::fprintf(stderr, "roadhauler-sim: cannot write '%s'\n", args.out->c_str());
+            return 2;
+        }
+    } else if (!args.trace) {
+        std::cout << out.dump(2) << '\n';
+    }
+    for (auto& failure : sim.failures()) std::fprintf(stderr, "roadhauler-sim: %s\n", failure.c_str());
+    if (!sim.failures().empty() && status == 0) status = 1;
+    if (args.script && sim.expectationsChecked() > 0)
+        std::fprintf(stderr, "%d passed, %zu failed\n",
+                     sim.expectationsChecked() - static_cast<int>(sim.failures().size()),
+                     sim.failures().size());
+    return status;
+}

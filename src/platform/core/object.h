@@ -1,0 +1,221 @@
+#pragma once
+// Objects of a scene, their transforms and their components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/math/math.h"
+
+namespace platform {
+
+class Component;
+class GameObject;
+class Scene;
+struct ComponentClass;
+
+enum class Space { Self, World };
+
+// Position, rotation and scale relative to the parent object (or the world for a root).
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const;
+
+    Vector3 localPosition{0, 0, 0};
+    Quaternion localRotation{1, 0, 0, 0};
+    Vector3 localScale{1, 1, 1};
+
+    Vector3 position() const;
+    void SetPosition(Vector3 world);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion world);
+    Vector3 eulerAngles() const { return EulerAngles(rotation()); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Euler(degrees)); }
+    Vector3 localEulerAngles() const { return EulerAngles(localRotation); }
+    void SetLocalEulerAngles(Vector3 degrees) { localRotation = Euler(degrees); }
+
+    Vector3 forward() const { return rotation() * kForward; }
+    Vector3 up() const { return rotation() * kUp; }
+    Vector3 right() const { return rotation() * kRight; }
+
+    // Turns by Euler angles about the object's own axes (or the world's).
+    void Rotate(Vector3 degrees, Space relativeTo = Space::Self);
+    // Turns the forward axis toward a world point.
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = kUp);
+
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const {
+        return glm::inverse(rotation()) * world;
+    }
+
+private:
+    GameObject& owner_;
+};
+
+class GameObject {
+public:
+    explicit GameObject(std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Names separated by '/', from the root of the scene.
+    std::string Path() const;
+    // A child path relative to this object ("Panel/NextButton").
+    GameObject* Find(std::string_view relativePath) const;
+
+    Component& AddComponent(std::unique_ptr<Component> component);
+    template <class T>
+    T& AddComponent() {
+        return static_cast<T&>(AddComponent(std::make_unique<T>()));
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // This object's and its descendants' components of type T, in hierarchy order.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+
+    Ref<GameObject> ref() { return {this, life_}; }
+    const LifetimeToken& lifetime() const { return life_; }
+    bool destroyed() const { return destroyed_; }
+
+private:
+    friend class Scene;
+    friend class Engine;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto* child : children_) child->CollectInChildren<T>(out, includeInactive);
+    }
+    void UpdateActiveInHierarchy(bool parentActive, bool notify);
+
+    Transform transform_{*this};
+    Scene* scene_ = nullptr;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // true once placed in a scene under active parents
+    bool destroyed_ = false;
+    LifetimeToken life_ = std::make_shared<Lifetime>();
+};
+
+class Collider;
+class Collision;
+class RenderTexture;
+
+// The base of every component. The engine calls, on the main thread and in this order within
+// one frame (see host/frame_loop.cpp for the whole frame):
+//   Awake and OnEnable when the object first becomes active (scene load, SetActive, Instantiate);
+//   Start once, in the first Start pass in which the object is active and the component enabled;
+//   FixedUpdate, then OnTriggerStay / OnCollisionEnter, for each fixed physics step;
+//   Update; scheduled calls and routines; a second Start pass for objects activated meanwhile;
+//   LateUpdate; OnRenderImage (cameras) and OnGUI during rendering;
+//   OnDisable when the object or component is switched off, OnDestroy when it goes away.
+// Callbacks are skipped while the object is inactive or the component disabled.
+class Component {
+public:
+    virtual ~Component();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(Collision& /*collision*/) {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnRenderImage(RenderTexture& /*source*/, RenderTexture& /*destination*/) {}
+    virtual void OnGUI() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const { return owner_->transform(); }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an active object.
+    bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+    bool started() const { return started_; }
+
+    // The registered class of this component, or null for one made outside the registry.
+    const ComponentClass* componentClass() const { return class_; }
+
+    // Calls the registered method `method` after `delay` seconds of game time, then every
+    // `period` seconds; never while the time scale is 0, since game time stands still.
+    void InvokeRepeating(std::string_view method, float delay, float period);
+    void Invoke(std::string_view method, float delay);
+    // Cancels every scheduled call of `method` on this component.
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking(std::string_view method) const;
+
+    // Runs the routine at once up to its first wait; it ends with its object's activity.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& handle);
+    void StopAllCoroutines();
+
+    template <class T>
+    T* GetComponent() const {
+        return owner_->GetComponent<T>();
+    }
+    template <class T>
+    Ref<T> ref() {
+        return {static_cast<T*>(this), life_};
+    }
+    const LifetimeToken& lifetime() const { return life_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+    friend struct ComponentClass;
+    GameObject* owner_ = nullptr;
+    const ComponentClass* class_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableDelivered_ = false;  // OnEnable sent without a matching OnDisable yet
+    bool started_ = false;
+    LifetimeToken life_ = std::make_shared<Lifetime>();
+};
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// A scene: its objects in hierarchy order. Objects are owned here and destroyed together
+// when the scene is left.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/object.h"
+
+namespace platform {
+
+// An object kept out of the scene and copied into it at run time (its definition as written
+// in the scene file).
+struct Template {
+    std::string name;
+    nlohmann::json definition;
+    std::string file;
+};
+
+class Scene {
+public:
+    explicit Scene(std::string name) : name_(std::move(name)) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // Creates an object under `parent` (a root when null). It is active in hierarchy only
+    // once the scene is live; see Engine::Instantiate for objects made at run time.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    void SetParent(GameObject& object, GameObject* parent);
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // Finds by a path of names from the root ("Panel/NextButton"), or null.
+    GameObject* Find(std::string_view path) const;
+    // Every object, depth first in hierarchy order.
+    void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+    // Every component of every object, in hierarchy order (cached between changes).
+    const std::vector<Component*>& ComponentsInOrder();
+
+    std::map<std::string, Template, std::less<>> templates;
+
+    bool live() const { return live_; }
+    void MarkChanged() { orderDirty_ = true; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    void RemoveDestroyed();
+
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> order_;
+    bool orderDirty_ = true;
+    bool live_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#include "platform/host/game_setup.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+
+#include "platform/prefs/prefs.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/loader.h"
+
+namespace platform {
+
+namespace {
+
+// The scene library limited to the scenes that the build lists.
+class BuildScenes : public SceneProvider {
+public:
+    BuildScenes(std::filesystem::path folder, Resources* resources, std::set<std::string> listed)
+        : library_(std::move(folder), resources), listed_(std::move(listed)) {}
+    bool Has(const std::string& name) const override {
+        return (listed_.empty() || listed_.count(name)) && library_.Has(name);
+    }
+    void Build(const std::string& name, Scene& scene) override { library_.Build(name, scene); }
+
+private:
+    SceneLibrary library_;
+    std::set<std::string> listed_;
+};
+
+nlohmann::json ReadBuildSettings(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
+    }
+}
+
+}  // namespace
+
+std::filesystem::path DefaultContentDir() {
+    if (const char* dir = std::getenv("ROADHAULER_CONTENT"); dir && *dir) return dir;
+    return ROADHAULER_CONTENT_DIR;
+}
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "roadhauler";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/roadhauler";
+    return std::filesystem::temp_directory_path() / "roadhauler";
+}
+
+std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
+    std::filesystem::path content = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+    auto engine = std::make_unique<Engine>();
+    std::filesystem::path buildFile = content / "build.json";
+    engine->settings = ReadBuildSettings(buildFile);
+
+    std::set<std::string> listed;
+    if (!options.scenesDir) {
+        if (auto s = engine->settings.find("scenes"); s != engine->settings.end()) {
+            if (!s->is_array()) throw std::runtime_error(buildFile.string() + ": \"scenes\" must be an array");
+            for (auto& name : *s) {
+                if (!name.is_string())
+                    throw std::runtime_error(buildFile.string() + ": \"scenes\" must list names");
+                listed.insert(name.get<std::string>());
+            }
+        }
+    }
+    engine->resources = std::make_unique<Resources>(content / "images", engine->log);
+    engine->sceneProvider = std::make_unique<BuildScenes>(
+        options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
+
+    engine->screenWidth = options.screenWidth;
+    engine->screenHeight = options.screenHeight;
+    engine->platform = options.platform;
+    engine->dataPath = DefaultDataDir();
+    if (!options.prefsPath || *options.prefsPath != ":memory:") {
+        std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)
+                                                        : DefaultPrefsPath();
+        engine->prefs = OpenSqlitePrefs(prefs, engine->log);
+    }
+    return engine;
+}
+
+std::string FirstScene(const Engine& engine) {
+    auto first = engine.settings.find("firstScene");
+    if (first == engine.settings.end() || !first->is_string())
+        throw std::runtime_error("content/build.json: \"firstScene\" must name a scene");
+    return first->get<std::string>();
+}
+
+}  // namespace platform

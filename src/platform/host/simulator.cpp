@@ -1,0 +1,393 @@
+#include "platform/host/simulator.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/host/frame_loop.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/loader.h"
+#include "platform/scene/registry.h"
+#include "platform/screen/screen_elements.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+namespace {
+
+const json& Need(const json& spec, const char* key) {
+    auto it = spec.find(key);
+    if (it == spec.end()) throw ScriptError(std::string("needs \"") + key + "\"");
+    return *it;
+}
+
+template <class T>
+T NeedAs(const json& spec, const char* key) {
+    const json& v = Need(spec, key);
+    try {
+        return v.get<T>();
+    } catch (const json::exception&) {
+        throw ScriptError(std::string("\"") + key + "\" has the wrong type");
+    }
+}
+
+bool Near(const json& expected, const json& actual, double tolerance) {
+    if (expected.is_number() && actual.is_number())
+        return std::fabs(expected.get<double>() - actual.get<double>()) <= tolerance;
+    if (expected.is_array() && actual.is_array()) {
+        if (expected.size() != actual.size()) return false;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (!Near(expected[i], actual[i], tolerance)) return false;
+        return true;
+    }
+    if (expected.is_object() && actual.is_object()) {
+        for (auto& [k, v] : expected.items())
+            if (!actual.contains(k) || !Near(v, actual[k], tolerance)) return false;
+        return true;
+    }
+    return expected == actual;
+}
+
+}  // namespace
+
+Simulator::Simulator(std::unique_ptr<Engine> engine, float frameSeconds)
+    : engine_(std::move(engine)), frameSeconds_(frameSeconds) {}
+
+void Simulator::Open(const std::string& scene) {
+    engine_->OpenScene(scene);
+    if (trace) Trace();
+}
+
+void Simulator::Frame() {
+    RunFrame(*engine_, frameSeconds_);
+    if (trace) Trace();
+    engine_->input.Advance();
+}
+
+void Simulator::RunFrames(int frames) {
+    for (int i = 0; i < frames && !engine_->quitRequested; ++i) Frame();
+}
+
+GameObject& Simulator::ObjectAt(const json& path) const {
+    if (!path.is_string()) throw ScriptError("an object is named by its path, as a string");
+    std::string p = path.get<std::string>();
+    if (!p.empty() && p[0] == '#') p.erase(0, 1);
+    Scene* scene = engine_->activeScene();
+    GameObject* o = scene ? scene->Find(p) : nullptr;
+    if (!o) throw ScriptError("no object '" + p + "' in scene '" + (scene ? scene->name() : "") + "'");
+    return *o;
+}
+
+Component& Simulator::ComponentOf(const json& spec) const {
+    GameObject& o = ObjectAt(Need(spec, "object"));
+    std::string type = NeedAs<std::string>(spec, "component");
+    int index = spec.value("index", 0);
+    for (auto& c : o.components())
+        if (c->componentClass() && c->componentClass()->name == type && index-- == 0) return *c;
+    throw ScriptError("object '" + o.Path() + "' has no component '" + type + "'");
+}
+
+Vector2 Simulator::PointOf(const json& spec) const {
+    if (auto at = spec.find("at"); at != spec.end()) {
+        GameObject& o = ObjectAt(*at);
+        auto* t = o.GetComponent<ScreenTexture>();
+        if (!t) throw ScriptError("object '" + o.Path() + "' has no ScreenTexture to touch");
+        Rect r = t->DrawnRect();
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
+    return {NeedAs<float>(spec, "x"), NeedAs<float>(spec, "y")};
+}
+
+void Simulator::Touch(const json& spec, TouchPhase phase) {
+    int id = spec.value("id", 0);
+    auto& touches = engine_->input.touches;
+    auto it = std::find_if(touches.begin(), touches.end(), [id](const platform::Touch& t) {
+        return t.fingerId == id;
+    });
+    if (phase == TouchPhase::Began) {
+        if (it != touches.end()) throw ScriptError("finger " + std::to_string(id) + " is already down");
+        touches.push_back({id, PointOf(spec), {0, 0}, TouchPhase::Began});
+        return;
+    }
+    if (it == touches.end()) throw ScriptError("finger " + std::to_string(id) + " is not down");
+    if (spec.contains("x") || spec.contains("at")) {
+        Vector2 p = PointOf(spec);
+        it->deltaPosition = p - it->position;
+        it->position = p;
+    }
+    it->phase = phase;
+}
+
+void Simulator::Play(const json& step) {
+    if (!step.is_object() || step.empty()) throw ScriptError("a step must be an object");
+    InputState& in = engine_->input;
+    for (auto& [verb, arg] : step.items()) {
+        if (verb == "comment") continue;
+        if (verb == "frames") {
+            if (!arg.is_number_integer() || arg.get<int>() < 0) throw ScriptError("\"frames\" takes a count");
+            RunFrames(arg.get<int>());
+        } else if (verb == "seconds") {
+            // Seconds of the simulator's clock, whatever the game's time scale.
+            if (!arg.is_number() || arg.get<double>() < 0) throw ScriptError("\"seconds\" takes a number");
+            RunFrames(static_cast<int>(std::llround(arg.get<double>() / frameSeconds_)));
+        } else if (verb == "touch_begin") {
+            Touch(arg, TouchPhase::Began);
+        } else if (verb == "touch_move") {
+            Touch(arg, TouchPhase::Moved);
+        } else if (verb == "touch_stationary") {
+            Touch(arg, TouchPhase::Stationary);
+        } else if (verb == "touch_end") {
+            Touch(arg, TouchPhase::Ended);
+        } else if (verb == "touch_cancel") {
+            Touch(arg, TouchPhase::Canceled);
+        } else if (verb == "tap") {
+            Touch(arg, TouchPhase::Began);
+            Frame();
+            Touch(arg, TouchPhase::Ended);
+            Frame();
+        } else if (verb == "mouse") {
+            if (arg.contains("x") || arg.contains("at")) in.mousePosition = PointOf(arg);
+            int button = arg.value("button", 0);
+            if (button < 0 || button > 2) throw ScriptError("mouse buttons are 0, 1 and 2");
+            if (auto down = arg.find("down"); down != arg.end()) {
+                bool d = down->get<bool>();
+                if (d && !in.mouseHeld[button]) in.mouseDown[button] = true;
+                in.mouseHeld[button] = d;
+            }
+        } else if (verb == "click") {
+            in.mousePosition = PointOf(arg);
+            int button = arg.value("button", 0);
+            if (button < 0 || button > 2) throw ScriptError("mouse buttons are 0, 1 and 2");
+            in.mouseHeld[button] = in.mouseDown[button] = true;
+            Frame();
+            in.mouseHeld[button] = false;
+            Frame();
+        } else if (verb == "axes") {
+            if (!arg.is_object()) throw ScriptError("\"axes\" takes an object of axis values");
+            for (auto& [axis, value] : arg.items()) {
+                float v = value.get<float>();
+                if (axis == "Mouse X") in.mouseDelta.x = v;
+                else if (axis == "Mouse Y") in.mouseDelta.y = v;
+                else if (axis == "Mouse ScrollWheel") in.scrollWheel = v;
+                else throw ScriptError("unknown axis '" + axis + "'");
+            }
+        } else if (verb == "key") {
+            KeyCode key = ParseKey(NeedAs<std::string>(arg, "name"));
+            if (key == KeyCode::None) throw ScriptError("unknown key '" + arg["name"].dump() + "'");
+            bool down = arg.value("down", true);
+            if (down && !in.keyHeld[int(key)]) in.keyDown[int(key)] = true;
+            in.keyHeld[int(key)] = down;
+        } else if (verb == "type_text") {
+            in.typedText += arg.get<std::string>();
+        } else if (verb == "set_pref") {
+            std::string key = NeedAs<std::string>(arg, "key");
+            if (arg.contains("string")) engine_->prefs->SetString(key, NeedAs<std::string>(arg, "string"));
+            else engine_->prefs->SetInt(key, NeedAs<int>(arg, "int"));
+        } else if (verb == "set_shared") {
+            std::string name = NeedAs<std::string>(arg, "name");
+            auto dot = name.find('.');
+            const ComponentClass* cls = Registry::Get().Find(name.substr(0, dot));
+            if (!cls || dot == std::string::npos) throw ScriptError("no shared value '" + name + "'");
+            const SharedInfo* shared = nullptr;
+            for (auto& s : cls->shared)
+                if (s.name == name.substr(dot + 1)) shared = &s;
+            if (!shared) throw ScriptError("no shared value '" + name + "'");
+            FieldContext ctx{engine_->activeScene(), nullptr, engine_->resources.get(), nullptr};
+            try {
+                shared->read(Need(arg, "value"), ctx);
+            } catch (const FieldError& e) {
+                throw ScriptError("'" + name + "': " + e.what());
+            }
+        } else if (verb == "set") {
+            Component& c = ComponentOf(arg);
+            std::string field = NeedAs<std::string>(arg, "field");
+            const FieldInfo* f = c.componentClass()->FindField(field);
+            if (!f) throw ScriptError("component '" + c.componentClass()->name + "' has no field '" + field + "'");
+            Scene* scene = engine_->activeScene();
+            FieldContext ctx{scene, &c.gameObject(), engine_->resources.get(), scene ? &scene->templates : nullptr};
+            try {
+                f->read(c, Need(arg, "value"), ctx);
+            } catch (const FieldError& e) {
+                throw ScriptError("field '" + field + "': " + e.what());
+            }
+        } else if (verb == "call") {
+            Component& c = ComponentOf(arg);
+            std::string method = NeedAs<std::string>(arg, "method");
+            const MethodInfo* m = c.componentClass()->FindMethod(method);
+            if (!m) throw ScriptError("component '" + c.componentClass()->name + "' has no operation '" + method + "'");
+            try {
+                m->call(c, arg.value("args", json::array()));
+            } catch (const FieldError& e) {
+                throw ScriptError("operation '" + method + "': " + e.what());
+            }
+        } else if (verb == "time_scale") {
+            Time::SetTimeScale(arg.get<float>());
+        } else if (verb == "screen") {
+            engine_->screenWidth = NeedAs<int>(arg, "width");
+            engine_->screenHeight = NeedAs<int>(arg, "height");
+        } else if (verb == "load_scene") {
+            engine_->LoadScene(arg.get<std::string>());
+        } else if (verb == "dump") {
+            json s = State();
+            s["label"] = arg;
+            snapshots_.push_back(std::move(s));
+        } else if (verb == "expect") {
+            Expect(arg);
+        } else {
+            throw ScriptError("unknown step '" + verb + "'");
+        }
+    }
+}
+
+void Simulator::PlayAll(const json& steps) {
+    if (!steps.is_array()) throw ScriptError("\"steps\" must be an array");
+    for (stepIndex_ = 0; stepIndex_ < static_cast<int>(steps.size()); ++stepIndex_) {
+        try {
+            Play(steps[stepIndex_]);
+        } catch (const json::exception& e) {
+            throw ScriptError("step " + std::to_string(stepIndex_ + 1) + ": " + e.what());
+        } catch (const ScriptError& e) {
+            throw ScriptError("step " + std::to_string(stepIndex_ + 1) + ": " + e.what());
+        }
+        if (!engine_->contentErrors.empty()) return;
+    }
+}
+
+json Simulator::Select(const json& spec, std::string& what) const {
+    if (auto s = spec.find("scene"); s != spec.end()) {
+        what = "the active scene";
+        return SceneManager::activeSceneName();
+    }
+    if (auto p = spec.find("pref"); p != spec.end()) {
+        std::string key = p->get<std::string>();
+        what = "preference '" + key + "'";
+        json all = engine_->prefs->Dump();
+        return all.contains(key) ? all[key] : json(nullptr);
+    }
+    if (auto s = spec.find("shared"); s != spec.end()) {
+        std::string name = s->get<std::string>();
+        what = "shared value '" + name + "'";
+        auto dot = name.find('.');
+        json all = DumpShared();
+        if (dot == std::string::npos) return nullptr;
+        std::string cls = name.substr(0, dot), field = name.substr(dot + 1);
+        if (!all.contains(cls) || !all[cls].contains(field)) throw ScriptError("no shared value '" + name + "'");
+        return all[cls][field];
+    }
+    if (auto s = spec.find("state"); s != spec.end()) {
+        std::string pointer = s->get<std::string>();
+        what = "state " + pointer;
+        json state = State();
+        json::json_pointer ptr(pointer);
+        return state.contains(ptr) ? state[ptr] : json(nullptr);
+    }
+    if (spec.contains("object")) {
+        json dumped;
+        std::string field = spec.value("field", "");
+        if (spec.contains("component")) {
+            Component& c = ComponentOf(spec);
+            dumped = DumpComponent(c);
+            what = "'" + c.gameObject().Path() + "' " + c.componentClass()->name;
+        } else {
+            GameObject& o = ObjectAt(spec["object"]);
+            dumped = DumpObject(o);
+            what = "'" + o.Path() + "'";
+        }
+        if (field.empty()) return dumped;
+        what += " field '" + field + "'";
+        if (!dumped.contains(field)) throw ScriptError(what + " does not exist");
+        return dumped[field];
+    }
+    throw ScriptError("an expectation selects a scene, pref, shared, state or object");
+}
+
+void Simulator::Expect(const json& spec) {
+    std::string what;
+    json actual = Select(spec, what);
+    ++checked_;
+    std::string prefix = "step " + std::to_string(stepIndex_ + 1) + ": ";
+    if (auto e = spec.find("equals"); e != spec.end()) {
+        double tolerance = spec.value("tolerance", 1e-4);
+        if (!Near(*e, actual, tolerance))
+            failures_.push_back(prefix + "expected " + what + " to be " + e->dump() + ", got " + actual.dump());
+    } else if (auto c = spec.find("contains"); c != spec.end()) {
+        std::string text = actual.is_string() ? actual.get<std::string>() : actual.dump();
+        if (text.find(c->get<std::string>()) == std::string::npos)
+            failures_.push_back(prefix + "expected " + what + " to contain " + c->dump() + ", got " + actual.dump());
+    } else {
+        throw ScriptError("an expectation needs \"equals\" or \"contains\"");
+    }
+}
+
+json Simulator::State() const {
+    Engine& e = *engine_;
+    json log = json::array();
+    for (auto& line : e.log.Lines()) log.push_back({{"level", LogLevelName(line.level)}, {"text", line.text}});
+    json state = {
+        {"scene", SceneManager::activeSceneName()},
+        {"frame", e.timeState.frameCount},
+        {"time", e.timeState.time},
+        {"timeScale", e.timeState.timeScale},
+        {"targetFrameRate", e.timeState.targetFrameRate},
+        {"screen", {e.screenWidth, e.screenHeight}},
+        {"platform", PlatformName(e.platform)},
+        {"objects", e.activeScene() ? DumpScene(*e.activeScene()) : json::array()},
+        {"shared", DumpShared()},
+        {"prefs", e.prefs->Dump()},
+        {"log", std::move(log)},
+        {"urlsOpened", e.openedUrls},
+        {"quitRequested", e.quitRequested},
+    };
+    for (auto& s : e.subsystems) s->DumpState(state);
+    return state;
+}
+
+void Simulator::Trace() {
+    // A compact picture of what a player would notice: the scene, what is shown, texts, and
+    // the saved progress.
+    json now = json::object();
+    now["scene"] = SceneManager::activeSceneName();
+    now["prefs"] = engine_->prefs->Dump();
+    json shown = json::object();
+    if (Scene* scene = engine_->activeScene())
+        scene->ForEachObject([&](GameObject& o) {
+            if (o.destroyed()) return;
+            json& entry = shown[o.Path()];
+            entry["active"] = o.activeInHierarchy();
+            for (auto& c : o.components()) {
+                if (auto* t = dynamic_cast<ScreenText*>(c.get())) entry["text"] = t->text;
+                if (auto* t = dynamic_cast<ScreenTexture*>(c.get()))
+                    entry["image"] = FieldCodec<const Image*>::Write(t->texture);
+            }
+        });
+    now["objects"] = std::move(shown);
+
+    std::ostringstream when;
+    when.setf(std::ios::fixed);
+    when.precision(2);
+    when << "[t=" << engine_->timeState.time << "s frame " << engine_->timeState.frameCount << "] ";
+    const json& before = traced_;
+    if (!before.is_object() || before["scene"] != now["scene"]) {
+        trace(when.str() + "scene '" + now["scene"].get<std::string>() + "'");
+    } else {
+        for (auto& [path, entry] : now["objects"].items()) {
+            const json& old = before["objects"].contains(path) ? before["objects"][path] : json();
+            for (auto& [key, value] : entry.items()) {
+                if (old.is_object() && old.contains(key) && old[key] == value) continue;
+                if (key == "active")
+                    trace(when.str() + path + (value.get<bool>() ? " shown" : " hidden"));
+                else
+                    trace(when.str() + path + " " + key + " " + value.dump());
+            }
+        }
+        for (auto& [key, value] : now["prefs"].items())
+            if (!before["prefs"].contains(key) || before["prefs"][key] != value)
+                trace(when.str() + "saved " + key + " = " + value.dump());
+    }
+    const auto& lines = engine_->log.Lines();
+    for (; tracedLogLines_ < lines.size(); ++tracedLogLines_)
+        trace(when.str() + "log: " + lines[tracedLogLines_].text);
+    traced_ = std::move(now);
+}
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/scene/field_codec.h"
+
+#include <limits>
+
+#include "platform/core/scene.h"
+#include "platform/resources/resources.h"
+
+namespace platform {
+
+std::string JsonTypeName(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::object: return "an object";
+        case nlohmann::json::value_t::number_float: return "a number with a fraction";
+        default: return "a number";
+    }
+}
+
+void ThrowWrongType(const char* expected, const nlohmann::json& value) {
+    throw FieldError(std::string("expected ") + expected + ", got " + JsonTypeName(value));
+}
+
+void FieldCodec<std::int32_t>::Read(const nlohmann::json& j, std::int32_t& out, FieldContext&) {
+    if (!j.is_number_integer()) ThrowWrongType("a whole number", j);
+    auto v = j.get<std::int64_t>();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw FieldError("number " + std::to_string(v) + " is out of the 32-bit range");
+    out = static_cast<std::int32_t>(v);
+}
+
+GameObject& FieldContext::Resolve(const nlohmann::json& value) const {
+    if (!value.is_string()) ThrowWrongType("a reference such as \"#Path/To/Object\"", value);
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.empty() || text[0] != '#')
+        throw FieldError("reference '" + text + "' must start with '#'");
+    std::string_view path = std::string_view(text).substr(1);
+    GameObject* found = nullptr;
+    if (path == ".") {
+        found = self;
+    } else if (path.starts_with("./")) {
+        found = self ? self->Find(path.substr(2)) : nullptr;
+    } else if (scene) {
+        found = scene->Find(path);
+    }
+    if (!found) throw FieldError("reference '" + text + "' leads to no object");
+    return *found;
+}
+
+nlohmann::json WriteReference(const GameObject* object) {
+    if (!object) return nullptr;
+    return "#" + object->Path();
+}
+
+void FieldCodec<const Image*>::Read(const nlohmann::json& j, const Image*& out, FieldContext& ctx) {
+    if (j.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!j.is_string()) ThrowWrongType("an image name", j);
+    out = ctx.resources ? ctx.resources->LoadImage(j.get_ref<const std::string&>()) : nullptr;
+}
+
+nlohmann::json FieldCodec<const Image*>::Write(const Image* image) {
+    if (!image) return nullptr;
+    return image->name;
+}
+
+void FieldCodec<const Template*>::Read(const nlohmann::json& j, const Template*& out,
+                                       FieldContext& ctx) {
+    if (j.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!j.is_string()) ThrowWrongType("a template name", j);
+    const auto& name = j.get_ref<const std::string&>();
+    if (!ctx.templates) throw FieldError("no templates to take '" + name + "' from");
+    auto it = ctx.templates->find(name);
+    if (it == ctx.templates->end()) throw FieldError("there is no template '" + name + "'");
+    out = &it->second;
+}
+
+nlohmann::json FieldCodec<const Template*>::Write(const Template* t) {
+    if (!t) return nullptr;
+    return t->name;
+}
+
+}  // namespace platform

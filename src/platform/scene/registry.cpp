@@ -1,0 +1,41 @@
+#include "platform/scene/registry.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+const FieldInfo* ComponentClass::FindField(std::string_view field) const {
+    for (auto& f : fields)
+        if (f.name == field) return &f;
+    return nullptr;
+}
+
+const MethodInfo* ComponentClass::FindMethod(std::string_view method) const {
+    for (auto& m : methods)
+        if (m.name == method) return &m;
+    return nullptr;
+}
+
+std::unique_ptr<Component> ComponentClass::Create() const {
+    auto c = create();
+    c->class_ = this;
+    return c;
+}
+
+Registry& Registry::Get() {
+    static Registry registry;
+    return registry;
+}
+
+void Registry::Add(ComponentClass cls) {
+    if (Find(cls.name)) throw std::logic_error("component '" + cls.name + "' registered twice");
+    classes_.push_back(std::make_unique<ComponentClass>(std::move(cls)));
+}
+
+const ComponentClass* Registry::Find(std::string_view name) const {
+    for (auto& c : classes_)
+        if (c->name == name) return c.get();
+    return nullptr;
+}
+
+}  // namespace platform

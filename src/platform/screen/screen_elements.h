@@ -1,0 +1,71 @@
+#pragma once
+// Elements drawn over the 3D view: screen textures, screen texts, and texts placed in the 3D
+// scene. A screen element's anchor is its object's position in screen fractions (0 to 1 from
+// the bottom-left); pixel rectangles are measured from that anchor, with y growing upward.
+#include <array>
+#include <string>
+
+#include "platform/core/object.h"
+#include "platform/math/math.h"
+#include "platform/scene/field_codec.h"
+
+namespace platform {
+
+struct Image;
+
+class ScreenTexture : public Component {
+public:
+    const Image* texture = nullptr;
+    Rect pixelInset{0, 0, 0, 0};
+    Color color{1, 1, 1, 1};
+
+    // The anchor in pixels, from the current screen size.
+    Vector2 Anchor() const;
+    // The rectangle as drawn, in screen pixels from the bottom-left.
+    Rect DrawnRect() const;
+    // Whether a screen point (pixels, origin bottom-left) lies inside the drawn rectangle.
+    bool HitTest(Vector2 screenPoint) const;
+    bool HitTest(Vector3 screenPoint) const { return HitTest(Vector2(screenPoint)); }
+};
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+template <>
+struct EnumNames<TextAnchor> {
+    static constexpr std::array names{"UpperLeft",   "UpperCenter",  "UpperRight",
+                                      "MiddleLeft",  "MiddleCenter", "MiddleRight",
+                                      "LowerLeft",   "LowerCenter",  "LowerRight"};
+};
+
+class ScreenText : public Component {
+public:
+    std::string text;
+    std::int32_t fontSize = 0;  // 0: the default size
+    Color color{1, 1, 1, 1};
+    TextAnchor anchor = TextAnchor::UpperLeft;
+    Vector2 pixelOffset{0, 0};
+
+    // Where the text is anchored, in screen pixels from the bottom-left.
+    Vector2 ScreenPosition() const;
+};
+
+// A text that stands in the 3D scene (an on-board readout, for example).
+class TextMesh : public Component {
+public:
+    std::string text;
+    std::int32_t fontSize = 0;
+    float characterSize = 1;
+    Color color{1, 1, 1, 1};
+    TextAnchor anchor = TextAnchor::MiddleCenter;
+};
+
+}  // namespace platform

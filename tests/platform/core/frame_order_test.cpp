@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/host/frame_loop.h"
+#include "platform/scene/registry.h"
+
+namespace {
+
+using namespace platform;
+
+std::vector<std::string> gCalls;
+
+// Records every callback it receives as "<object>.<callback>".
+class Recorder : public Component {
+public:
+    std::string Tag() const { return gameObject().name + "."; }
+    void Awake() override { gCalls.push_back(Tag() + "Awake"); }
+    void OnEnable() override { gCalls.push_back(Tag() + "OnEnable"); }
+    void Start() override { gCalls.push_back(Tag() + "Start"); }
+    void FixedUpdate() override { gCalls.push_back(Tag() + "FixedUpdate"); }
+    void Update() override {
+        gCalls.push_back(Tag() + "Update");
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { gCalls.push_back(Tag() + "LateUpdate"); }
+    void OnGUI() override { gCalls.push_back(Tag() + "OnGUI"); }
+    void OnDisable() override { gCalls.push_back(Tag() + "OnDisable"); }
+    void OnDestroy() override { gCalls.push_back(Tag() + "OnDestroy"); }
+    void Tick() { gCalls.push_back(Tag() + "Tick@" + std::to_string(Time::frameCount())); }
+    std::function<void()> onUpdate;
+};
+
+const Registration<Recorder> kRecorder("test.Recorder", [](auto& c) { c.method("Tick", &Recorder::Tick); });
+
+// A scene provider that builds named scenes from functions.
+class ScriptedScenes : public SceneProvider {
+public:
+    std::map<std::string, std::function<void(Scene&)>> scenes;
+    bool Has(const std::string& name) const override { return scenes.count(name) > 0; }
+    void Build(const std::string& name, Scene& scene) override { scenes.at(name)(scene); }
+};
+
+Recorder& AddRecorder(GameObject& o) {
+    return static_cast<Recorder&>(o.AddComponent(Registry::Get().Find("test.Recorder")->Create()));
+}
+
+class FrameOrderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gCalls.clear();
+        auto provider = std::make_unique<ScriptedScenes>();
+        scenes = provider.get();
+        engine.sceneProvider = std::move(provider);
+    }
+    void Frame(float seconds = 1.0f / 60.0f) { RunFrame(engine, seconds); }
+    std::vector<std::string> Take() { return std::exchange(gCalls, {}); }
+
+    Engine engine;
+    ScriptedScenes* scenes = nullptr;
+};
+
+TEST_F(FrameOrderTest, CallbacksOfTheFirstFramesComeInTheEngineOrder) {
+    scenes->scenes["a"] = [](Scene& s) {
+        AddRecorder(s.CreateObject("A"));
+        GameObject& hidden = s.CreateObject("Hidden");
+        hidden.SetActive(false);
+        AddRecorder(hidden);
+    };
+    engine.OpenScene("a");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Awake", "A.OnEnable"}))
+        << "an inactive object is not woken";
+    Frame(0.02f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update",
+                                                "A.LateUpdate", "A.OnGUI"}));
+    Frame(0.01f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Update", "A.LateUpdate", "A.OnGUI"}))
+        << "no fixed step is due after 0.01 s";
+}
+
+TEST_F(FrameOrderTest, ObjectActivatedInUpdateStartsBeforeTheSceneChangeOfThatFrame) {
+    scenes->scenes["next"] = [](Scene& s) { AddRecorder(s.CreateObject("N")); };
+    scenes->scenes["a"] = [](Scene& s) {
+        Recorder& a = AddRecorder(s.CreateObject("A"));
+        GameObject& b = s.CreateObject("B");
+        b.SetActive(false);
+        AddRecorder(b);
+        a.onUpdate = [&b] {
+            if (Time::frameCount() != 2) return;
+            b.SetActive(true);
+            SceneManager::LoadScene("next");
+        };
+    };
+    engine.OpenScene("a");
+    Frame(0.001f);
+    Take();
+    Frame(0.001f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{
+                          "A.Update", "B.Awake", "B.OnEnable", "B.Start", "A.LateUpdate",
+                          "B.LateUpdate", "A.OnGUI", "B.OnGUI", "A.OnDisable", "B.OnDisable",
+                          "A.OnDestroy", "B.OnDestroy", "N.Awake", "N.OnEnable"}));
+    EXPECT_EQ(engine.activeScene()->name(), "next");
+    Frame(0.001f);
+    EXPECT_EQ(Take().front(), "N.Start");
+}
+
+TEST_F(FrameOrderTest, UnknownSceneIsLoggedAndIgnored) {
+    scenes->scenes["a"] = [](Scene& s) { s.CreateObject("A"); };
+    engine.OpenScene("a");
+    engine.LoadScene("nowhere");
+    Frame();
+    EXPECT_EQ(engine.activeScene()->name(), "a");
+    EXPECT_TRUE(engine.log.Contains("'nowhere'"));
+}
+
+TEST_F(FrameOrderTest, RepeatedCallsRunOnGameTimeAndStopWhilePaused) {
+    Recorder* r = nullptr;
+    scenes->scenes["a"] = [&r](Scene& s) { r = &AddRecorder(s.CreateObject("A")); };
+    engine.OpenScene("a");
+    Frame(0.5f);
+    Take();
+    r->InvokeRepeating("Tick", 1, 1);  // scheduled at game time 0.5
+    for (int i = 0; i < 4; ++i) Frame(0.5f);
+    std::vector<std::string> ticks;
+    for (auto& c : Take())
+        if (c.find("Tick") != std::string::npos) ticks.push_back(c);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"A.Tick@3", "A.Tick@5"}));
+
+    Time::SetTimeScale(0);
+    for (int i = 0; i < 10; ++i) Frame(0.5f);
+    EXPECT_EQ(Take().size(), 30u) << "Update, LateUpdate and OnGUI go on; no tick";
+    Time::SetTimeScale(1);
+    r->CancelInvoke("Tick");
+    for (int i = 0; i < 4; ++i) Frame(0.5f);
+    for (auto& c : Take()) EXPECT_EQ(c.find("Tick"), std::string::npos);
+
+    r->InvokeRepeating("NoSuchMethod", 1, 1);
+    EXPECT_TRUE(engine.log.Contains("NoSuchMethod"));
+}
+
+// A routine that records each step it reaches.
+Routine Steps(std::vector<std::string>& out) {
+    out.push_back("begin@" + std::to_string(Time::frameCount()));
+    co_await NextFrame{};
+    out.push_back("next@" + std::to_string(Time::frameCount()));
+    co_await WaitForSeconds{1};
+    out.push_back("second@" + std::to_string(Time::frameCount()));
+    co_await WaitForEndOfFrame{};
+    out.push_back("end-of-frame@" + std::to_string(Time::frameCount()));
+}
+
+TEST_F(FrameOrderTest, RoutinesResumeOnTheirWaits) {
+    Recorder* r = nullptr;
+    scenes->scenes["a"] = [&r](Scene& s) { r = &AddRecorder(s.CreateObject("A")); };
+    engine.OpenScene("a");
+    Frame(0.25f);
+    std::vector<std::string> steps;
+    RoutineHandle h = r->StartCoroutine(Steps(steps));
+    EXPECT_EQ(steps, (std::vector<std::string>{"begin@1"})) << "runs at once to its first wait";
+    Frame(0.25f);  // 2: next frame; wait until 1.5
+    Time::SetTimeScale(0);
+    for (int i = 0; i < 8; ++i) Frame(0.25f);  // game time stands still
+    Time::SetTimeScale(1);
+    for (int i = 0; i < 4; ++i) Frame(0.25f);  // frame 14 reaches 1.5 s
+    EXPECT_EQ(steps, (std::vector<std::string>{"begin@1", "next@2", "second@14", "end-of-frame@14"}));
+    EXPECT_TRUE(h.IsDone());
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
+TEST_F(FrameOrderTest, RoutinesEndWhenTheirObjectIsDeactivatedOrDestroyed) {
+    Recorder* r = nullptr;
+    scenes->scenes["a"] = [&r](Scene& s) { r = &AddRecorder(s.CreateObject("A")); };
+    engine.OpenScene("a");
+    Frame();
+    std::vector<std::string> steps;
+    RoutineHandle h = r->StartCoroutine(Steps(steps));
+    r->gameObject().SetActive(false);
+    EXPECT_TRUE(h.IsDone());
+    r->gameObject().SetActive(true);
+    Frame();
+    EXPECT_EQ(steps.size(), 1u);
+
+    h = r->StartCoroutine(Steps(steps));
+    Ref<GameObject> ref = r->gameObject().ref();
+    engine.Destroy(r->gameObject());
+    EXPECT_TRUE(ref) << "destruction waits for the end of the frame";
+    Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(h.IsDone());
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
+TEST_F(FrameOrderTest, SetActiveWakesOnceAndPairsEnableWithDisable) {
+    scenes->scenes["a"] = [](Scene& s) {
+        GameObject& parent = s.CreateObject("P");
+        parent.SetActive(false);
+        AddRecorder(s.CreateObject("C", &parent));
+    };
+    engine.OpenScene("a");
+    GameObject& parent = *engine.activeScene()->Find("P");
+    GameObject& child = *engine.activeScene()->Find("P/C");
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    parent.SetActive(true);
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"C.Awake", "C.OnEnable", "C.OnDisable", "C.OnEnable"}));
+    child.components()[0]->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"C.OnDisable"})) << "a disabled component gets no callbacks";
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "support/game_test.h"
+
+#include "level/GameManager.h"
+#include "level/LevelManager.h"
+#include <fstream>
+
+#include "platform/host/game_setup.h"
+#include "platform/scene/loader.h"
+
+namespace testing_support {
+
+using namespace platform;
+
+void ResetSharedValues() {
+    level::GameManager::levels = level::GameManager::InitialReached();
+    level::GameManager::levelStars = level::GameManager::InitialStars();
+    level::GameManager::levelToLoad.clear();
+    level::GameManager::totalLevels = 0;
+    level::LevelManager::requireTrailerToWin = false;
+    level::LevelManager::gameEnded = false;
+    level::LevelManager::nextLevel = 0;
+}
+
+std::string FixturePath(const std::string& relative) {
+    return std::string(ROADHAULER_TEST_FIXTURES) + "/" + relative;
+}
+
+std::unique_ptr<Engine> MakeEngine(int width, int height) {
+    GameOptions options;
+    options.contentDir = FixturePath("content");
+    options.prefsPath = ":memory:";
+    options.screenWidth = width;
+    options.screenHeight = height;
+    return CreateGameEngine(options);
+}
+
+void GameTest::SetUp() {
+    ResetSharedValues();
+    sim_ = std::make_unique<Simulator>(MakeEngine());
+}
+
+void GameTest::OpenAs(const std::string& file, const std::string& name) {
+    std::string path = FixturePath("content/scenes/" + file + ".json");
+    std::ifstream in(path);
+    auto scene = std::make_unique<Scene>(name);
+    BuildScene(nlohmann::json::parse(in), path, *scene, engine().resources.get());
+    engine().OpenScene(std::move(scene));
+}
+
+GameObject& GameTest::Object(const std::string& path) {
+    GameObject* o = engine().activeScene() ? engine().activeScene()->Find(path) : nullptr;
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,38 @@
+#pragma once
+// A small engine for component tests: memory store, the fixture scenes, and the game's
+// shared values back at their program-start state.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/host/simulator.h"
+
+namespace testing_support {
+
+// Puts every value the game shares for the life of the program back to its initial state.
+void ResetSharedValues();
+
+std::string FixturePath(const std::string& relative);
+
+// An engine on the fixture content (tests/fixtures), store in memory, 1280 x 720, Android.
+std::unique_ptr<platform::Engine> MakeEngine(int width = 1280, int height = 720);
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    platform::Simulator& sim() { return *sim_; }
+    platform::Engine& engine() { return sim_->engine(); }
+    void Open(const std::string& scene) { sim_->Open(scene); }
+    // Opens the fixture scene `file` under another name (level_16 built from level_3.json).
+    void OpenAs(const std::string& file, const std::string& name);
+    void Frames(int n) { sim_->RunFrames(n); }
+    void Seconds(double s) { sim_->Play({{"seconds", s}}); }
+    platform::GameObject& Object(const std::string& path);
+
+private:
+    std::unique_ptr<platform::Simulator> sim_;
+};
+
+}  // namespace testing_support
