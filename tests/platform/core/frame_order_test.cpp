@@ -15,7 +15,7 @@ std::vector<std::string> gCalls;
 
 // Records every callback it receives as "<object>.<callback>".
 class Recorder : public Component {
-public:
+  public:
     std::string Tag() const { return gameObject().name + "."; }
     void Awake() override { gCalls.push_back(Tag() + "Awake"); }
     void OnEnable() override { gCalls.push_back(Tag() + "OnEnable"); }
@@ -33,11 +33,12 @@ public:
     std::function<void()> onUpdate;
 };
 
-const Registration<Recorder> kRecorder("test.Recorder", [](auto& c) { c.method("Tick", &Recorder::Tick); });
+const Registration<Recorder> kRecorder("test.Recorder",
+                                       [](auto& c) { c.method("Tick", &Recorder::Tick); });
 
 // A scene provider that builds named scenes from functions.
 class ScriptedScenes : public SceneProvider {
-public:
+  public:
     std::map<std::string, std::function<void(Scene&)>> scenes;
     bool Has(const std::string& name) const override { return scenes.count(name) > 0; }
     void Build(const std::string& name, Scene& scene) override { scenes.at(name)(scene); }
@@ -48,7 +49,7 @@ Recorder& AddRecorder(GameObject& o) {
 }
 
 class FrameOrderTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gCalls.clear();
         auto provider = std::make_unique<ScriptedScenes>();
@@ -164,7 +165,8 @@ TEST_F(FrameOrderTest, RoutinesResumeOnTheirWaits) {
     for (int i = 0; i < 8; ++i) Frame(0.25f);  // game time stands still
     Time::SetTimeScale(1);
     for (int i = 0; i < 4; ++i) Frame(0.25f);  // frame 14 reaches 1.5 s
-    EXPECT_EQ(steps, (std::vector<std::string>{"begin@1", "next@2", "second@14", "end-of-frame@14"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"begin@1", "next@2", "second@14", "end-of-frame@14"}));
     EXPECT_TRUE(h.IsDone());
     EXPECT_EQ(engine.routineCount(), 0u);
 }
@@ -206,10 +208,12 @@ TEST_F(FrameOrderTest, SetActiveWakesOnceAndPairsEnableWithDisable) {
     parent.SetActive(true);
     parent.SetActive(false);
     parent.SetActive(true);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"C.Awake", "C.OnEnable", "C.OnDisable", "C.OnEnable"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"C.Awake", "C.OnEnable", "C.OnDisable", "C.OnEnable"}));
     child.components()[0]->SetEnabled(false);
     Frame();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"C.OnDisable"})) << "a disabled component gets no callbacks";
+    EXPECT_EQ(Take(), (std::vector<std::string>{"C.OnDisable"}))
+        << "a disabled component gets no callbacks";
 }
 
 }  // namespace

@@ -13,16 +13,18 @@ void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
 }
 
 TEST(WorldConventions, EulerAnglesTurnForwardAsTheWorldDefines) {
-    ExpectNear(Euler(0, 90, 0) * kForward, {1, 0, 0});        // yaw right
-    ExpectNear(Euler(90, 0, 0) * kForward, {0, -1, 0});       // positive pitch looks down
-    ExpectNear(Euler(0, 0, 90) * kRight, {0, 1, 0});          // roll about forward
+    ExpectNear(Euler(0, 90, 0) * kForward, {1, 0, 0});   // yaw right
+    ExpectNear(Euler(90, 0, 0) * kForward, {0, -1, 0});  // positive pitch looks down
+    ExpectNear(Euler(0, 0, 90) * kRight, {0, 1, 0});     // roll about forward
     // Roll first, then pitch, then yaw, about the world axes.
     Quaternion composed = AngleAxis(30, kUp) * AngleAxis(20, kRight) * AngleAxis(10, kForward);
-    ExpectNear(Euler(20, 30, 10) * Vector3(0.3f, -0.5f, 0.8f), composed * Vector3(0.3f, -0.5f, 0.8f));
+    ExpectNear(Euler(20, 30, 10) * Vector3(0.3f, -0.5f, 0.8f),
+               composed * Vector3(0.3f, -0.5f, 0.8f));
 }
 
 TEST(WorldConventions, EulerAnglesReadBackTheSameRotation) {
-    const Vector3 cases[] = {{0, 0, 0}, {45, 0, 0}, {10, 200, 30}, {350, 10, 5}, {89, 45, 0}, {270, 0, 0}};
+    const Vector3 cases[] = {{0, 0, 0},    {45, 0, 0},  {10, 200, 30},
+                             {350, 10, 5}, {89, 45, 0}, {270, 0, 0}};
     for (Vector3 e : cases) {
         Vector3 back = EulerAngles(Euler(e));
         for (int i = 0; i < 3; ++i) {
@@ -69,7 +71,8 @@ TEST(Mathf, SmoothDampArrivesWithoutOvershootAndAngleFormTakesTheShortWay) {
 }
 
 TEST(Mathf, RoundsHalfToEven) {
-    const std::pair<float, int> cases[] = {{58.5f, 58}, {57.5f, 58}, {0.5f, 0}, {-0.5f, 0}, {1.5f, 2}, {44.74f, 45}};
+    const std::pair<float, int> cases[] = {{58.5f, 58}, {57.5f, 58}, {0.5f, 0},
+                                           {-0.5f, 0},  {1.5f, 2},   {44.74f, 45}};
     for (auto [in, out] : cases) EXPECT_EQ(Mathf::RoundToInt(in), out) << in;
 }
 

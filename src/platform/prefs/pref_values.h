@@ -1,0 +1,42 @@
+#pragma once
+// The in-memory side shared by every store backend.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <version>
+
+#include <nlohmann/json.hpp>
+
+// Components read hundreds of keys a frame, so a lookup by string_view must not build a string.
+static_assert(__cpp_lib_generic_unordered_lookup >= 201811L);
+
+namespace platform {
+
+struct PrefKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+class PrefValues {
+  public:
+    using Value = std::variant<std::string, int32_t>;
+
+    const std::string& GetString(std::string_view key) const;
+    int32_t GetInt(std::string_view key, int32_t defaultValue) const;
+    bool Has(std::string_view key) const { return values_.contains(key); }
+
+    // Both return false when the key already held this very value, so the caller may skip the disk.
+    bool SetString(std::string_view key, std::string_view value);
+    bool SetInt(std::string_view key, int32_t value);
+
+    nlohmann::json Dump() const;
+
+  private:
+    std::unordered_map<std::string, Value, PrefKeyHash, std::equal_to<>> values_;
+    const std::string empty_;
+};
+
+}  // namespace platform

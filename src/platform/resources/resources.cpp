@@ -1,0 +1,68 @@
+#include "platform/resources/resources.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include "platform/core/log.h"
+
+namespace platform {
+namespace {
+
+// Names come from scene data; none of them may lead out of the images folder.
+bool IsPlainName(std::string_view name) {
+    return name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+}  // namespace
+
+Resources::Resources(std::filesystem::path imagesFolder, Log& log)
+    : folder_(std::move(imagesFolder)), log_(log) {}
+
+const Image* Resources::LoadImage(std::string_view name) {
+    auto it = cache_.find(name);
+    if (it == cache_.end()) it = cache_.emplace(std::string(name), Decode(name)).first;
+    return it->second ? &*it->second : nullptr;
+}
+
+std::optional<Image> Resources::Decode(std::string_view name) {
+    if (!IsPlainName(name)) {
+        log_.Warning("Image name '" + std::string(name) + "' is not a plain file name; ignored");
+        return std::nullopt;
+    }
+    const std::filesystem::path file = folder_ / (std::string(name) + ".png");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        // A missing image is normal: the element then shows nothing.
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            log_.Warning("Image '" + file.string() + "' cannot be read");
+        return std::nullopt;
+    }
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = nullptr;
+    if (bytes.size() <= size_t(std::numeric_limits<int>::max()))
+        pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
+                                       &height, &channels, 4);
+    if (!pixels) {
+        const char* reason = stbi_failure_reason();
+        log_.Warning("Image '" + file.string() +
+                     "' cannot be decoded: " + (reason ? reason : "file too large"));
+        return std::nullopt;
+    }
+    Image image{std::string(name), width, height,
+                std::vector<uint8_t>(pixels, pixels + size_t(width) * size_t(height) * 4)};
+    stbi_image_free(pixels);
+    return image;
+}
+
+}  // namespace platform

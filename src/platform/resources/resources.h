@@ -1,0 +1,51 @@
+#pragma once
+// Images of the game's resources, looked up by name as the scenes give it. Components ask every
+// frame, so each name is decoded once and its result, a miss included, kept.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class Log;
+
+struct Image {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // 8-bit RGBA, rows from top to bottom
+};
+
+class Resources {
+  public:
+    Resources(std::filesystem::path imagesFolder, Log& log);
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
+    // "<folder>/<name>.png", or nullptr when there is no such image, it cannot be decoded, or the
+    // name would reach outside the folder. The pointer stays valid until Clear().
+    const Image* LoadImage(std::string_view name);
+    void Clear() { cache_.clear(); }
+
+  private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+
+    std::optional<Image> Decode(std::string_view name);
+
+    std::filesystem::path folder_;
+    Log& log_;
+    // Node-based, so an Image does not move when the table grows.
+    std::unordered_map<std::string, std::optional<Image>, NameHash, std::equal_to<>> cache_;
+};
+
+}  // namespace platform

@@ -1,0 +1,437 @@
+#include "platform/prefs/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <set>
+#include <variant>
+
+#include "platform/core/log.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::random_device random;
+        path_ = fs::temp_directory_path() /
+                ("roadhauler-prefs-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+bool Logged(const Log& log, LogLevel level, std::initializer_list<std::string> fragments) {
+    for (const LogLine& line : log.Lines()) {
+        if (line.level != level) continue;
+        bool all = true;
+        for (const std::string& fragment : fragments)
+            all = all && line.text.find(fragment) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+std::vector<fs::path> Entries(const fs::path& folder, std::string_view containing) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(containing) != std::string::npos)
+            out.push_back(entry.path());
+    return out;
+}
+
+// The database files moved aside, without their journals.
+std::vector<fs::path> MovedAside(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (const fs::path& file : Entries(folder, ".corrupt-")) {
+        const std::string name = file.filename().string();
+        if (!name.ends_with("-wal") && !name.ends_with("-shm")) out.push_back(file);
+    }
+    return out;
+}
+
+struct Write {
+    std::string key;
+    std::variant<std::string, int32_t> value;
+};
+
+// Overwrites within one key, also from one type to the other, and keys that would break SQL
+// built from text.
+const std::vector<Write> kWrites = {
+    {"level2", "unlocked"},
+    {"level7star", "3"},
+    {"level7star", "1"},
+    {"yazi", "Çağrı Öztürk"},
+    {"carpmak", 1},
+    {"carpmak", 2},
+    {"low", std::numeric_limits<int32_t>::min()},
+    {"high", std::numeric_limits<int32_t>::max()},
+    {"zero", 0},
+    {"empty", ""},
+    {"it's \"quoted\"; DROP TABLE prefs; --", "still here"},
+    {"dil", 5},
+    {"dil", "eng"},
+    {"carxx", "2"},
+    {"carxx", 2},
+};
+
+void WriteAll(PrefsStore& store) {
+    for (const Write& write : kWrites) {
+        if (const auto* text = std::get_if<std::string>(&write.value))
+            store.SetString(write.key, *text);
+        else
+            store.SetInt(write.key, std::get<int32_t>(write.value));
+    }
+    store.SetString("blank", std::string_view());
+}
+
+void ExpectAllWritten(const PrefsStore& store) {
+    struct Read {
+        std::string key;
+        bool has;
+        std::string text;
+        int32_t number;  // as read with the default 99
+    };
+    const Read reads[] = {
+        {"level2", true, "unlocked", 99},
+        {"level7star", true, "1", 99},
+        {"carpmak", true, "", 2},
+        {"low", true, "", std::numeric_limits<int32_t>::min()},
+        {"zero", true, "", 0},
+        {"empty", true, "", 99},
+        {"dil", true, "eng", 99},
+        {"carxx", true, "", 2},
+        {"level3", false, "", 99},
+        {"", false, "", 99},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.key);
+        EXPECT_EQ(store.HasKey(read.key), read.has);
+        EXPECT_EQ(store.GetString(read.key), read.text);
+        EXPECT_EQ(store.GetInt(read.key, 99), read.number);
+    }
+    EXPECT_EQ(store.Dump(), json({
+                                {"blank", ""},
+                                {"carpmak", 2},
+                                {"carxx", 2},
+                                {"dil", "eng"},
+                                {"empty", ""},
+                                {"high", std::numeric_limits<int32_t>::max()},
+                                {"it's \"quoted\"; DROP TABLE prefs; --", "still here"},
+                                {"level2", "unlocked"},
+                                {"level7star", "1"},
+                                {"low", std::numeric_limits<int32_t>::min()},
+                                {"yazi", "Çağrı Öztürk"},
+                                {"zero", 0},
+                            }));
+}
+
+struct Backend {
+    const char* name;
+    std::function<std::unique_ptr<PrefsStore>(const fs::path&, Log&)> open;
+};
+
+class PrefsStores : public testing::TestWithParam<Backend> {};
+
+TEST_P(PrefsStores, ReadBackEveryWriteWithDefaultsForAbsentAndMismatchedKeys) {
+    TempFolder folder;
+    Log log;
+    auto store = GetParam().open(folder.path() / "prefs.sqlite", log);
+    EXPECT_EQ(store->Dump(), json::object());
+    WriteAll(*store);
+    ExpectAllWritten(*store);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsStores,
+                         testing::Values(Backend{"Memory", [](const fs::path&,
+                                                              Log&) { return MakeMemoryPrefs(); }},
+                                         Backend{"Sqlite", OpenSqlitePrefs}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsSqlite, ANewStoreObjectReadsBackEverythingFromTheFile) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "not" / "yet" / "there" / "prefs.sqlite";
+    Log log;
+    WriteAll(*OpenSqlitePrefs(file, log));
+    ExpectAllWritten(*OpenSqlitePrefs(file, log));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+struct ChildEnd {
+    const char* name;
+    bool killed;
+};
+
+class PrefsSqliteChild : public testing::TestWithParam<ChildEnd> {};
+
+TEST_P(PrefsSqliteChild, SharesTheFileWithTheParent) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "prefs.sqlite";
+    {
+        Log log;
+        auto store = OpenSqlitePrefs(file, log);
+        store->SetString("level2", "unlocked");
+        store->SetInt("carpmak", 4);
+    }
+    // The parent's connection is closed first: SQLite's locks must not be carried over a fork.
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        Log log;
+        auto store = OpenSqlitePrefs(file, log);
+        if (store->GetString("level2") != "unlocked" || store->GetInt("carpmak", 0) != 4 ||
+            !log.Lines().empty())
+            _exit(3);
+        store->SetInt("carpmak", 5);
+        store->SetString("level3", "unlocked");
+        if (GetParam().killed) raise(SIGKILL);
+        store.reset();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (GetParam().killed) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exit code " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    } else {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    Log log;
+    EXPECT_EQ(OpenSqlitePrefs(file, log)->Dump(),
+              json({{"carpmak", 5}, {"level2", "unlocked"}, {"level3", "unlocked"}}));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsSqliteChild,
+                         testing::Values(ChildEnd{"Exits", false}, ChildEnd{"IsKilled", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string Garbage(std::string_view seed) {
+    std::string out;
+    while (out.size() < 4096) out += seed;
+    return out;
+}
+
+// The bytes of a database made with plain SQLite in the given scratch file.
+std::string Database(const fs::path& scratch, const char* sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return ReadBytes(scratch);
+}
+
+// A real store spanning several pages, cut in half as an interrupted copy would leave it.
+std::string TruncatedStore(const fs::path& scratch) {
+    {
+        Log log;
+        auto store = OpenSqlitePrefs(scratch, log);
+        for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), Garbage("x"));
+    }
+    std::string bytes = ReadBytes(scratch);
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+std::string GarbageFile(const fs::path&) {
+    return Garbage("not a database ");
+}
+
+std::string OtherProgramsDatabase(const fs::path& scratch) {
+    return Database(scratch, "CREATE TABLE scores (name TEXT, points INTEGER)");
+}
+
+std::string OurMarkOtherLayout(const fs::path& scratch) {
+    return Database(scratch,
+                    "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT);"
+                    "PRAGMA application_id = 1380469840");
+}
+
+struct BadFile {
+    const char* name;
+    std::function<std::string(const fs::path& scratch)> bytes;
+    bool withJournal;  // as a crash would leave it
+};
+
+class PrefsSqliteBadFile : public testing::TestWithParam<BadFile> {};
+
+TEST_P(PrefsSqliteBadFile, IsMovedAsideUntouchedAndAFreshStoreTakesItsPlace) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "prefs.sqlite";
+    const std::string original = GetParam().bytes(folder.path() / "scratch.sqlite");
+    const std::string journal = Garbage("stale journal ");
+    WriteBytes(file, original);
+    if (GetParam().withJournal) WriteBytes(folder.path() / "prefs.sqlite-wal", journal);
+
+    Log log;
+    {
+        auto store = OpenSqlitePrefs(file, log);
+        EXPECT_EQ(store->Dump(), json::object());
+        store->SetString("level2", "unlocked");
+    }
+    const auto aside = MovedAside(folder.path());
+    ASSERT_EQ(aside.size(), 1u);
+    const fs::path& moved = aside[0];
+    EXPECT_EQ(ReadBytes(moved), original);
+    if (GetParam().withJournal) {
+        EXPECT_EQ(ReadBytes(moved.string() + "-wal"), journal);
+    }
+    EXPECT_TRUE(Logged(log, LogLevel::Warning, {file.string(), moved.string()}))
+        << (log.Lines().empty() ? "" : log.Lines().back().text);
+
+    Log again;
+    EXPECT_EQ(OpenSqlitePrefs(file, again)->GetString("level2"), "unlocked");
+    EXPECT_TRUE(again.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, PrefsSqliteBadFile,
+    testing::Values(BadFile{"Garbage", GarbageFile, true},
+                    BadFile{"Truncated", TruncatedStore, true},
+                    BadFile{"OtherProgramsDatabase", OtherProgramsDatabase, false},
+                    BadFile{"OurMarkButOtherLayout", OurMarkOtherLayout, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsSqlite, EveryUnreadableFileIsKept) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "prefs.sqlite";
+    const std::set<std::string> originals = {Garbage("first "), Garbage("second "),
+                                             Garbage("third ")};
+    for (const std::string& bytes : originals) {
+        WriteBytes(file, bytes);
+        Log log;
+        OpenSqlitePrefs(file, log);
+    }
+    std::set<std::string> kept;
+    for (const fs::path& aside : MovedAside(folder.path())) kept.insert(ReadBytes(aside));
+    EXPECT_EQ(kept, originals);
+}
+
+struct Unusable {
+    const char* name;
+    std::function<fs::path(const fs::path& folder)> make;
+};
+
+class PrefsSqliteUnusable : public testing::TestWithParam<Unusable> {};
+
+TEST_P(PrefsSqliteUnusable, FallsBackToMemoryWithAnError) {
+    TempFolder folder;
+    const fs::path file = GetParam().make(folder.path());
+    Log log;
+    auto store = OpenSqlitePrefs(file, log);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(Logged(log, LogLevel::Error, {file.string()}));
+    store->SetInt("carpmak", 3);
+    EXPECT_EQ(store->GetInt("carpmak", 1), 3);
+    // Nothing about the location says the file is bad, so nothing is moved.
+    EXPECT_TRUE(Entries(folder.path(), ".corrupt-").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsSqliteUnusable,
+                         testing::Values(Unusable{"FolderIsAFile",
+                                                  [](const fs::path& folder) {
+                                                      WriteBytes(folder / "data", "x");
+                                                      return folder / "data" / "prefs.sqlite";
+                                                  }},
+                                         Unusable{"FileIsAFolder",
+                                                  [](const fs::path& folder) {
+                                                      fs::create_directory(folder / "prefs.sqlite");
+                                                      return folder / "prefs.sqlite";
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsSqlite, AFailedSaveIsLoggedKeptInMemoryAndRetriedByTheSameWrite) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "prefs.sqlite";
+    Log log;
+    auto store = OpenSqlitePrefs(file, log);
+
+    // Another copy of the game holding the write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetString("level2", "unlocked");
+    EXPECT_EQ(store->GetString("level2"), "unlocked");
+    EXPECT_TRUE(Logged(log, LogLevel::Error, {file.string(), "level2"}));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store->SetString("level2", "unlocked");
+    store.reset();
+    Log again;
+    EXPECT_EQ(OpenSqlitePrefs(file, again)->GetString("level2"), "unlocked");
+}
+
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(PrefsPath, FollowsXdgDataHomeElseHome) {
+    struct Case {
+        const char* xdg;  // nullptr: not set
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/ali", "/data/ali/roadhauler/prefs.sqlite"},
+        {"", "/home/ali/.local/share/roadhauler/prefs.sqlite"},
+        {nullptr, "/home/ali/.local/share/roadhauler/prefs.sqlite"},
+    };
+    ScopedEnv home("HOME", "/home/ali");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(DefaultPrefsPath(), fs::path(c.expected));
+    }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,164 @@
+#include "platform/resources/resources.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "platform/core/log.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path UniqueFolder() {
+    std::random_device random;
+    return fs::temp_directory_path() /
+           ("roadhauler-resources-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+}
+
+class ResourcesTest : public testing::Test {
+  protected:
+    ResourcesTest() { fs::create_directories(images_); }
+    ~ResourcesTest() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    void WritePng(const fs::path& file, int width, int height, int channels,
+                  const std::vector<uint8_t>& pixels) {
+        ASSERT_EQ(pixels.size(), size_t(width * height * channels));
+        ASSERT_NE(
+            stbi_write_png(file.c_str(), width, height, channels, pixels.data(), width * channels),
+            0);
+    }
+    void WriteBytes(const fs::path& file, std::string_view bytes) {
+        std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    std::string ReadBytes(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    size_t Warnings() const {
+        size_t count = 0;
+        for (const LogLine& line : log_.Lines()) count += line.level == LogLevel::Warning;
+        return count;
+    }
+
+    const fs::path root_ = UniqueFolder();
+    const fs::path images_ = root_ / "images";
+    Log log_;
+};
+
+TEST_F(ResourcesTest, DecodesTopRowFirstToRgba) {
+    struct Case {
+        const char* name;
+        int channels;
+        std::vector<uint8_t> pixels;  // 2 wide, 2 high
+        std::vector<uint8_t> rgba;
+    };
+    const Case cases[] = {
+        {"Stars_3",
+         4,
+         {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40},
+         {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40}},
+        {"BotonLevel1",
+         3,
+         {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30},
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}},
+        {"BotonLevelCandado",
+         1,
+         {0, 64, 128, 255},
+         {0, 0, 0, 255, 64, 64, 64, 255, 128, 128, 128, 255, 255, 255, 255, 255}},
+    };
+    for (const Case& c : cases)
+        WritePng(images_ / (std::string(c.name) + ".png"), 2, 2, c.channels, c.pixels);
+
+    Resources resources(images_, log_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image* image = resources.LoadImage(c.name);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->name, c.name);
+        EXPECT_EQ(image->width, 2);
+        EXPECT_EQ(image->height, 2);
+        EXPECT_EQ(image->rgba, c.rgba);
+    }
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(ResourcesTest, KeepsHitsAndMissesUntilCleared) {
+    const std::vector<uint8_t> white(4, 255);
+    WritePng(images_ / "Stars_0.png", 1, 1, 4, white);
+    Resources resources(images_, log_);
+
+    const Image* stars = resources.LoadImage("Stars_0");
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(resources.LoadImage("BotonLevel29"), nullptr);
+
+    // Later changes to the folder are not seen: no file is touched again.
+    fs::remove(images_ / "Stars_0.png");
+    WritePng(images_ / "BotonLevel29.png", 1, 1, 4, white);
+    for (int i = 0; i < 100; ++i) resources.LoadImage("Filler" + std::to_string(i));
+    EXPECT_EQ(resources.LoadImage("Stars_0"), stars);
+    EXPECT_EQ(stars->rgba, white);
+    EXPECT_EQ(resources.LoadImage("BotonLevel29"), nullptr);
+
+    resources.Clear();
+    EXPECT_EQ(resources.LoadImage("Stars_0"), nullptr);
+    EXPECT_NE(resources.LoadImage("BotonLevel29"), nullptr);
+    EXPECT_TRUE(log_.Lines().empty()) << "a missing image is not a fault";
+}
+
+TEST_F(ResourcesTest, AnUndecodableFileIsAMissWithOneWarning) {
+    WritePng(images_ / "good.png", 16, 16, 3, std::vector<uint8_t>(16 * 16 * 3, 7));
+    const std::string png = ReadBytes(images_ / "good.png");
+    const std::pair<const char*, std::string> cases[] = {
+        {"text", "not a picture at all"},
+        {"cut", png.substr(0, png.size() / 2)},
+        {"empty", ""},
+    };
+    for (const auto& [name, bytes] : cases)
+        WriteBytes(images_ / (std::string(name) + ".png"), bytes);
+
+    Resources resources(images_, log_);
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        log_.Clear();
+        EXPECT_EQ(resources.LoadImage(name), nullptr);
+        EXPECT_EQ(resources.LoadImage(name), nullptr);
+        EXPECT_EQ(Warnings(), 1u);
+        EXPECT_TRUE(log_.Contains((images_ / (std::string(name) + ".png")).string()));
+    }
+}
+
+TEST_F(ResourcesTest, NamesThatCouldLeaveTheFolderAreMisses) {
+    // Each name would find a real image if it were used as a path.
+    const std::vector<uint8_t> pixel(4, 255);
+    fs::create_directories(images_ / "sub");
+    WritePng(root_ / "outside.png", 1, 1, 4, pixel);
+    WritePng(images_ / "sub" / "x.png", 1, 1, 4, pixel);
+    WritePng(images_ / "a\\b.png", 1, 1, 4, pixel);
+    WritePng(images_ / "..png", 1, 1, 4, pixel);
+    WritePng(images_ / "...png", 1, 1, 4, pixel);
+    WritePng(images_ / "a", 1, 1, 4, pixel);  // what a name cut at its NUL would open
+
+    Resources resources(images_, log_);
+    const std::string names[] = {
+        "../outside", (root_ / "outside").string(), "sub/x", "a\\b", ".",
+        "..",         std::string("a\0b", 3),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(resources.LoadImage(name), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "level/LevelManager.h"
+#include "platform/core/engine.h"
+#include "platform/scene/loader.h"
+#include "platform/screen/screen_elements.h"
+
+namespace {
+
+using namespace platform;
+using nlohmann::json;
+
+std::string BuildError(const std::string& document) {
+    Scene scene("s");
+    try {
+        BuildScene(json::parse(document), "scenes/s.json", scene, nullptr);
+    } catch (const SceneError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+struct BadScene {
+    const char* name;
+    const char* document;
+    const char* message;  // the whole line the loader must give
+};
+
+class BadSceneTest : public testing::TestWithParam<BadScene> {
+    Engine engine;
+};
+
+TEST_P(BadSceneTest, IsRefusedWithOneLineNamingFileObjectAndField) {
+    EXPECT_EQ(BuildError(GetParam().document), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, BadSceneTest,
+    testing::Values(
+        BadScene{
+            "UnknownComponent",
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+            "scenes/s.json: object 'A/B', component 'Nope', field 'type': unknown component"},
+        BadScene{
+            "UnknownField",
+            R"({"objects": [{"name": "L", "components": [{"type": "LevelManager", "tiem": 3}]}]})",
+            "scenes/s.json: object 'L', component 'LevelManager', field 'tiem': unknown field"},
+        BadScene{
+            "WrongType",
+            R"({"objects": [{"name": "L", "components": [{"type": "LevelManager", "time": "3"}]}]})",
+            "scenes/s.json: object 'L', component 'LevelManager', field 'time': expected a whole "
+            "number, got a string"},
+        BadScene{
+            "FractionForInteger",
+            R"({"objects": [{"name": "L", "components": [{"type": "LevelManager", "time": 2.5}]}]})",
+            "scenes/s.json: object 'L', component 'LevelManager', field 'time': expected a whole "
+            "number, got a number with a fraction"},
+        BadScene{
+            "BrokenReference",
+            R"({"objects": [{"name": "L", "components": [{"type": "LevelManager", "GUIResults": "#Panle"}]},
+                                 {"name": "Panel"}]})",
+            "scenes/s.json: object 'L', component 'LevelManager', field 'GUIResults': reference "
+            "'#Panle' leads to no object"},
+        BadScene{
+            "ReferenceWithoutTheComponent",
+            R"({"objects": [{"name": "L", "components": [{"type": "LevelManager", "TimerLabel": "#L"}]}]})",
+            "scenes/s.json: object 'L', component 'LevelManager', field 'TimerLabel': object 'L' "
+            "has no component of the field's type"},
+        BadScene{
+            "UnknownObjectKey", R"({"objects": [{"name": "A", "actve": true}]})",
+            "scenes/s.json: object 'A', field 'actve': unknown key (an object has name, active, "
+            "position, rotation, scale, components and children)"},
+        BadScene{"MissingName", R"({"objects": [{"components": []}]})",
+                 "scenes/s.json: object 'objects[0]', field 'name': every object needs a non-empty "
+                 "\"name\" string"},
+        BadScene{"BadVector", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+                 "scenes/s.json: object 'A', field 'position': expected an array of 3 numbers, got "
+                 "an array"},
+        BadScene{
+            "BadEnumMember",
+            R"({"objects": [{"name": "T", "components": [{"type": "ScreenText", "anchor": "Middle"}]}]})",
+            "scenes/s.json: object 'T', component 'ScreenText', field 'anchor': 'Middle' is not "
+            "one "
+            "of UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, "
+            "LowerLeft, LowerCenter, LowerRight"},
+        BadScene{
+            "BadTemplate",
+            R"({"templates": {"Spark": {"name": "Spark", "components": [{"type": "Nope"}]}}})",
+            "scenes/s.json: object 'Spark', component 'Nope', field 'type': unknown component"},
+        BadScene{"UnknownTopLevelKey", R"({"object": []})",
+                 "scenes/s.json: unknown key 'object' (a scene has objects and templates)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Loader, ResolvesReferencesForwardAndRelativeAndDumpsThemAsPaths) {
+    Engine engine;
+    Scene scene("s");
+    BuildScene(json::parse(R"({"objects": [
+        {"name": "L", "components": [{"type": "LevelManager", "time": 7, "GUIResults": "#Panel",
+                                      "starsResult": "#Panel/Stars", "tcamera": "#."}]},
+        {"name": "Panel", "active": false, "position": [0.5, 0.25, 0],
+         "children": [{"name": "Stars", "components": [{"type": "ScreenTexture", "pixelInset": [1, 2, 3, 4]},
+                                                      {"type": "ScreenText", "enabled": false}]}]}]})"),
+               "s.json", scene, nullptr);
+    auto* lm = scene.Find("L")->GetComponent<level::LevelManager>();
+    EXPECT_EQ(lm->time, 7);
+    EXPECT_EQ(lm->GUIResults.get(), scene.Find("Panel"));
+    EXPECT_EQ(lm->tcamera.get(), scene.Find("L"));
+    EXPECT_EQ(lm->starsResult.get(), scene.Find("Panel/Stars")->GetComponent<ScreenTexture>());
+    EXPECT_EQ(lm->timeFor3Stars, 0) << "fields the file leaves out keep their defaults";
+    EXPECT_FALSE(scene.Find("Panel/Stars")->activeInHierarchy());
+    EXPECT_FALSE(scene.Find("Panel/Stars")->GetComponent<ScreenText>()->enabled());
+
+    json dumped = DumpComponent(*lm);
+    EXPECT_EQ(dumped["GUIResults"], "#Panel");
+    EXPECT_EQ(dumped["starsResult"], "#Panel/Stars");
+    EXPECT_EQ(dumped["TimerLabel"], nullptr);
+    EXPECT_EQ(dumped["time"], 7);
+}
+
+TEST(Loader, TemplatesAreCopiedIntoTheLiveSceneWithTheirOwnReferences) {
+    Engine engine;
+    auto scene = std::make_unique<Scene>("s");
+    BuildScene(json::parse(R"({"objects": [{"name": "Panel"}],
+        "templates": {"Spark": {"name": "Spark", "components": [
+            {"type": "LevelManager", "GUIResults": "#Panel", "tcamera": "#./Tail"}],
+            "children": [{"name": "Tail"}]}}})"),
+               "s.json", *scene, nullptr);
+    engine.OpenScene(std::move(scene));
+    const Template& spark = engine.activeScene()->templates.at("Spark");
+    GameObject& a = Instantiate(spark, {1, 2, 3}, Quaternion(1, 0, 0, 0));
+    GameObject& b = Instantiate(spark, {4, 5, 6}, Quaternion(1, 0, 0, 0));
+    auto* la = a.GetComponent<level::LevelManager>();
+    auto* lb = b.GetComponent<level::LevelManager>();
+    EXPECT_EQ(la->tcamera.get(), a.Find("Tail"));
+    EXPECT_EQ(lb->tcamera.get(), b.Find("Tail"));
+    EXPECT_EQ(la->GUIResults.get(), engine.activeScene()->Find("Panel"));
+    EXPECT_EQ(b.transform().position(), Vector3(4, 5, 6));
+    EXPECT_TRUE(a.activeInHierarchy());
+}
+
+}  // namespace
