@@ -15,15 +15,15 @@ using nlohmann::json;
 
 namespace {
 
-const json& Need(const json& spec, const char* key) {
-    auto it = spec.find(key);
-    if (it == spec.end()) throw ScriptError(std::string("needs \"") + key + "\"");
+const json& Need(const json& args, const char* key) {
+    auto it = args.find(key);
+    if (it == args.end()) throw ScriptError(std::string("needs \"") + key + "\"");
     return *it;
 }
 
 template <class T>
-T NeedAs(const json& spec, const char* key) {
-    const json& v = Need(spec, key);
+T NeedAs(const json& args, const char* key) {
+    const json& v = Need(args, key);
     try {
         return v.get<T>();
     } catch (const json::exception&) {
@@ -78,40 +78,40 @@ GameObject& Simulator::ObjectAt(const json& path) const {
     return *o;
 }
 
-Component& Simulator::ComponentOf(const json& spec) const {
-    GameObject& o = ObjectAt(Need(spec, "object"));
-    std::string type = NeedAs<std::string>(spec, "component");
-    int index = spec.value("index", 0);
+Component& Simulator::ComponentOf(const json& args) const {
+    GameObject& o = ObjectAt(Need(args, "object"));
+    std::string type = NeedAs<std::string>(args, "component");
+    int index = args.value("index", 0);
     for (auto& c : o.components())
         if (c->componentClass() && c->componentClass()->name == type && index-- == 0) return *c;
     throw ScriptError("object '" + o.Path() + "' has no component '" + type + "'");
 }
 
-Vector2 Simulator::PointOf(const json& spec) const {
-    if (auto at = spec.find("at"); at != spec.end()) {
+Vector2 Simulator::PointOf(const json& args) const {
+    if (auto at = args.find("at"); at != args.end()) {
         GameObject& o = ObjectAt(*at);
         auto* t = o.GetComponent<ScreenTexture>();
         if (!t) throw ScriptError("object '" + o.Path() + "' has no ScreenTexture to touch");
         Rect r = t->DrawnRect();
         return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     }
-    return {NeedAs<float>(spec, "x"), NeedAs<float>(spec, "y")};
+    return {NeedAs<float>(args, "x"), NeedAs<float>(args, "y")};
 }
 
-void Simulator::Touch(const json& spec, TouchPhase phase) {
-    int id = spec.value("id", 0);
+void Simulator::Touch(const json& args, TouchPhase phase) {
+    int id = args.value("id", 0);
     auto& touches = engine_->input.touches;
     auto it = std::find_if(touches.begin(), touches.end(), [id](const platform::Touch& t) {
         return t.fingerId == id;
     });
     if (phase == TouchPhase::Began) {
         if (it != touches.end()) throw ScriptError("finger " + std::to_string(id) + " is already down");
-        touches.push_back({id, PointOf(spec), {0, 0}, TouchPhase::Began});
+        touches.push_back({id, PointOf(args), {0, 0}, TouchPhase::Began});
         return;
     }
     if (it == touches.end()) throw ScriptError("finger " + std::to_string(id) + " is not down");
-    if (spec.contains("x") || spec.contains("at")) {
-        Vector2 p = PointOf(spec);
+    if (args.contains("x") || args.contains("at")) {
+        Vector2 p = PointOf(args);
         it->deltaPosition = p - it->position;
         it->position = p;
     }
@@ -253,18 +253,18 @@ void Simulator::PlayAll(const json& steps) {
     }
 }
 
-json Simulator::Select(const json& spec, std::string& what) const {
-    if (auto s = spec.find("scene"); s != spec.end()) {
+json Simulator::Select(const json& args, std::string& what) const {
+    if (auto s = args.find("scene"); s != args.end()) {
         what = "the active scene";
         return SceneManager::activeSceneName();
     }
-    if (auto p = spec.find("pref"); p != spec.end()) {
+    if (auto p = args.find("pref"); p != args.end()) {
         std::string key = p->get<std::string>();
         what = "preference '" + key + "'";
         json all = engine_->prefs->Dump();
         return all.contains(key) ? all[key] : json(nullptr);
     }
-    if (auto s = spec.find("shared"); s != spec.end()) {
+    if (auto s = args.find("shared"); s != args.end()) {
         std::string name = s->get<std::string>();
         what = "shared value '" + name + "'";
         auto dot = name.find('.');
@@ -274,22 +274,22 @@ json Simulator::Select(const json& spec, std::string& what) const {
         if (!all.contains(cls) || !all[cls].contains(field)) throw ScriptError("no shared value '" + name + "'");
         return all[cls][field];
     }
-    if (auto s = spec.find("state"); s != spec.end()) {
+    if (auto s = args.find("state"); s != args.end()) {
         std::string pointer = s->get<std::string>();
         what = "state " + pointer;
         json state = State();
         json::json_pointer ptr(pointer);
         return state.contains(ptr) ? state[ptr] : json(nullptr);
     }
-    if (spec.contains("object")) {
+    if (args.contains("object")) {
         json dumped;
-        std::string field = spec.value("field", "");
-        if (spec.contains("component")) {
-            Component& c = ComponentOf(spec);
+        std::string field = args.value("field", "");
+        if (args.contains("component")) {
+            Component& c = ComponentOf(args);
             dumped = DumpComponent(c);
             what = "'" + c.gameObject().Path() + "' " + c.componentClass()->name;
         } else {
-            GameObject& o = ObjectAt(spec["object"]);
+            GameObject& o = ObjectAt(args["object"]);
             dumped = DumpObject(o);
             what = "'" + o.Path() + "'";
         }
@@ -301,16 +301,16 @@ json Simulator::Select(const json& spec, std::string& what) const {
     throw ScriptError("an expectation selects a scene, pref, shared, state or object");
 }
 
-void Simulator::Expect(const json& spec) {
+void Simulator::Expect(const json& args) {
     std::string what;
-    json actual = Select(spec, what);
+    json actual = Select(args, what);
     ++checked_;
     std::string prefix = "step " + std::to_string(stepIndex_ + 1) + ": ";
-    if (auto e = spec.find("equals"); e != spec.end()) {
-        double tolerance = spec.value("tolerance", 1e-4);
+    if (auto e = args.find("equals"); e != args.end()) {
+        double tolerance = args.value("tolerance", 1e-4);
         if (!Near(*e, actual, tolerance))
             failures_.push_back(prefix + "expected " + what + " to be " + e->dump() + ", got " + actual.dump());
-    } else if (auto c = spec.find("contains"); c != spec.end()) {
+    } else if (auto c = args.find("contains"); c != args.end()) {
         std::string text = actual.is_string() ? actual.get<std::string>() : actual.dump();
         if (text.find(c->get<std::string>()) == std::string::npos)
             failures_.push_back(prefix + "expected " + what + " to contain " + c->dump() + ", got " + actual.dump());

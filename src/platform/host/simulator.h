@@ -44,12 +44,12 @@ public:
 
 private:
     void Frame();
-    void Touch(const nlohmann::json& spec, TouchPhase phase);
-    void Expect(const nlohmann::json& spec);
-    nlohmann::json Select(const nlohmann::json& spec, std::string& what) const;
-    Vector2 PointOf(const nlohmann::json& spec) const;
+    void Touch(const nlohmann::json& args, TouchPhase phase);
+    void Expect(const nlohmann::json& args);
+    nlohmann::json Select(const nlohmann::json& args, std::string& what) const;
+    Vector2 PointOf(const nlohmann::json& args) const;
     GameObject& ObjectAt(const nlohmann::json& path) const;
-    Component& ComponentOf(const nlohmann::json& spec) const;
+    Component& ComponentOf(const nlohmann::json& args) const;
     void Trace();
 
     std::unique_ptr<Engine> engine_;
