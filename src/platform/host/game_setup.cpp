@@ -5,6 +5,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/http/http.h"
+#include "platform/os/os.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
@@ -74,10 +76,17 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->sceneProvider = std::make_unique<BuildScenes>(
         options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
 
+    engine->subsystems.push_back(std::make_unique<HttpService>());
+
     engine->screenWidth = options.screenWidth;
     engine->screenHeight = options.screenHeight;
     engine->platform = options.platform;
     engine->dataPath = DefaultDataDir();
+    if (options.openUrlsOnDesktop)
+        engine->urlOpener = [&log = engine->log](const std::string& url) {
+            if (!os::IsOpenableUrl(url)) log.Warning("Not an address to open: '" + url + "'");
+            os::OpenUrlOnDesktop(url);
+        };
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)
                                                         : DefaultPrefsPath();

@@ -17,6 +17,7 @@ struct GameOptions {
     int screenWidth = 1280;
     int screenHeight = 720;
     RuntimePlatform platform = RuntimePlatform::Android;
+    bool openUrlsOnDesktop = false;  // the desktop game; headless, addresses are only recorded
 };
 
 std::filesystem::path DefaultContentDir();
