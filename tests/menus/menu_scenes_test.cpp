@@ -1,0 +1,73 @@
+// The game's own menu scenes with a network: the online home against a server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include "platform/host/game_setup.h"
+#include "platform/host/simulator.h"
+#include "platform/screen/screen_elements.h"
+#include "support/game_test.h"
+#include "support/http_server.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::HttpServer;
+
+class MenuScenesTest : public ::testing::Test {
+  protected:
+    void Open(const std::string& scene, const std::string& probeUrl) {
+        testing_support::ResetSharedValues();
+        GameOptions options;
+        options.contentDir = testing_support::FixturePath("../../content");
+        options.prefsPath = ":memory:";
+        sim_ = std::make_unique<Simulator>(CreateGameEngine(options));
+        sim_->engine().settings["settings"]["probeUrl"] = probeUrl;
+        sim_->Open(scene);
+    }
+    GameObject& Object(const std::string& path) {
+        GameObject* o = sim_->engine().activeScene()->Find(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    Rect Inset(const std::string& path) {
+        return Object(path).GetComponent<ScreenTexture>()->pixelInset;
+    }
+
+    std::unique_ptr<Simulator> sim_;
+};
+
+void ExpectRect(Rect actual, Rect expected) {
+    EXPECT_NEAR(actual.x, expected.x, 0.01);
+    EXPECT_NEAR(actual.y, expected.y, 0.01);
+    EXPECT_NEAR(actual.width, expected.width, 0.01);
+    EXPECT_NEAR(actual.height, expected.height, 0.01);
+}
+
+TEST_F(MenuScenesTest, OnlineHomeShowsItsCentredPanel) {
+    HttpServer server;
+    server.Route("/", {200, "<html></html>", ""});
+    Open("anasayfa", server.Url("/"));
+    sim_->RunFrames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "anasayfa");
+    for (const char* shown : {"Panel", "Download", "Close"})
+        EXPECT_TRUE(Object(shown).activeSelf()) << shown;
+    EXPECT_TRUE(Object("Title").GetComponent<ScreenText>()->enabled());
+    EXPECT_FALSE(Object("Loading").GetComponent<ScreenText>()->enabled());
+    ExpectRect(Inset("Panel"), {590, 320, 914.29f, 450});
+    EXPECT_FLOAT_EQ(Inset("Download").x, 430);
+    EXPECT_FLOAT_EQ(Inset("Close").x, 650);
+    sim_->RunFrames(1);
+    ExpectRect(Inset("Panel"), {182.86f, 145, 914.29f, 450});
+    ExpectRect(Inset("TopBar"), {485, 650, 310, 50});
+    EXPECT_EQ(Object("Title").GetComponent<ScreenText>()->fontSize, 35);
+    EXPECT_EQ(server.requests().size(), 1u) << "one check per scene start";
+}
+
+TEST_F(MenuScenesTest, ErrorAnswerSendsThePlayerToTheOfflineHome) {
+    HttpServer server;
+    server.Route("/", {500, "", ""});
+    Open("anasayfa", server.Url("/"));
+    sim_->RunFrames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "anasayfaa");
+}
+
+}  // namespace
