@@ -1,6 +1,7 @@
 // The game's own menu scenes with a network: the online home against a server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include "menus/menu_test.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
 #include "platform/screen/screen_elements.h"
@@ -10,6 +11,7 @@
 namespace {
 
 using namespace platform;
+using menus_test::ExpectRect;
 using testing_support::HttpServer;
 
 class MenuScenesTest : public ::testing::Test {
@@ -35,16 +37,14 @@ class MenuScenesTest : public ::testing::Test {
     std::unique_ptr<Simulator> sim_;
 };
 
-void ExpectRect(Rect actual, Rect expected) {
-    EXPECT_NEAR(actual.x, expected.x, 0.01);
-    EXPECT_NEAR(actual.y, expected.y, 0.01);
-    EXPECT_NEAR(actual.width, expected.width, 0.01);
-    EXPECT_NEAR(actual.height, expected.height, 0.01);
-}
-
-TEST_F(MenuScenesTest, OnlineHomeShowsItsCentredPanel) {
+TEST_F(MenuScenesTest, CheckDecidesBetweenThePanelAndTheOfflineHome) {
     HttpServer server;
     server.Route("/", {200, "<html></html>", ""});
+    server.Route("/error", {500, "", ""});
+    Open("anasayfa", server.Url("/error"));
+    sim_->RunFrames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "anasayfaa");
+
     Open("anasayfa", server.Url("/"));
     sim_->RunFrames(1);
     EXPECT_EQ(SceneManager::activeSceneName(), "anasayfa");
@@ -59,15 +59,8 @@ TEST_F(MenuScenesTest, OnlineHomeShowsItsCentredPanel) {
     ExpectRect(Inset("Panel"), {182.86f, 145, 914.29f, 450});
     ExpectRect(Inset("TopBar"), {485, 650, 310, 50});
     EXPECT_EQ(Object("Title").GetComponent<ScreenText>()->fontSize, 35);
-    EXPECT_EQ(server.requests().size(), 1u) << "one check per scene start";
-}
-
-TEST_F(MenuScenesTest, ErrorAnswerSendsThePlayerToTheOfflineHome) {
-    HttpServer server;
-    server.Route("/", {500, "", ""});
-    Open("anasayfa", server.Url("/"));
-    sim_->RunFrames(1);
-    EXPECT_EQ(SceneManager::activeSceneName(), "anasayfaa");
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"/error", "/"}))
+        << "one check per scene start";
 }
 
 }  // namespace
