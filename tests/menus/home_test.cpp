@@ -213,4 +213,17 @@ TEST_F(TextureHomeTest, OnlyPhonesAreListenedTo) {
     EXPECT_EQ(engine().openedUrls.size(), 1u);
 }
 
+TEST_F(HomeTest, MissingStoreSettingIsReportedAndTheLinkStillOpens) {
+    engine().settings["settings"].erase("gamePackageId");
+    engine().settings["settings"]["developerPageUrl"] = 7;
+    Add<menus::gui::anasayfa>(Make("Home"));
+    Frames(1);
+    Press("ROAD HAULER");
+    Press("MORE");
+    EXPECT_EQ(engine().openedUrls, (std::vector<std::string>{"market://details?id=", ""}));
+    EXPECT_TRUE(engine().log.Contains("content/build.json: setting \"gamePackageId\" is missing"));
+    EXPECT_TRUE(
+        engine().log.Contains("content/build.json: setting \"developerPageUrl\" must be a string"));
+}
+
 }  // namespace
