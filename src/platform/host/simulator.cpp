@@ -392,6 +392,13 @@ void Simulator::Trace() {
             }
         });
     now["objects"] = std::move(shown);
+    now["timeScale"] = engine_->timeState.timeScale;
+    json buttons = json::array();
+    if (auto* gui = engine_->GetSubsystem<GuiSystem>())
+        for (const GuiCall& c : gui->calls())
+            if (c.kind == GuiCallKind::Button || c.kind == GuiCallKind::ImageButton)
+                buttons.push_back(c.text);
+    now["guiButtons"] = std::move(buttons);
 
     std::ostringstream when;
     when.setf(std::ios::fixed);
@@ -414,6 +421,10 @@ void Simulator::Trace() {
         for (auto& [key, value] : now["prefs"].items())
             if (!before["prefs"].contains(key) || before["prefs"][key] != value)
                 trace(when.str() + "saved " + key + " = " + value.dump());
+        if (before["timeScale"] != now["timeScale"])
+            trace(when.str() + "time scale " + now["timeScale"].dump());
+        if (before["guiButtons"] != now["guiButtons"])
+            trace(when.str() + "GUI buttons " + now["guiButtons"].dump());
     }
     const auto& lines = engine_->log.Lines();
     for (; tracedLogLines_ < lines.size(); ++tracedLogLines_)
