@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <imgui.h>
+
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_system.h"
 #include "platform/resources/resources.h"
@@ -155,6 +157,39 @@ TEST_F(GuiTest, RecordsEachCallWithTheStateInForce) {
     EXPECT_TRUE(dumped[3].contains("matrix"));
     EXPECT_FALSE(dumped[1].contains("matrix"));
     EXPECT_EQ(state["gui"]["buttonFontSize"], 25);
+}
+
+TEST_F(GuiTest, LowerDepthDrawsOnTopAndTheMatrixMovesWhatIsDrawn) {
+    const Image* back = engine().resources->LoadImage("Stars_0");
+    const Image* front = engine().resources->LoadImage("Stars_3");
+    probe->draw = [&] {
+        GUI::SetDepth(0);
+        GUIUtility::RotateAroundPivot(180, {100, 100});
+        GUI::DrawTexture({100, 100, 50, 50}, front);
+        GUI::SetMatrix(Matrix4(1.0f));
+        GUI::SetDepth(3);
+        GUI::DrawTexture({0, 0, 10, 10}, back);
+    };
+    Play({{"frames", 2}});
+    ImDrawData* data = gui().drawData();
+    ASSERT_TRUE(data && data->CmdListsCount > 0);
+    std::vector<const void*> order;
+    ImVec2 lowest(1e9f, 1e9f);
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImDrawList* list = data->CmdLists[l];
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.TextureId != back && cmd.TextureId != front) continue;
+            order.push_back(cmd.TextureId);
+            if (cmd.TextureId != front) continue;
+            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+                ImVec2 p = list->VtxBuffer[list->IdxBuffer[cmd.IdxOffset + i]].pos;
+                lowest = ImVec2(std::min(lowest.x, p.x), std::min(lowest.y, p.y));
+            }
+        }
+    }
+    EXPECT_EQ(order, (std::vector<const void*>{back, front}));
+    EXPECT_NEAR(lowest.x, 50, 1e-3) << "half a turn about (100, 100) takes the square to 50..100";
+    EXPECT_NEAR(lowest.y, 50, 1e-3);
 }
 
 TEST_F(GuiTest, CallsOutsideAPassDrawNothing) {
