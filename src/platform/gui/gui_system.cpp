@@ -160,6 +160,11 @@ void GuiSystem::BeginGuiPass() {
     inPass_ = true;
 }
 
+void GuiSystem::BeforeComponentGui(Component&) {
+    depth = 0;
+    matrix = Matrix4(1.0f);
+}
+
 void GuiSystem::EndGuiPass() {
     if (!inPass_) return;
     ImGui::SetCurrentContext(backend_->context);

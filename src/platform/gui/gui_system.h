@@ -37,6 +37,8 @@ class GuiSystem : public Subsystem {
     ~GuiSystem() override;
 
     void BeginGuiPass() override;
+    // Each component draws from depth 0 and the identity matrix.
+    void BeforeComponentGui(Component&) override;
     void EndGuiPass() override;
     void DumpState(nlohmann::json& state) const override;
 

@@ -106,8 +106,8 @@ TEST_F(GuiTest, RecordsEachCallWithTheStateInForce) {
     const Image* stars = engine().resources->LoadImage("Stars_1");
     GUIStyle big{30, {1, 0, 0, 1}, TextAnchor::MiddleCenter};
     probe->draw = [&] {
-        EXPECT_EQ(GUI::depth(), 0) << "depth starts each pass at 0";
-        EXPECT_EQ(GUI::matrix(), Matrix4(1.0f)) << "the matrix starts each pass as identity";
+        EXPECT_EQ(GUI::depth(), 0) << "each component starts at depth 0";
+        EXPECT_EQ(GUI::matrix(), Matrix4(1.0f)) << "each component starts with the identity";
         GUI::skin().button.fontSize = 25;
         GUI::Box({0, 0, 1280, 720});
         GUI::Button({10, 20, 30, 40}, "Go");
@@ -120,6 +120,13 @@ TEST_F(GuiTest, RecordsEachCallWithTheStateInForce) {
         GUI::SetMatrix(saved);
         GUI::Button({0, 0, 5, 5}, stars);
         GUI::SetBackgroundColor({0, 0, 0, 0});
+        GUI::SetDepth(5);
+        GUIUtility::RotateAroundPivot(10, {0, 0});
+    };
+    auto& next = engine().CreateObject("Next").AddComponent<GuiProbe>();
+    next.draw = [] {
+        EXPECT_EQ(GUI::depth(), 0) << "depth does not carry over to the next component";
+        EXPECT_EQ(GUI::matrix(), Matrix4(1.0f));
     };
     Play({{"frames", 2}});
 
