@@ -146,13 +146,17 @@ void Simulator::GuiPress(const std::string& text) {
                {"y", static_cast<float>(engine_->screenHeight) - (r.y + r.height * 0.5f)}};
     if (!IsTouchPlatform(engine_->platform)) {
         Click(at);
-        return;
+    } else {
+        // A finger that no script touch is using.
+        int id = 0;
+        for (const auto& t : engine_->input.touches) id = std::max(id, t.fingerId + 1);
+        at["id"] = id;
+        Tap(at);
     }
-    // A finger that no script touch is using.
-    int id = 0;
-    for (const auto& t : engine_->input.touches) id = std::max(id, t.fingerId + 1);
-    at["id"] = id;
-    Tap(at);
+    const GuiCall* after = gui->FindButton(text);
+    if (!after || !after->pressed)
+        throw ScriptError("the press did not reach GUI button '" + text +
+                          "' (the first finger down is the GUI's pointer)");
 }
 
 void Simulator::Play(const json& step) {

@@ -240,6 +240,9 @@ TEST_F(GuiTest, SimulatorPressesAButtonByItsText) {
         EXPECT_EQ(presses, 1) << PlatformName(platform);
         EXPECT_THROW(Play({{"gui_press", "Cancel"}}), ScriptError);
     }
+    Play({{"touch_begin", {{"x", 5}, {"y", 5}}}});
+    EXPECT_THROW(Play({{"gui_press", "OK"}}), ScriptError) << "another finger is the pointer";
+    EXPECT_EQ(presses, 1);
 }
 
 TEST(GuiStyleField, ReadsKeysAndRefusesOthers) {
