@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the menu scenes (home screens, entry pages, name entry, language scenes) to
-content/scenes/. Run by hand after changing a layout; the JSON files it writes are committed.
+"""Writes the menu scenes (the network check's scene, the offline home, entry pages, name
+entry, language scenes) to content/scenes/; the home scene "anasayfa" is written by hand. Run by hand after changing a layout; the JSON files it writes are committed.
 """
 import json
 import os
@@ -34,8 +34,9 @@ def write(name, objects):
 background = obj("Background", [tex("MenuBackground", [0, 0, 1320, 720])], pos=[0, 0, 0])
 back_key = obj("BackKey", [{"type": "cikisyaziyaz"}])
 
-# Online home: the GUI home over the network panel, which leaves for "anasayfaa" offline.
-write("anasayfa", [
+# The network check's scene: the GUI home over a panel that shows only online; offline the
+# game goes on to "anasayfaa".
+write("internetkontrol", [
     background,
     obj("Home", [{"type": "anasayfa:gui"}]),
     obj("Network", [{"type": "ortala", "resim": "#Panel", "indir": "#Download", "kapat": "#Close",
@@ -51,21 +52,10 @@ write("anasayfa", [
     obj("CornerLabel", [{"type": "yazicozunurluk:label"}]),
 ])
 
-# Offline home: the pulsing-icon GUI home, and the touch home's column on the left.
-home_buttons = [("Start", "START", 1.4), ("Free", "FREE GAMES", 1.75), ("More", "MORE", 2.32),
-                ("Exit", "EXIT", 3.5)]
-column = []
-for name, caption, div in home_buttons:
-    y = 720 / div
-    column.append(obj(name, [tex("MenuButton", [32, round(y, 2), 300, 85.51])], pos=[0, -0.2, 0]))
-    column.append(label(name + "Label", caption, 182, y + 42.75 - 144, 28))
+# The offline home: GUI buttons and a pulsing icon.
 write("anasayfaa", [
     background,
     obj("Home", [{"type": "anasayfaasil", "iconn": "GameIcon"}]),
-    obj("TouchHome", [{"type": "anasayfa:texture", "img_start": "#Start", "img_free": "#Free",
-                       "img_more": "#More", "img_exit": "#Exit", "banergizle": "#BannerHider"}]),
-    *column,
-    obj("BannerHider", active=False),
 ])
 
 # Entry pages.

@@ -1,4 +1,4 @@
-// The game's own menu scenes with a network: the online home against a server on 127.0.0.1.
+// The game's network check scene against a server on 127.0.0.1.
 #include <gtest/gtest.h>
 
 #include "menus/menu_test.h"
@@ -41,13 +41,13 @@ TEST_F(MenuScenesTest, CheckDecidesBetweenThePanelAndTheOfflineHome) {
     HttpServer server;
     server.Route("/", {200, "<html></html>", ""});
     server.Route("/error", {500, "", ""});
-    Open("anasayfa", server.Url("/error"));
+    Open("internetkontrol", server.Url("/error"));
     sim_->RunFrames(1);
     EXPECT_EQ(SceneManager::activeSceneName(), "anasayfaa");
 
-    Open("anasayfa", server.Url("/"));
+    Open("internetkontrol", server.Url("/"));
     sim_->RunFrames(1);
-    EXPECT_EQ(SceneManager::activeSceneName(), "anasayfa");
+    EXPECT_EQ(SceneManager::activeSceneName(), "internetkontrol");
     for (const char* shown : {"Panel", "Download", "Close"})
         EXPECT_TRUE(Object(shown).activeSelf()) << shown;
     EXPECT_TRUE(Object("Title").GetComponent<ScreenText>()->enabled());
