@@ -88,7 +88,7 @@ write("yaziyaz", [
 ])
 
 # Language scenes: a large and a small layout of the two back buttons.
-def language(name, title, home, levels):
+def language(name, title, current, home, levels):
     def layout(obj_name, size, active):
         w, h = size
         return obj(obj_name, children=[
@@ -102,6 +102,9 @@ def language(name, title, home, levels):
     write(name, [
         background,
         obj("Title", [text(title, 22), {"type": "yazicozunurluk:scaler"}], pos=[0.5, 0.85, 0]),
+        # The scaler moves the label named "ResultLabel" to its own place.
+        obj("ResultLabel", [text(current, 22), {"type": "yazicozunurluk:scaler"}],
+            pos=[0.5, 0.2, 0]),
         obj("Layouts", [{"type": "telefonmenu", "buyuk": "#Large", "kucuk": "#Small"}]),
         layout("Large", (300, 85), True),
         layout("Small", (150, 42), False),
@@ -109,5 +112,5 @@ def language(name, title, home, levels):
         back_key,
     ])
 
-language("dilseceng", "LANGUAGE: ENGLISH", "HOME", "LEVELS")
-language("dilsectr", "DIL: TURKCE", "ANA SAYFA", "BOLUMLER")
+language("dilseceng", "LANGUAGE", "English", "HOME", "LEVELS")
+language("dilsectr", "DIL", "Türkçe", "ANA SAYFA", "BOLUMLER")

@@ -16,11 +16,12 @@ using testing_support::HttpServer;
 
 class MenuScenesTest : public ::testing::Test {
   protected:
-    void Open(const std::string& scene, const std::string& probeUrl) {
+    void Open(const std::string& scene, const std::string& probeUrl, int width = 1280) {
         testing_support::ResetSharedValues();
         GameOptions options;
         options.contentDir = testing_support::FixturePath("../../content");
         options.prefsPath = ":memory:";
+        options.screenWidth = width;
         sim_ = std::make_unique<Simulator>(CreateGameEngine(options));
         sim_->engine().settings["settings"]["probeUrl"] = probeUrl;
         sim_->Open(scene);
@@ -61,6 +62,17 @@ TEST_F(MenuScenesTest, CheckDecidesBetweenThePanelAndTheOfflineHome) {
     EXPECT_EQ(Object("Title").GetComponent<ScreenText>()->fontSize, 35);
     EXPECT_EQ(server.requests(), (std::vector<std::string>{"/error", "/"}))
         << "one check per scene start";
+}
+
+TEST_F(MenuScenesTest, OddScreenWidthCentresOnTheTruncatedHalf) {
+    HttpServer server;
+    server.Route("/", {200, "", ""});
+    Open("internetkontrol", server.Url("/"), 1281);
+    sim_->RunFrames(2);
+    ExpectRect(Inset("Panel"), {182.5f, 145, 915, 450});
+    EXPECT_FLOAT_EQ(Inset("Download").x, 430);
+    EXPECT_FLOAT_EQ(Inset("Close").x, 650);
+    ExpectRect(Inset("TopBar"), {485, 650, 310, 50});
 }
 
 }  // namespace
