@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
@@ -78,6 +79,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->screenHeight = options.screenHeight;
     engine->platform = options.platform;
     engine->dataPath = DefaultDataDir();
+    engine->subsystems.push_back(std::make_unique<PhysicsWorld>());
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)
                                                         : DefaultPrefsPath();
