@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/gui/gui_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
@@ -80,6 +81,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->platform = options.platform;
     engine->dataPath = DefaultDataDir();
     engine->subsystems.push_back(std::make_unique<PhysicsWorld>());
+    engine->subsystems.push_back(std::make_unique<GuiSystem>(*engine));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)
                                                         : DefaultPrefsPath();
