@@ -634,7 +634,14 @@ void World::DriveWheels(float dt) {
         RaycastHit hit;
         float load;
     };
+    struct Impulse {
+        btRigidBody* body;
+        btVector3 push, pushAt, grip, gripAt;
+        btRigidBody* ground;
+        btVector3 point;
+    };
     std::vector<Contact> contacts;
+    std::vector<Impulse> impulses;
     std::map<btRigidBody*, int> grounded;
     for (Component* c : scene->ComponentsInOrder()) {
         auto* w = dynamic_cast<WheelCollider*>(c);
@@ -750,12 +757,9 @@ void World::DriveWheels(float dt) {
             // Tyre forces act partly at the height of the centre of mass, as on a chassis with
             // anti-roll bars, so a tall truck leans rather than tips over in every turn.
             btVector3 at = rel - n * rel.dot(n) * 0.6f;
-            btVector3 impulse = n * (k.load * dt);
-            k.body->applyImpulse(impulse, rel);
+            btVector3 push = n * (k.load * dt);
             btVector3 grip = forward * longImpulse + side * latImpulse;
-            k.body->applyImpulse(grip, at);
-            if (ground)
-                ground->applyImpulse(-(impulse + grip), point - ground->getCenterOfMassPosition());
+            impulses.push_back({k.body, push, rel, grip, at, ground, point});
         }
         float rolling = vLong / w.radius;
         if (locked)
@@ -774,6 +778,14 @@ void World::DriveWheels(float dt) {
         w.hit_.forwardSlip = omega * w.radius - vLong;
         w.hit_.sidewaysSlip = vLat;
         w.hit_.collider = k.hit.collider;
+    }
+    // Every wheel worked from the same state of the body; now they all push at once.
+    for (const Impulse& i : impulses) {
+        i.body->applyImpulse(i.push, i.pushAt);
+        i.body->applyImpulse(i.grip, i.gripAt);
+        if (i.ground)
+            i.ground->applyImpulse(-(i.push + i.grip),
+                                   i.point - i.ground->getCenterOfMassPosition());
     }
 }
 
@@ -1021,6 +1033,11 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
     angularVelocity_ = w;
     if (body_ && body_->body)
         body_->body->setAngularVelocity(physics_detail::B(w) * body_->body->getAngularFactor());
+}
+
+void Rigidbody::MovePosition(Vector3 worldPosition) {
+    // The world notices the moved transform before its next step.
+    transform().SetPosition(worldPosition);
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
