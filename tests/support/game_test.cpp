@@ -1,9 +1,9 @@
 #include "support/game_test.h"
 
-#include <fstream>
 #include "driving/elfreni.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include <fstream>
 
 #include "platform/host/game_setup.h"
 #include "platform/scene/loader.h"
