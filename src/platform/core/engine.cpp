@@ -343,7 +343,10 @@ void Engine::LateUpdatePass() {
 void Engine::RenderPass() {
     for (auto& s : subsystems) s->Render();
     for (auto& s : subsystems) s->BeginGuiPass();
-    ForEachActive([](Component& c) { c.OnGUI(); });
+    ForEachActive([this](Component& c) {
+        for (auto& s : subsystems) s->BeforeComponentGui(c);
+        c.OnGUI();
+    });
     for (auto& s : subsystems) s->EndGuiPass();
     for (auto& s : subsystems) s->Overlay();
 }
