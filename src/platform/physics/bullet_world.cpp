@@ -848,6 +848,9 @@ void World::Deliver() {
     };
     std::vector<Event> events;
     std::map<PairKey, std::size_t> seen;
+    // A solid pair starts touching at a point within kTouching; once touching it stays so while
+    // any point of its manifold lasts, so that a resting contact does not begin again.
+    constexpr float kTouching = 0.005f;
     std::set<PairKey> nowTouching;
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -856,7 +859,7 @@ void World::Deliver() {
                        btCollisionObject::CF_NO_CONTACT_RESPONSE;
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
-            // Triggers report real overlaps; solid contacts keep counting while they last.
+            // Triggers report real overlaps only.
             if (trigger && pt.getDistance() > 0) continue;
             Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
             Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
@@ -865,8 +868,12 @@ void World::Deliver() {
             if (ra && ra == b->attachedRigidbody()) continue;
             long ia = colliders.at(a)->id, ib = colliders.at(b)->id;
             PairKey key{std::min(ia, ib), std::max(ia, ib)};
-            if (!trigger) nowTouching.insert(key);
-            if (!trigger && (touching.count(key) || pt.getDistance() > 0.005f)) continue;
+            if (!trigger) {
+                bool was = touching.count(key) > 0;
+                if (!was && pt.getDistance() > kTouching) continue;
+                nowTouching.insert(key);
+                if (was) continue;
+            }
             auto [it, added] = seen.try_emplace(key, events.size());
             if (added) events.push_back({a, b, a->lifetime(), b->lifetime(), bool(trigger), {}});
             Event& e = events[it->second];

@@ -61,6 +61,21 @@ TEST_F(PhysicsTest, CrateFallsRestsOnGroundAndReportsTheLandingOnce) {
     EXPECT_TRUE(log.stays.empty());
 }
 
+TEST_F(PhysicsTest, ASlowApproachStillBeginsAContact) {
+    Ground();
+    GameObject& crate = Make("Pill", {0, 1.06f, 0});
+    crate.AddComponent<CapsuleCollider>();
+    Rigidbody& r = crate.AddComponent<Rigidbody>();
+    r.useGravity = false;
+    auto& log = crate.AddComponent<ContactLog>();
+    Frames(2);
+    r.SetVelocity({0, -0.05f, 0});  // drifting down from 6 cm above the ground
+    Seconds(0.5);
+    EXPECT_TRUE(log.enters.empty());
+    Seconds(1.5);
+    EXPECT_EQ(log.enters, std::vector<std::string>{"Terrain"});
+}
+
 TEST_F(PhysicsTest, TriggerReportsEveryStepOfAnOverlapToBothSidesAndPushesNothing) {
     Ground();
     GameObject& zone = Make("WinPoint", {0, 1, 0});
