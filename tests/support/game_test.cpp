@@ -1,5 +1,6 @@
 #include "support/game_test.h"
 
+#include "driving/elfreni.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "menus/LoadLevelButton.h"
@@ -21,6 +22,7 @@ void ResetSharedValues() {
     level::LevelManager::requireTrailerToWin = false;
     level::LevelManager::gameEnded = false;
     level::LevelManager::nextLevel = 0;
+    driving::elfreni::durum = 0;
     menus::LoadLevelButton::levels = menus::LoadLevelButton::InitialReached();
     menus::LoadLevelButton::levelStars = menus::LoadLevelButton::InitialStars();
     menus::LoadLevelButton::totalLevels = 0;

@@ -8,6 +8,7 @@
 #include "platform/gui/gui_system.h"
 #include "platform/http/http.h"
 #include "platform/os/os.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
@@ -88,6 +89,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
             if (!os::IsOpenableUrl(url)) log.Warning("Not an address to open: '" + url + "'");
             os::OpenUrlOnDesktop(url);
         };
+    engine->subsystems.push_back(std::make_unique<PhysicsWorld>());
     engine->subsystems.push_back(std::make_unique<GuiSystem>(*engine));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)
