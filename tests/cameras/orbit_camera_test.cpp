@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cameras/camera.h"
+#include "platform/physics/physics.h"
 #include "support/game_test.h"
 
 namespace {
@@ -109,6 +110,13 @@ TEST_F(OrbitCameraTest, FollowsAMovingTargetRigidly) {
                     0, 1e-4);
     }
     EXPECT_NEAR(std::fabs(glm::dot(CamTransform().rotation(), rotation)), 1, 1e-6);
+}
+
+TEST_F(OrbitCameraTest, ARigidBodyOnTheCameraStopsTurning) {
+    json scene = kOrbit;
+    scene["objects"][1]["components"].push_back({{"type", "Rigidbody"}, {"useGravity", false}});
+    Open(scene);
+    EXPECT_TRUE(Object("Cam").GetComponent<Rigidbody>()->freezeRotation);
 }
 
 TEST_F(OrbitCameraTest, AMissingTargetLeavesTheCameraWhereItIs) {
