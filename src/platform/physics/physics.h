@@ -110,6 +110,8 @@ class Rigidbody : public Component {
     void SetVelocity(Vector3 v);
     Vector3 angularVelocity() const;
     void SetAngularVelocity(Vector3 w);
+    // Puts the body (and its object) at a world point at once, keeping its speed.
+    void MovePosition(Vector3 worldPosition);
     Vector3 worldCenterOfMass() const;
     // The velocity of the body at a world point, spin included.
     Vector3 GetPointVelocity(Vector3 worldPoint) const;

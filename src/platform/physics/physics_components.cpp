@@ -87,6 +87,9 @@ const Registration<Rigidbody> kRigidbody("Rigidbody", [](auto& c) {
         .field("freezeRotation", &Rigidbody::freezeRotation)
         .field("constraints", &Rigidbody::constraints)
         .field("centerOfMass", &Rigidbody::centerOfMass)
+        .method("MovePosition", &Rigidbody::MovePosition)
+        .method("SetVelocity", &Rigidbody::SetVelocity)
+        .method("SetAngularVelocity", &Rigidbody::SetAngularVelocity)
         .dump(DumpRigidbody);
 });
 
