@@ -46,7 +46,7 @@ std::unique_ptr<Engine> MakeEngine(int width, int height) {
 
 void GameTest::SetUp() {
     ResetSharedValues();
-    sim_ = std::make_unique<Simulator>(MakeEngine());
+    sim_ = std::make_unique<Simulator>(MakeEngine(), frameSeconds);
 }
 
 void GameTest::OpenAs(const std::string& file, const std::string& name) {
@@ -54,6 +54,12 @@ void GameTest::OpenAs(const std::string& file, const std::string& name) {
     std::ifstream in(path);
     auto scene = std::make_unique<Scene>(name);
     BuildScene(nlohmann::json::parse(in), path, *scene, engine().resources.get());
+    engine().OpenScene(std::move(scene));
+}
+
+void GameTest::OpenDocument(const nlohmann::json& document, const std::string& name) {
+    auto scene = std::make_unique<Scene>(name);
+    BuildScene(document, name + ".json", *scene, engine().resources.get());
     engine().OpenScene(std::move(scene));
 }
 

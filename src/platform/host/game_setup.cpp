@@ -10,6 +10,7 @@
 #include "platform/os/os.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render_system.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
 
@@ -96,6 +97,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
                                                         : DefaultPrefsPath();
         engine->prefs = OpenSqlitePrefs(prefs, engine->log);
     }
+    engine->subsystems.push_back(std::make_unique<RenderSystem>());
     return engine;
 }
 
