@@ -1,0 +1,148 @@
+#include "platform/host/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/host/simulator.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/loader.h"
+#include "platform/vehicle/drivetrain.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+namespace {
+// Fingers of their own, well above those a script uses.
+constexpr int kThrottleFinger = 40, kBrakeFinger = 41, kWheelFinger = 42, kGearFinger = 43;
+constexpr float kWheelTurnPerFrame = 8;  // degrees a finger moves the wheel in one frame
+constexpr float kRadians = 3.14159265f / 180;
+
+float SignedAngle(Vector2 from, Vector2 to) {
+    // Positive when `to` lies to the right of `from` seen from above (x right, z forward).
+    return std::atan2(from.y * to.x - from.x * to.y, glm::dot(from, to));
+}
+
+}  // namespace
+
+Autopilot::Autopilot(Simulator& sim, const json& args)
+    : sim_(sim),
+      vehicle_(sim.ObjectAt(args.value("vehicle", "Truck"))),
+      args_(args),
+      reach_(args.value("reach", 3.0f)) {
+    const json& route = args.at("route");
+    if (!route.is_array() || route.empty())
+        throw ScriptError("\"route\" needs waypoints [x, z, speed]");
+    for (const json& w : route) {
+        if (!w.is_array() || w.size() < 2)
+            throw ScriptError("a waypoint is [x, z] or [x, z, speed]");
+        route_.push_back(
+            {{w[0].get<float>(), w[1].get<float>()}, w.size() > 2 ? w[2].get<float>() : 6.0f});
+    }
+    if (!vehicle_.GetComponent<Rigidbody>() || !vehicle_.GetComponent<Drivetrain>())
+        throw ScriptError("'" + vehicle_.Path() +
+                          "' is not a vehicle (no Rigidbody and Drivetrain)");
+}
+
+bool Autopilot::Done() const {
+    if (!args_.contains("until")) return false;
+    const json& until = args_["until"];
+    std::string what;
+    json actual = sim_.Select(until, what);
+    return actual == until.value("equals", json(true));
+}
+
+void Autopilot::Steer(float steer) {
+    std::string what;
+    json wheel = sim_.Select({{"object", args_.value("wheel", "GUIGameControls/SteeringWheel")},
+                              {"component", "kontrolmobile"}},
+                             what);
+    Vector2 centre{wheel["wheelCenter"][0].get<float>(), wheel["wheelCenter"][1].get<float>()};
+    float radius = wheel["wheelPosition"][2].get<float>() * 0.35f;
+    float limit = wheel.value("maximumAngle", 500.0f);
+    // The wheel turns against the finger's clockwise motion, and full lock is steering 1.
+    float target = std::clamp(-limit * steer, -limit, limit);
+    float now = wheel.value("angle", 0.0f);
+    if (wheelHeld_)
+        fingerTurn_ += std::clamp(now - target, -kWheelTurnPerFrame, kWheelTurnPerFrame);
+    json at = {{"id", kWheelFinger},
+               {"x", centre.x + radius * std::sin(fingerTurn_ * kRadians)},
+               {"y", centre.y + radius * std::cos(fingerTurn_ * kRadians)}};
+    sim_.Touch(at, wheelHeld_ ? TouchPhase::Moved : TouchPhase::Began);
+    wheelHeld_ = true;
+}
+
+void Autopilot::Pedals(bool throttle, bool brake) {
+    auto pedal = [&](bool want, bool& down, int finger, const char* key, const char* path) {
+        if (want == down) return;
+        json at = {{"id", finger}, {"at", args_.value(key, path)}};
+        sim_.Touch(at, want ? TouchPhase::Began : TouchPhase::Ended);
+        down = want;
+    };
+    pedal(throttle, throttleDown_, kThrottleFinger, "throttle", "GUIGameControls/Gas");
+    pedal(brake, brakeDown_, kBrakeFinger, "brake", "GUIGameControls/Brake");
+}
+
+void Autopilot::TapGear(bool up) {
+    json at = {{"id", kGearFinger},
+               {"at", up ? args_.value("gearUp", "GUIGameControls/GearUp")
+                         : args_.value("gearDown", "GUIGameControls/GearDown")}};
+    sim_.Touch(at, TouchPhase::Began);
+    gearTapFrames_ = 1;
+}
+
+void Autopilot::Drive() {
+    auto& drivetrain = *vehicle_.GetComponent<Drivetrain>();
+    auto& body = *vehicle_.GetComponent<Rigidbody>();
+    const int frames =
+        static_cast<int>(std::lround(args_.value("seconds", 60.0) / sim_.frameSeconds()));
+    int settle = 0;  // frames left while a gear goes in
+    for (int frame = 0; frame < frames && !Done() && !sim_.engine().quitRequested; ++frame) {
+        if (!vehicle_.activeInHierarchy()) break;
+        Vector3 p3 = vehicle_.transform().position(), f3 = vehicle_.transform().forward();
+        Vector2 p{p3.x, p3.z}, forward = glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0});
+        float speed = glm::dot(body.velocity(), f3);
+
+        while (next_ + 1 < route_.size() && glm::distance(p, route_[next_].at) < reach_) ++next_;
+        const Waypoint& w = route_[next_];
+        const bool reverse = w.speed < 0;
+        Vector2 to = w.at - p;
+        float error = reverse ? SignedAngle(-forward, to) : SignedAngle(forward, to);
+        float gain = args_.value("steerGain", 1.6f);
+        Steer(std::clamp((reverse ? -error : error) * gain, -1.0f, 1.0f));
+
+        // A finger lifts from the gear button one frame after it went down.
+        if (gearTapFrames_ > 0 && --gearTapFrames_ == 0)
+            sim_.Touch({{"id", kGearFinger}}, TouchPhase::Ended);
+
+        const bool inReverse = drivetrain.gear < drivetrain.neutral;
+        const bool inForward = drivetrain.gear > drivetrain.neutral;
+        const bool gearRight = reverse ? inReverse : inForward;
+        if (!gearRight) {
+            // Stop, then step the gear toward the direction of the route.
+            Pedals(false, std::abs(speed) > 0.3f);
+            if (std::abs(speed) <= 0.3f && settle == 0 && gearTapFrames_ == 0 && !brakeDown_) {
+                TapGear(!reverse);
+                settle =
+                    static_cast<int>(std::lround(drivetrain.shiftTime / sim_.frameSeconds())) + 2;
+            }
+        } else if (next_ + 1 == route_.size() && glm::distance(p, w.at) < reach_) {
+            Pedals(false, true);  // the end of the route: stand there
+        } else if (settle == 0) {
+            float wanted = std::abs(w.speed), going = reverse ? -speed : speed;
+            Pedals(going<wanted, going> wanted + 1.0f || going < -0.5f);
+        } else {
+            Pedals(false, false);
+        }
+        if (settle > 0) --settle;
+        sim_.Frame();
+    }
+    Pedals(false, false);
+    if (wheelHeld_) sim_.Touch({{"id", kWheelFinger}}, TouchPhase::Ended);
+    if (gearTapFrames_ > 0) sim_.Touch({{"id", kGearFinger}}, TouchPhase::Ended);
+    wheelHeld_ = false;
+    gearTapFrames_ = 0;
+    sim_.Frame();
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Drives a vehicle along a route of waypoints through the level's own touch controls: a finger
+// holds the throttle or the brake pedal, another turns the on-screen steering wheel around its
+// centre, and gears change by taps on the gear buttons. It only touches the screen and reads
+// what a player sees (where the vehicle is, how fast it goes, the wheel's angle), so a level it
+// wins is winnable by hand.
+#include <nlohmann/json.hpp>
+
+#include "platform/math/math.h"
+
+namespace platform {
+
+class Simulator;
+class GameObject;
+
+class Autopilot {
+  public:
+    // `args` as the simulator's "autopilot" step documents it.
+    Autopilot(Simulator& sim, const nlohmann::json& args);
+    // Plays frames until the `until` expectation holds or `seconds` have passed.
+    void Drive();
+
+  private:
+    struct Waypoint {
+        Vector2 at;   // world x, z
+        float speed;  // m/s, negative to reverse
+    };
+    // One frame's controls from where the vehicle stands.
+    void Steer(float steer);
+    void Pedals(bool throttle, bool brake);
+    void TapGear(bool up);
+    bool Done() const;
+
+    Simulator& sim_;
+    GameObject& vehicle_;
+    std::vector<Waypoint> route_;
+    nlohmann::json args_;
+    float reach_;
+    std::size_t next_ = 0;
+    float fingerTurn_ = 0;  // degrees clockwise from the wheel's top
+    bool throttleDown_ = false, brakeDown_ = false, wheelHeld_ = false;
+    int gearTapFrames_ = 0;
+};
+
+}  // namespace platform
