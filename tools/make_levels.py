@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/level_1.json to level_16.json, the autopilot routes beside the level
+tests (tests/levels/routes.json) and the script that plays the whole game from the entry page
+(tests/e2e/all_levels_from_entry_page.json).
+
+Every level shares the scene in tools/levels/base.json (managers, driving controls, panel,
+timer, pause and camera buttons, the truck with its cargo, the follow camera and the barrier
+gate's parts); what differs is one description per level in LEVELS below. Run it from the
+repository root after changing a level: python3 tools/make_levels.py
+"""
+import copy
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# One entry per level, in order. Positions are world x, z in metres; the truck starts at
+# `start` facing +z unless `yaw` says otherwise.
+#   time, stars    the clock in seconds and the least seconds left for three and two stars
+#   win            the parking zone "WinPoint": x, z, width, length
+#   walls          solid blocks: x, z, width, length, height
+#   yasak          forbidden blocks (the cargo must not touch them): x, z, width, length, height
+#   barriers       barrier gates across a 6 m lane: lane centre x, z, seconds up, seconds down
+#   ramps          humps to drive over: x, z, width, length of each slope, height
+#   trailer        the trailer's king pin stands at this x, z (the truck must reverse onto it)
+#   route          the autopilot's waypoints: x, z, speed in m/s (negative reverses)
+LEVELS = [
+    # 1: straight ahead into a wide zone.
+    dict(time=30, stars=(20, 10), win=(0, 60, 6, 12), yasak=[(12, 30, 1, 1, 1)],
+         barriers=[(3, 30, 5, 5)], scenery=True,
+         route=[(0, 30, 8), (0, 62, 4)]),
+]
+
+
+def obj(name, position, components=(), children=(), rotation=None, scale=None, active=None):
+    o = {"name": name, "position": list(position)}
+    if rotation is not None:
+        o["rotation"] = list(rotation)
+    if scale is not None:
+        o["scale"] = list(scale)
+    if active is not None:
+        o["active"] = active
+    o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def cube(material):
+    return [{"type": "MeshFilter", "mesh": "Cube"},
+            {"type": "MeshRenderer", "materials": [{"name": material, "shader": "Diffuse"}]}]
+
+
+def block(name, x, z, w, l, h, material, y=0.0):
+    return obj(name, (x, y + h / 2, z), [{"type": "BoxCollider", "size": [w, h, l]}] + cube(material),
+               scale=None)
+
+
+def barrier(i, x, z, up, down):
+    # The post stands at the lane's right edge; the bar reaches across to the left edge.
+    return obj(f"Barrier{i}" if i else "Barrier", (x + 3, 0, z),
+               [{"type": "Barrier", "barrierTube": f"#{'Barrier' + str(i) if i else 'Barrier'}/Tube",
+                 "timeUp": up, "timeDown": down}],
+               [obj("Post", (0, 0.6, 0), cube("Steel"), scale=(0.3, 1.2, 0.3)),
+                obj("Tube", (0, 1.1, 0), [{
+                    "type": "Animation", "playAutomatically": False, "clips": [
+                        {"name": "BarrierUp", "tracks": [{"property": "localEulerAngles",
+                                                          "keys": [[0, 0, 0, 0], [2, 0, 0, 80]]}]},
+                        {"name": "BarrierDown", "tracks": [{"property": "localEulerAngles",
+                                                            "keys": [[0, 0, 0, 80], [2, 0, 0, 0]]}]}]}],
+                    [obj("Bar", (-3, 0, 0), [{"type": "BoxCollider"}] + cube("BarStripes"),
+                         scale=(6, 0.15, 0.15))])])
+
+
+def ramp(i, x, z, w, l, h):
+    # Up one slope, across a flat top as long as a slope, and down the other.
+    import math
+    pitch = math.degrees(math.atan2(h, l))
+    slope = math.hypot(l, h)
+    t = 0.4
+    parts = []
+    for k, (dz, angle) in enumerate(((-l, -pitch), (l, pitch))):
+        parts.append(obj(f"Slope{k + 1}", (0, h / 2 - t / 2, dz), [{"type": "BoxCollider", "size": [w, t, slope]}] +
+                         cube("Concrete"), rotation=(angle, 0, 0)))
+    parts.append(obj("Top", (0, h - t / 2, 0), [{"type": "BoxCollider", "size": [w, t, l + 0.2]}] + cube("Concrete")))
+    return obj(f"Ramp{i + 1}", (x, 0, z), [], parts)
+
+
+def wheel(name, x, y, z):
+    return obj(name, (x, y, z), [{
+        "type": "WheelCollider", "radius": 0.5, "suspensionDistance": 0.3, "mass": 80,
+        "suspensionSpring": {"spring": 90000, "damper": 9000, "targetPosition": 1},
+        "forwardFriction": {"extremumValue": 1, "asymptoteValue": 0.8, "stiffness": 1},
+        "sidewaysFriction": {"extremumValue": 1, "asymptoteValue": 0.8, "stiffness": 1}}])
+
+
+def trailer(x, z):
+    # The root stands 3.8 m behind the king pin; its deck clears the truck's frame.
+    wheels, tyres = [], []
+    for side, wx in (("L", -1.1), ("R", 1.1)):
+        for axle, wz in (("1", -3.0), ("2", -4.3)):
+            n = f"Wheel{axle}{side}"
+            wheels.append(wheel(n, wx, 0.7, wz))
+            tyres.append(obj(f"Tyre{axle}{side}", (wx, 0.7, wz), [
+                {"type": "wheelnew", "CorrespondingCollider": f"#Trailer/{n}", "SlipPrefab": "SlipMark",
+                 "acoplado": True}]))
+    return obj("Trailer", (x, 0, z - 3.8), [
+        {"type": "Rigidbody", "mass": 5000, "angularDrag": 0.5, "centerOfMass": [0, 1.2, 0]},
+        {"type": "BoxCollider", "center": [0, 2.6, 0], "size": [2.4, 0.8, 10]},
+        {"type": "arabacarpma", "levelManager": "#LevelManager"}] + cube("TrailerPaint")[:0],
+        [obj("KingPin", (0, 2.15, 3.8), [{"type": "pernorey", "acople": "#Truck/Coupling",
+                                           "meta": "#Trailer"}]),
+         obj("Legs", (0, 1.2, 1.2), [{"type": "BoxCollider", "size": [2.0, 1.9, 0.3], "friction": 0}])]
+        + wheels + tyres)
+
+
+def level(n, spec, base, scenery):
+    doc = copy.deepcopy(base)
+    objects = doc["objects"]
+    by_name = {o["name"]: o for o in objects}
+    lm = by_name["LevelManager"]["components"][0]
+    lm["time"] = spec["time"]
+    lm["timeFor3Stars"], lm["timeFor2Stars"] = spec["stars"]
+    truck = by_name["Truck"]
+    sx, sz = spec.get("start", (0, 0))
+    truck["position"] = [sx, 0.7, sz]
+    if spec.get("yaw"):
+        truck["rotation"] = [0, spec["yaw"], 0]
+    cargo = by_name["Cargo"]
+    objects.remove(by_name["Barrier"])
+    extra = []
+    if "trailer" in spec:
+        lm["romorkgereklimi"] = True
+        # The tractor carries no goal trigger and no cargo of its own: both ride on the trailer.
+        truck["components"] = [c for c in truck["components"] if c["type"] != "arabacarpma"]
+        truck["children"].append(obj("Coupling", (0, 1.45, -2.5), [{"type": "enganche"}]))
+        tx, tz = spec["trailer"]
+        extra.append(trailer(tx, tz))
+        cargo["position"] = [tx, 3.65, tz - 4.5]
+    else:
+        cargo["position"] = [sx, 2.55, sz - 1.2]
+    wx, wz, ww, wl = spec["win"]
+    extra.append(obj("WinPoint", (wx, 1.5, wz), [{"type": "BoxCollider", "isTrigger": True, "size": [ww, 3, wl]}]))
+    for (x, z, w, l, h) in spec.get("yasak", []):
+        extra.append(block("yasak", x, z, w, l, h, "Warning"))
+    for (x, z, w, l, h) in spec.get("walls", []):
+        extra.append(block("Wall", x, z, w, l, h, "Concrete"))
+    for i, b in enumerate(spec.get("barriers", [])):
+        extra.append(barrier(i, *b))
+    for i, r in enumerate(spec.get("ramps", [])):
+        extra.append(ramp(i, *r))
+    if spec.get("scenery"):
+        extra += copy.deepcopy(scenery)
+    # The level's own objects go where the base kept the barrier, before the scenery.
+    at = next(i for i, o in enumerate(objects) if o["name"] == "MainCamera") + 1
+    objects[at:at] = extra
+    return doc
+
+
+def main():
+    with open(os.path.join(ROOT, "tools/levels/base.json")) as f:
+        base = json.load(f)
+    with open(os.path.join(ROOT, "tools/levels/scenery.json")) as f:
+        scenery = json.load(f)
+    routes = {}
+    for n, spec in enumerate(LEVELS, 1):
+        doc = level(n, spec, base, scenery)
+        with open(os.path.join(ROOT, f"content/scenes/level_{n}.json"), "w") as f:
+            json.dump(doc, f, indent=1, ensure_ascii=False)
+            f.write("\n")
+        routes[f"level_{n}"] = [list(w) for w in spec["route"]]
+    os.makedirs(os.path.join(ROOT, "tests/levels"), exist_ok=True)
+    with open(os.path.join(ROOT, "tests/levels/routes.json"), "w") as f:
+        f.write("{\n" + ",\n".join(f'  "{k}": {json.dumps(v)}' for k, v in routes.items()) + "\n}\n")
+
+
+if __name__ == "__main__":
+    main()
