@@ -26,9 +26,20 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 #   route          the autopilot's waypoints: x, z, speed in m/s (negative reverses)
 LEVELS = [
     # 1: straight ahead into a wide zone.
-    dict(time=30, stars=(20, 10), win=(0, 60, 6, 12), yasak=[(12, 30, 1, 1, 1)],
-         barriers=[(3, 30, 5, 5)], scenery=True,
+    dict(time=30, stars=(18, 10), win=(0, 60, 6, 12), yasak=[(12, 30, 1, 1, 1)],
+         barriers=[(9, 30, 5, 5)], scenery=True,
          route=[(0, 30, 8), (0, 62, 4)]),
+    # 2: further, into a narrower zone between cones.
+    dict(time=35, stars=(22, 12), win=(0, 85, 4.5, 10),
+         yasak=[(-3, 40, 0.5, 0.5, 0.8), (3, 40, 0.5, 0.5, 0.8), (-3, 60, 0.5, 0.5, 0.8), (3, 60, 0.5, 0.5, 0.8)],
+         walls=[(-4, 85, 1, 10, 2), (4, 85, 1, 10, 2)],
+         route=[(0, 45, 9), (0, 87, 4)]),
+    # 3: a turn to the right.
+    dict(time=35, stars=(20, 10), win=(25, 65, 6, 10), walls=[(12, 35, 10, 10, 3)],
+         route=[(0, 25, 7), (25, 45, 6), (25, 67, 4)]),
+    # 4: couple the trailer behind, then haul it ahead.
+    dict(time=50, stars=(30, 15), trailer=(0, -5), win=(0, 55, 6, 16),
+         route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 55, 3)]),
 ]
 
 
@@ -57,8 +68,8 @@ def block(name, x, z, w, l, h, material, y=0.0):
 
 
 def barrier(i, x, z, up, down):
-    # The post stands at the lane's right edge; the bar reaches across to the left edge.
-    return obj(f"Barrier{i}" if i else "Barrier", (x + 3, 0, z),
+    # The post stands at the lane's left edge (-x); the bar reaches across and lifts upward.
+    return obj(f"Barrier{i}" if i else "Barrier", (x - 3, 0, z),
                [{"type": "Barrier", "barrierTube": f"#{'Barrier' + str(i) if i else 'Barrier'}/Tube",
                  "timeUp": up, "timeDown": down}],
                [obj("Post", (0, 0.6, 0), cube("Steel"), scale=(0.3, 1.2, 0.3)),
@@ -68,7 +79,7 @@ def barrier(i, x, z, up, down):
                                                           "keys": [[0, 0, 0, 0], [2, 0, 0, 80]]}]},
                         {"name": "BarrierDown", "tracks": [{"property": "localEulerAngles",
                                                             "keys": [[0, 0, 0, 80], [2, 0, 0, 0]]}]}]}],
-                    [obj("Bar", (-3, 0, 0), [{"type": "BoxCollider"}] + cube("BarStripes"),
+                    [obj("Bar", (3, 0, 0), [{"type": "BoxCollider"}] + cube("BarStripes"),
                          scale=(6, 0.15, 0.15))])])
 
 
@@ -106,11 +117,11 @@ def trailer(x, z):
                  "acoplado": True}]))
     return obj("Trailer", (x, 0, z - 3.8), [
         {"type": "Rigidbody", "mass": 5000, "angularDrag": 0.5, "centerOfMass": [0, 1.2, 0]},
-        {"type": "BoxCollider", "center": [0, 2.6, 0], "size": [2.4, 0.8, 10]},
+        {"type": "BoxCollider", "center": [0, 2.8, 0], "size": [2.4, 0.8, 10]},
         {"type": "arabacarpma", "levelManager": "#LevelManager"}] + cube("TrailerPaint")[:0],
-        [obj("KingPin", (0, 2.15, 3.8), [{"type": "pernorey", "acople": "#Truck/Coupling",
+        [obj("KingPin", (0, 2.3, 3.8), [{"type": "pernorey", "acople": "#Truck/Coupling",
                                            "meta": "#Trailer"}]),
-         obj("Legs", (0, 1.2, 1.2), [{"type": "BoxCollider", "size": [2.0, 1.9, 0.3], "friction": 0}])]
+         obj("Legs", (0, 1.25, 1.2), [{"type": "BoxCollider", "size": [2.0, 2.3, 0.3], "friction": 0}])]
         + wheels + tyres)
 
 
@@ -133,10 +144,10 @@ def level(n, spec, base, scenery):
         lm["romorkgereklimi"] = True
         # The tractor carries no goal trigger and no cargo of its own: both ride on the trailer.
         truck["components"] = [c for c in truck["components"] if c["type"] != "arabacarpma"]
-        truck["children"].append(obj("Coupling", (0, 1.45, -2.5), [{"type": "enganche"}]))
+        truck["children"].append(obj("Coupling", (0, 1.6, -2.5), [{"type": "enganche"}]))
         tx, tz = spec["trailer"]
         extra.append(trailer(tx, tz))
-        cargo["position"] = [tx, 3.65, tz - 4.5]
+        cargo["position"] = [tx, 3.85, tz - 4.5]
     else:
         cargo["position"] = [sx, 2.55, sz - 1.2]
     wx, wz, ww, wl = spec["win"]

@@ -35,9 +35,9 @@ Autopilot::Autopilot(Simulator& sim, const json& args)
         throw ScriptError("\"route\" needs waypoints [x, z, speed]");
     for (const json& w : route) {
         if (!w.is_array() || w.size() < 2)
-            throw ScriptError("a waypoint is [x, z] or [x, z, speed]");
-        route_.push_back(
-            {{w[0].get<float>(), w[1].get<float>()}, w.size() > 2 ? w[2].get<float>() : 6.0f});
+            throw ScriptError("a waypoint is [x, z], [x, z, speed] or [x, z, speed, reach]");
+        route_.push_back({{w[0].get<float>(), w[1].get<float>()}, w.size() > 2 ? w[2].get<float>() : 6.0f,
+                          w.size() > 3 ? w[3].get<float>() : reach_});
     }
     if (!vehicle_.GetComponent<Rigidbody>() || !vehicle_.GetComponent<Drivetrain>())
         throw ScriptError("'" + vehicle_.Path() +
@@ -103,7 +103,7 @@ void Autopilot::Drive() {
         Vector2 p{p3.x, p3.z}, forward = glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0});
         float speed = glm::dot(body.velocity(), f3);
 
-        while (next_ + 1 < route_.size() && glm::distance(p, route_[next_].at) < reach_) ++next_;
+        while (next_ + 1 < route_.size() && glm::distance(p, route_[next_].at) < route_[next_].reach) ++next_;
         const Waypoint& w = route_[next_];
         const bool reverse = w.speed < 0;
         Vector2 to = w.at - p;
@@ -126,7 +126,7 @@ void Autopilot::Drive() {
                 settle =
                     static_cast<int>(std::lround(drivetrain.shiftTime / sim_.frameSeconds())) + 2;
             }
-        } else if (next_ + 1 == route_.size() && glm::distance(p, w.at) < reach_) {
+        } else if (next_ + 1 == route_.size() && glm::distance(p, w.at) < w.reach) {
             Pedals(false, true);  // the end of the route: stand there
         } else if (settle == 0) {
             float wanted = std::abs(w.speed), going = reverse ? -speed : speed;

@@ -24,6 +24,7 @@ class Autopilot {
     struct Waypoint {
         Vector2 at;   // world x, z
         float speed;  // m/s, negative to reverse
+        float reach;  // m: this close, the next waypoint is aimed at
     };
     // One frame's controls from where the vehicle stands.
     void Steer(float steer);
