@@ -35,10 +35,19 @@ std::vector<std::string> LevelNames() {
     return names;
 }
 
-class LevelByAutopilot : public ::testing::TestWithParam<std::string> {};
+// Levels whose task is to couple a trailer first.
+std::vector<std::string> TrailerLevelNames() {
+    std::vector<std::string> names;
+    for (const std::string& name : LevelNames()) {
+        std::ifstream in(std::string(ROADHAULER_CONTENT) + "/scenes/" + name + ".json");
+        if (json::parse(in).dump().find("\"romorkgereklimi\":true") != std::string::npos)
+            names.push_back(name);
+    }
+    return names;
+}
 
-TEST_P(LevelByAutopilot, IsWonInTimeThroughTheTouchControls) {
-    const std::string level = GetParam();
+// Plays `level` with the autopilot on `route` until the level ends or its clock has run out.
+json Play(const std::string& level, const json& route) {
     testing_support::ResetSharedValues();
     GameOptions options;
     options.contentDir = ROADHAULER_CONTENT;
@@ -46,13 +55,23 @@ TEST_P(LevelByAutopilot, IsWonInTimeThroughTheTouchControls) {
     Simulator sim(CreateGameEngine(options));
     sim.Open(level);
     sim.Play({{"frames", 1}});
-    const int seconds = Clock(sim.State());
+    json state = sim.State();
     sim.Play({{"autopilot",
-               {{"route", Routes()[level]},
-                {"seconds", seconds + 1},
+               {{"route", route},
+                {"seconds", Clock(state) + 2},
                 {"until", {{"shared", "LevelManager.gameEnded"}, {"equals", true}}}}}});
+    json end = sim.State();
+    end["clockAtStart"] = Clock(state);
+    return end;
+}
 
-    const json state = sim.State();
+class LevelByAutopilot : public ::testing::TestWithParam<std::string> {};
+class TrailerLevel : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LevelByAutopilot, IsWonInTimeThroughTheTouchControls) {
+    const std::string level = GetParam();
+    const json state = Play(level, Routes()[level]);
+    const int seconds = state["clockAtStart"].get<int>();
     const int number = std::stoi(level.substr(level.find('_') + 1));
     EXPECT_TRUE(state["shared"]["LevelManager"]["gameEnded"].get<bool>())
         << level << " did not end in time";
@@ -64,6 +83,24 @@ TEST_P(LevelByAutopilot, IsWonInTimeThroughTheTouchControls) {
     RecordProperty("secondsLeft", left);
     RecordProperty("stars", stars.is_string() ? stars.get<std::string>() : "");
 }
+
+TEST_P(TrailerLevel, IsNotWonWithoutTheTrailer) {
+    // The same route without the reversing onto the king pin: the truck alone reaches the zone.
+    const json full = Routes()[GetParam()];
+    json route = json::array();
+    for (const json& w : full)
+        if (w.size() < 3 || w[2].get<float>() > 0) route.push_back(w);
+    const json state = Play(GetParam(), route);
+    for (const json& o : state["objects"])
+        if (o["path"] == "GUIResults/Result") {
+            EXPECT_EQ(o["components"][0]["text"], "Time Out!");
+        }
+    EXPECT_EQ(state["shared"]["LevelManager"]["nextLevel"], 0);
+    EXPECT_TRUE(state["prefs"].empty()) << state["prefs"].dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TrailerLevel, ::testing::ValuesIn(TrailerLevelNames()),
+                         [](const auto& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelByAutopilot, ::testing::ValuesIn(LevelNames()),
                          [](const auto& info) { return info.param; });
