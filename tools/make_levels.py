@@ -216,6 +216,45 @@ def level(n, spec, base, scenery):
     return doc
 
 
+def touch(path):
+    return [{"touch_begin": {"at": path}}, {"frames": 1}, {"touch_end": {}}, {"frames": 3}]
+
+
+def whole_game(routes):
+    """The game from an empty store: the entry page, the level select, and every level won by
+    the autopilot in turn through the end-of-level panel's next-level button."""
+    steps = [{"frames": 1}, {"expect": {"scene": True, "equals": "girissayfasieng"}}]
+    steps += touch("Menu/Oyna")
+    steps += [{"expect": {"scene": True, "equals": "main_menu"}},
+              {"expect": {"object": "Level2", "component": "ScreenTexture", "field": "texture",
+                          "equals": "BotonLevelCandado"}}]
+    steps += touch("Level1")
+    for n in range(1, len(LEVELS) + 1):
+        steps += [{"expect": {"scene": True, "equals": f"level_{n}"}},
+                  {"autopilot": {"route": routes[f"level_{n}"], "seconds": LEVELS[n - 1]["time"] + 2,
+                                 "until": {"shared": "LevelManager.gameEnded", "equals": True}}},
+                  {"expect": {"shared": "LevelManager.nextLevel", "equals": n + 1}},
+                  {"expect": {"pref": f"level{n}star", "equals": "3"}}]
+        if n < len(LEVELS):
+            steps += [{"expect": {"pref": f"level{n + 1}", "equals": "unlocked"}}]
+            steps += touch("GUIResults/NextButton")
+    steps += [{"expect": {"object": "GUIResults/Result", "component": "ScreenText", "field": "text",
+                          "equals": "Congratulations! You've unlocked all levels"}},
+              {"expect": {"object": "GUIResults/NextButton", "field": "active", "equals": False}},
+              {"expect": {"shared": "GameManager.totalLevels", "equals": len(LEVELS)}},
+              {"expect": {"pref": "level17", "equals": None}}]
+    steps += touch("GUIResults/MenuButton")
+    steps += [{"expect": {"scene": True, "equals": "main_menu"}},
+              {"expect": {"object": "Level16", "component": "ScreenTexture", "field": "texture",
+                          "equals": "BotonLevel16"}},
+              {"expect": {"object": "Level16/Stars", "component": "ScreenTexture", "field": "texture",
+                          "equals": "Stars_3"}}]
+    return {"comment": "Written by tools/make_levels.py: from an empty store, the entry page, the level "
+                       "select, and all sixteen levels won in turn by the autopilot through the touch "
+                       "controls, to the congratulations after the last.",
+            "steps": steps}
+
+
 def main():
     with open(os.path.join(ROOT, "tools/levels/base.json")) as f:
         base = json.load(f)
@@ -231,6 +270,10 @@ def main():
     os.makedirs(os.path.join(ROOT, "tests/levels"), exist_ok=True)
     with open(os.path.join(ROOT, "tests/levels/routes.json"), "w") as f:
         f.write("{\n" + ",\n".join(f'  "{k}": {json.dumps(v)}' for k, v in routes.items()) + "\n}\n")
+    with open(os.path.join(ROOT, "tests/e2e/all_levels_from_entry_page.json"), "w") as f:
+        f.write("{\n" + f' "comment": {json.dumps(whole_game(routes)["comment"])},\n "steps": [\n  ')
+        f.write(",\n  ".join(json.dumps(step) for step in whole_game(routes)["steps"]))
+        f.write("\n ]\n}\n")
 
 
 if __name__ == "__main__":
