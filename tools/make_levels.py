@@ -105,9 +105,34 @@ def obj(name, position, components=(), children=(), rotation=None, scale=None, a
     return o
 
 
+COLOURS = {"Steel": [0.6, 0.62, 0.65, 1], "BarStripes": [0.9, 0.15, 0.1, 1], "Concrete": [0.55, 0.55, 0.5, 1],
+           "Warning": [1, 0.55, 0.05, 1], "TruckPaint": [0.1, 0.3, 0.75, 1], "Glass": [0.2, 0.25, 0.3, 1],
+           "Rubber": [0.08, 0.08, 0.08, 1], "Crate": [0.6, 0.42, 0.2, 1], "TrailerPaint": [0.85, 0.85, 0.8, 1],
+           "ZoneMarking": [0.1, 0.8, 0.2, 1], "Asphalt": [0.22, 0.23, 0.24, 1]}
+
+
 def cube(material):
     return [{"type": "MeshFilter", "mesh": "Cube"},
-            {"type": "MeshRenderer", "materials": [{"name": material, "shader": "Diffuse"}]}]
+            {"type": "MeshRenderer", "materials": [{"name": material, "shader": "Diffuse",
+                                                    "vectors": {"_Color": COLOURS[material]}}]}]
+
+
+def model(name, centre, size, material, mesh="Cube"):
+    # A visible shape without a collider, sized by its scale.
+    parts = cube(material)
+    parts[0]["mesh"] = mesh
+    return obj(name, centre, parts, scale=size)
+
+
+def add_models(by_name):
+    truck = by_name["Truck"]
+    truck["children"] += [model("BodyModel", (0, 0.9, 0), (2.4, 1, 8), "TruckPaint"),
+                          model("CabModel", (0, 2.1, 3), (2.4, 1.4, 2), "Glass")]
+    for child in truck["children"]:
+        if child["name"].startswith("Tyre"):
+            child["children"] = [model("Rubber", (0, 0, 0), (0.4, 1, 1), "Rubber")]
+    by_name["Cargo"]["children"] = [model("CrateModel", (0, 0, 0), (1.8, 1.2, 3), "Crate")]
+    by_name["Terrain"]["children"] = [model("Ground", (0, 0.5, 0), (40, 1, 40), "Asphalt", mesh="Plane")]
 
 
 def block(name, x, z, w, l, h, material, y=0.0):
@@ -162,12 +187,14 @@ def trailer(x, z):
             wheels.append(wheel(n, wx, 0.7, wz))
             tyres.append(obj(f"Tyre{axle}{side}", (wx, 0.7, wz), [
                 {"type": "wheelnew", "CorrespondingCollider": f"#Trailer/{n}", "SlipPrefab": "SlipMark",
-                 "acoplado": True}]))
+                 "acoplado": True}], [model("Rubber", (0, 0, 0), (0.4, 1, 1), "Rubber")]))
     return obj("Trailer", (x, 0, z - 3.8), [
         {"type": "Rigidbody", "mass": 5000, "angularDrag": 0.5, "centerOfMass": [0, 1.2, 0]},
         {"type": "BoxCollider", "center": [0, 2.8, 0], "size": [2.4, 0.8, 10]},
-        {"type": "arabacarpma", "levelManager": "#LevelManager"}] + cube("TrailerPaint")[:0],
-        [obj("KingPin", (0, 2.3, 3.8), [{"type": "pernorey", "acople": "#Truck/Coupling",
+        {"type": "arabacarpma", "levelManager": "#LevelManager"}],
+        [model("DeckModel", (0, 2.8, 0), (2.4, 0.8, 10), "TrailerPaint"),
+         model("LegsModel", (0, 1.25, 1.2), (2.0, 2.3, 0.3), "Steel"),
+         obj("KingPin", (0, 2.3, 3.8), [{"type": "pernorey", "acople": "#Truck/Coupling",
                                            "meta": "#Trailer"}]),
          obj("Legs", (0, 1.25, 1.2), [{"type": "BoxCollider", "size": [2.0, 2.3, 0.3], "friction": 0}])]
         + wheels + tyres)
@@ -186,6 +213,7 @@ def level(n, spec, base, scenery):
     if spec.get("yaw"):
         truck["rotation"] = [0, spec["yaw"], 0]
     cargo = by_name["Cargo"]
+    add_models(by_name)
     objects.remove(by_name["Barrier"])
     extra = []
     if "trailer" in spec:
@@ -199,7 +227,8 @@ def level(n, spec, base, scenery):
     else:
         cargo["position"] = [sx, 2.55, sz - 1.2]
     wx, wz, ww, wl = spec["win"]
-    extra.append(obj("WinPoint", (wx, 1.5, wz), [{"type": "BoxCollider", "isTrigger": True, "size": [ww, 3, wl]}]))
+    extra.append(obj("WinPoint", (wx, 1.5, wz), [{"type": "BoxCollider", "isTrigger": True, "size": [ww, 3, wl]}],
+                     [model("Marking", (0, -1.49, 0), (ww, 0.02, wl), "ZoneMarking")]))
     for (x, z, w, l, h) in spec.get("yasak", []):
         extra.append(block("yasak", x, z, w, l, h, "Warning"))
     for (x, z, w, l, h) in spec.get("walls", []):
