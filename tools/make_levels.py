@@ -26,11 +26,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 #   route          the autopilot's waypoints: x, z, speed in m/s (negative reverses)
 LEVELS = [
     # 1: straight ahead into a wide zone.
-    dict(time=30, stars=(18, 10), win=(0, 60, 6, 12), yasak=[(12, 30, 1, 1, 1)],
+    dict(time=30, stars=(18, 12), win=(0, 60, 6, 12), yasak=[(12, 30, 1, 1, 1)],
          barriers=[(9, 30, 5, 5)], scenery=True,
          route=[(0, 30, 8), (0, 62, 4)]),
     # 2: further, into a narrower zone between cones.
-    dict(time=41, stars=(21, 14), win=(0, 85, 4.5, 10),
+    dict(time=41, stars=(21, 15), win=(0, 85, 4.5, 10),
          yasak=[(-3, 40, 0.5, 0.5, 0.8), (3, 40, 0.5, 0.5, 0.8), (-3, 60, 0.5, 0.5, 0.8), (3, 60, 0.5, 0.5, 0.8)],
          walls=[(-4, 85, 1, 10, 2), (4, 85, 1, 10, 2)],
          route=[(0, 45, 9), (0, 87, 4)]),
@@ -38,7 +38,7 @@ LEVELS = [
     dict(time=34, stars=(17, 11), win=(25, 65, 6, 10), walls=[(14, 20, 8, 8, 4)],
          route=[(0, 18, 7), (5, 32, 6), (15, 40, 6), (25, 48, 5), (25, 67, 4)]),
     # 4: couple the trailer behind, then haul it ahead.
-    dict(time=57, stars=(29, 19), trailer=(0, -5), win=(0, 55, 6, 16),
+    dict(time=57, stars=(29, 22), trailer=(0, -5), win=(0, 55, 6, 16),
          route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 55, 3)]),
     # 5: through a barrier gate, then left into a bay between containers.
     dict(time=39, stars=(19, 11), barriers=[(0, 25, 12, 6)], win=(-25, 75, 5, 10),

@@ -84,6 +84,17 @@ TEST_P(LevelByAutopilot, IsWonInTimeThroughTheTouchControls) {
     RecordProperty("stars", stars.is_string() ? stars.get<std::string>() : "");
 }
 
+TEST_P(LevelByAutopilot, AtHalfTheSpeedEarnsOneStarAtBest) {
+    json route = Routes()[GetParam()];
+    for (json& w : route) w[2] = w[2].get<float>() / 2;
+    const json state = Play(GetParam(), route);
+    const std::string level = GetParam();
+    const json stars =
+        state["prefs"].value("level" + level.substr(level.find('_') + 1) + "star", json());
+    EXPECT_TRUE(stars.is_null() || stars == "1")
+        << level << " gave " << stars << " stars to a crawl";
+}
+
 TEST_P(TrailerLevel, IsNotWonWithoutTheTrailer) {
     // The same route without the reversing onto the king pin: the truck alone reaches the zone.
     const json full = Routes()[GetParam()];
