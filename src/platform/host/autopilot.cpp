@@ -30,13 +30,16 @@ Autopilot::Autopilot(Simulator& sim, const json& args)
       vehicle_(sim.ObjectAt(args.value("vehicle", "Truck"))),
       args_(args),
       reach_(args.value("reach", 3.0f)) {
-    const json& route = args.at("route");
+    const json route = args.value("route", json());
     if (!route.is_array() || route.empty())
         throw ScriptError("\"route\" needs waypoints [x, z, speed]");
     for (const json& w : route) {
-        if (!w.is_array() || w.size() < 2)
-            throw ScriptError("a waypoint is [x, z], [x, z, speed] or [x, z, speed, reach]");
-        route_.push_back({{w[0].get<float>(), w[1].get<float>()}, w.size() > 2 ? w[2].get<float>() : 6.0f,
+        if (!w.is_array() || w.size() < 2 || w.size() > 4 ||
+            !std::all_of(w.begin(), w.end(), [](const json& v) { return v.is_number(); }))
+            throw ScriptError(
+                "a waypoint is [x, z], [x, z, speed] or [x, z, speed, reach], in numbers");
+        route_.push_back({{w[0].get<float>(), w[1].get<float>()},
+                          w.size() > 2 ? w[2].get<float>() : 6.0f,
                           w.size() > 3 ? w[3].get<float>() : reach_});
     }
     if (!vehicle_.GetComponent<Rigidbody>() || !vehicle_.GetComponent<Drivetrain>())
@@ -103,7 +106,9 @@ void Autopilot::Drive() {
         Vector2 p{p3.x, p3.z}, forward = glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0});
         float speed = glm::dot(body.velocity(), f3);
 
-        while (next_ + 1 < route_.size() && glm::distance(p, route_[next_].at) < route_[next_].reach) ++next_;
+        while (next_ + 1 < route_.size() &&
+               glm::distance(p, route_[next_].at) < route_[next_].reach)
+            ++next_;
         const Waypoint& w = route_[next_];
         const bool reverse = w.speed < 0;
         Vector2 to = w.at - p;

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/simulator.h"
+#include "support/game_test.h"
+
+namespace {
+
+using nlohmann::json;
+
+class AutopilotTest : public testing_support::GameTest {};
+
+TEST_F(AutopilotTest, BadRoutesAndVehiclesAreRefusedBeforeAFramePlays) {
+    OpenDocument(
+        json::parse(R"({"objects": [{"name": "Crate", "components": [{"type": "Rigidbody"}]}]})"));
+    const std::pair<const char*, json> cases[] = {
+        {"no route", {{"vehicle", "Crate"}}},
+        {"an empty route", {{"vehicle", "Crate"}, {"route", json::array()}}},
+        {"a waypoint of one number", {{"vehicle", "Crate"}, {"route", {{1}}}}},
+        {"a waypoint of text", {{"vehicle", "Crate"}, {"route", {{"a", 2}}}}},
+        {"a vehicle that is not there", {{"route", {{0, 10}}}}},
+        {"a body without a drivetrain", {{"vehicle", "Crate"}, {"route", {{0, 10}}}}},
+    };
+    for (const auto& [what, args] : cases) {
+        SCOPED_TRACE(what);
+        const auto frame = engine().timeState.frameCount;
+        EXPECT_THROW(sim().Play({{"autopilot", args}}), platform::ScriptError);
+        EXPECT_EQ(engine().timeState.frameCount, frame);
+    }
+}
+
+}  // namespace
