@@ -56,10 +56,50 @@ def stars(filled):
     write_png("Stars_%d" % filled, width, height, pixel)
 
 
+def house_ad(name, width, height, top, bottom):
+    """A house-ad creative: a vertical gradient with a truck silhouette on a road."""
+
+    def pixel(x, y):
+        t = y / (height - 1)
+        road = height * 0.78
+        if y >= road:
+            return (60, 60, 64, 255) if (x // (width // 8)) % 2 or abs(y - road - height * 0.1) > 2 else (240, 240, 240, 255)
+        # Cab and box of a truck, sitting on the road.
+        box = (width * 0.30 <= x < width * 0.62 and height * 0.45 <= y < road - height * 0.06)
+        cab = (width * 0.62 <= x < width * 0.72 and height * 0.56 <= y < road - height * 0.06)
+        wheel = any(math.hypot(x - cx, y - (road - height * 0.05)) < height * 0.06
+                    for cx in (width * 0.38, width * 0.55, width * 0.67))
+        if wheel:
+            return (20, 20, 20, 255)
+        if box or cab:
+            return (250, 200, 40, 255) if box else (220, 60, 40, 255)
+        return tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+
+    write_png(name, width, height, pixel)
+
+
+def close_button(size=64):
+    """A round close button with a white cross."""
+
+    def pixel(x, y):
+        cx = cy = (size - 1) / 2
+        if math.hypot(x - cx, y - cy) > size / 2 - 1:
+            return (0, 0, 0, 0)
+        u, v = x - cx, y - cy
+        if abs(abs(u) - abs(v)) < size * 0.07 and abs(u) < size * 0.25:
+            return (255, 255, 255, 255)
+        return (30, 30, 30, 220)
+
+    write_png("AdClose", size, size, pixel)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for n in range(4):
         stars(n)
+    house_ad("HouseAd", 640, 360, (60, 140, 230), (170, 220, 250))
+    house_ad("HouseBanner", 640, 50, (40, 90, 160), (80, 150, 220))
+    close_button()
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "support/game_test.h"
 
+#include "ads/r_reklamiste.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include <fstream>
@@ -19,6 +20,7 @@ void ResetSharedValues() {
     level::LevelManager::requireTrailerToWin = false;
     level::LevelManager::gameEnded = false;
     level::LevelManager::nextLevel = 0;
+    ads::r_reklamiste::reklamObjesi.reset();
 }
 
 std::string FixturePath(const std::string& relative) {
@@ -31,6 +33,7 @@ std::unique_ptr<Engine> MakeEngine(int width, int height) {
     options.prefsPath = ":memory:";
     options.screenWidth = width;
     options.screenHeight = height;
+    options.ads = AdBackendKind::Recording;
     return CreateGameEngine(options);
 }
 

@@ -74,6 +74,14 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->sceneProvider = std::make_unique<BuildScenes>(
         options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
 
+    try {
+        const nlohmann::json& settings = engine->settings.value("settings", nlohmann::json::object());
+        AdSettings ads = AdSettings::FromJson(settings.value("ads", nlohmann::json()));
+        engine->subsystems.push_back(std::make_unique<AdService>(*engine, std::move(ads), options.ads));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(buildFile.string() + ": " + e.what());
+    }
+
     engine->screenWidth = options.screenWidth;
     engine->screenHeight = options.screenHeight;
     engine->platform = options.platform;

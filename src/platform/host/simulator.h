@@ -45,6 +45,8 @@ public:
 private:
     void Frame();
     void Touch(const nlohmann::json& args, TouchPhase phase);
+    // A step that a service plays (advertising loads, say); false when none knows `verb`.
+    bool PlayServiceStep(const std::string& verb, const nlohmann::json& arg);
     void Expect(const nlohmann::json& args);
     nlohmann::json Select(const nlohmann::json& args, std::string& what) const;
     Vector2 PointOf(const nlohmann::json& args) const;

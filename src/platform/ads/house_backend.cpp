@@ -1,0 +1,185 @@
+#include <algorithm>
+#include <map>
+
+#include "platform/ads/backends.h"
+#include "platform/resources/resources.h"
+
+namespace platform {
+
+namespace {
+
+// House ads: the game's own creatives from content/images, a click-through address from the
+// build settings. A load settles after the configured delay of real time, as over a network;
+// a creative that cannot be found fails the load.
+class HouseBackend : public AdBackend {
+  public:
+    explicit HouseBackend(AdService& service) : service_(service) {}
+
+    void BeginLoad(Ad& ad) override {
+        due_[ad.id()] =
+            service_.engine().timeState.unscaledTime + service_.settings().houseLoadSeconds;
+    }
+
+    void Show(InterstitialAd& ad) override { showing_ = Showing{ad.id(), ad.creative()}; }
+
+    bool Frame(InputState& input) override {
+        Settle();
+        if (showing_) {
+            HandlePresses(input);
+            // The frame that closes the ad still keeps its press from the game.
+            InputState none;
+            none.mousePosition = input.mousePosition;
+            input = std::move(none);
+            return true;
+        }
+        return PressBanners(input);
+    }
+
+    std::vector<AdOverlayItem> Overlay() const override {
+        std::vector<AdOverlayItem> items;
+        for (BannerView* b : service_.VisibleBanners())
+            items.push_back({"banner", b->id(), b->creative().image, BannerRect(*b), {1, 1, 1, 1}});
+        if (showing_) {
+            items.push_back({"backdrop", showing_->id, nullptr, Screen(), {0, 0, 0, 0.85f}});
+            items.push_back({"interstitial",
+                             showing_->id,
+                             showing_->creative.image,
+                             CreativeRect(),
+                             {1, 1, 1, 1}});
+            items.push_back({"close", showing_->id, CloseImage(), CloseRect(), {1, 1, 1, 1}});
+        }
+        return items;
+    }
+
+  private:
+    struct Showing {
+        int id;
+        AdCreative creative;
+    };
+
+    void Settle() {
+        double now = service_.engine().timeState.unscaledTime;
+        for (Ad* ad : service_.Loading()) {
+            auto it = due_.find(ad->id());
+            if (it == due_.end() || it->second > now + kTimeEpsilon) continue;
+            due_.erase(it);
+            bool banner = dynamic_cast<BannerView*>(ad) != nullptr;
+            const std::string& name = banner ? service_.settings().houseBannerImage
+                                             : service_.settings().houseInterstitialImage;
+            const Image* image = LoadImage(name);
+            if (!image)
+                service_.FailLoad(*ad, name.empty() ? "no house creative is set"
+                                                    : "no house creative image '" + name + "'");
+            else
+                service_.CompleteLoad(*ad, {image, service_.settings().houseClickUrl});
+        }
+    }
+
+    void HandlePresses(const InputState& input) {
+        std::vector<Vector2> presses;
+        for (const Touch& t : input.touches)
+            if (t.phase == TouchPhase::Began) presses.push_back(t.position);
+        if (input.mouseDown[0]) presses.push_back(input.mousePosition);
+        bool back = input.keyDown[static_cast<int>(kBackKey)];
+        for (Vector2 p : presses) {
+            if (CloseRect().Contains(p)) {
+                back = true;
+                break;
+            }
+            if (CreativeRect().Contains(p))
+                ClickThrough("interstitial", showing_->id, showing_->creative.clickUrl);
+        }
+        if (back) {
+            service_.Log("Ads: interstitial " + std::to_string(showing_->id) + " closed");
+            service_.Record({{"event", "closed"}, {"ad", showing_->id}});
+            showing_.reset();
+        }
+    }
+
+    // A press on a shown banner opens its click-through, and the game does not see it.
+    bool PressBanners(InputState& input) {
+        std::vector<BannerView*> banners = service_.VisibleBanners();
+        if (banners.empty()) return false;
+        bool changed = false;
+        auto pressed = [&](Vector2 p) {
+            for (BannerView* b : banners)
+                if (BannerRect(*b).Contains(p)) {
+                    if (ClickThrough(b->kind(), b->id(), b->creative().clickUrl)) {
+                        b->OnAdOpening.Raise();
+                        b->OnAdLeavingApplication.Raise();
+                        b->OnAdClosed.Raise();
+                    }
+                    return changed = true;
+                }
+            return false;
+        };
+        std::erase_if(input.touches, [&](const Touch& t) {
+            return t.phase == TouchPhase::Began && pressed(t.position);
+        });
+        if (input.mouseDown[0] && pressed(input.mousePosition))
+            input.mouseDown[0] = input.mouseHeld[0] = false;
+        return changed;
+    }
+
+    bool ClickThrough(const char* kind, int id, const std::string& url) {
+        std::string who = std::string("Ads: ") + kind + " " + std::to_string(id);
+        if (!IsOpenableLink(url)) {
+            service_.Log(who + " click-through '" + url +
+                         "' is not a store or web address; not opened");
+            return false;
+        }
+        service_.Record({{"event", "leavingApplication"}, {"ad", id}, {"url", url}});
+        service_.Log(who + " opens " + url);
+        Application::OpenURL(url);
+        return true;
+    }
+
+    const Image* LoadImage(const std::string& name) const {
+        Resources* r = service_.engine().resources.get();
+        return r && !name.empty() ? r->LoadImage(name) : nullptr;
+    }
+    const Image* CloseImage() const { return LoadImage("AdClose"); }
+
+    Rect Screen() const {
+        return {0, 0, float(service_.engine().screenWidth), float(service_.engine().screenHeight)};
+    }
+
+    // The creative as large as fits the screen, keeping its shape, centred.
+    Rect CreativeRect() const {
+        Rect s = Screen();
+        const Image* image = showing_->creative.image;
+        if (!image || image->width <= 0 || image->height <= 0) return s;
+        float scale = std::min(s.width / image->width, s.height / image->height);
+        float w = image->width * scale, h = image->height * scale;
+        return {(s.width - w) * 0.5f, (s.height - h) * 0.5f, w, h};
+    }
+
+    // A square in the top-right corner, a tenth of the shorter side, never too small to hit.
+    Rect CloseRect() const {
+        Rect s = Screen();
+        float side = std::max(48.0f, std::min(s.width, s.height) * 0.1f);
+        float margin = side * 0.25f;
+        return {s.width - side - margin, s.height - side - margin, side, side};
+    }
+
+    // A smart banner spans the screen's width; its height follows the screen's height.
+    Rect BannerRect(const BannerView& b) const {
+        Rect s = Screen();
+        float h = s.height <= 400 ? 32 : s.height <= 720 ? 50 : 90;
+        float w = b.size() == AdSize::SmartBanner ? s.width : std::min(s.width, 320.0f);
+        float y = b.position() == AdPosition::Bottom ? 0 : s.height - h;
+        return {(s.width - w) * 0.5f, y, w, h};
+    }
+
+    AdService& service_;
+    std::map<int, double> due_;
+    std::optional<Showing> showing_;
+};
+
+}  // namespace
+
+std::unique_ptr<AdBackend> MakeHouseBackend(AdService& service) {
+    return std::make_unique<HouseBackend>(service);
+}
+
+}  // namespace platform
