@@ -1,9 +1,12 @@
 #include "platform/ads/ads.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/ads/backends.h"
+#include "platform/gui/gui.h"
+#include "platform/os/os.h"
 
 namespace platform {
 
@@ -157,10 +160,11 @@ bool ParseAdBackendKind(std::string_view text, AdBackendKind& out) {
     return true;
 }
 
-bool IsOpenableLink(std::string_view url) {
-    for (std::string_view scheme : {"market://", "http://", "https://"})
-        if (url.size() > scheme.size() && url.substr(0, scheme.size()) == scheme) return true;
-    return false;
+bool IsOpenableLink(const std::string& url) {
+    // Only the characters an address may hold: no spaces, quotes, backquotes or pipes.
+    constexpr std::string_view kUrlCharacters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=%";
+    return os::IsOpenableUrl(url) && url.find_first_not_of(kUrlCharacters) == std::string::npos;
 }
 
 void Ad::LoadAd(const AdRequest& request) {
@@ -310,8 +314,32 @@ void AdService::OnSceneLoaded(Scene&) {
     });
 }
 
-void AdService::Overlay() {
+void AdService::EndGuiPass() {
+    // Drawn last in the pass and at the front, over everything the game drew.
     overlay_ = backend_->Overlay();
+    if (overlay_.empty()) return;
+    const float h = static_cast<float>(engine_.screenHeight);
+    std::int32_t depth = GUI::depth();
+    Color background = GUI::backgroundColor();
+    GUI::SetDepth(std::numeric_limits<std::int32_t>::min());
+    for (const AdOverlayItem& item : overlay_) {
+        Rect r{item.rect.x, h - item.rect.y - item.rect.height, item.rect.width, item.rect.height};
+        if (item.what == "close") {
+            // A press on it is the backend's to see; the button is there to be seen and found.
+            GUI::SetBackgroundColor({1, 1, 1, 0});
+            GUI::Button(r, item.image);
+        } else if (!item.image) {
+            GUI::SetBackgroundColor(item.color);
+            GUI::Box(r);
+        } else {
+            GUI::DrawTexture(r, item.image);
+        }
+    }
+    GUI::SetBackgroundColor(background);
+    GUI::SetDepth(depth);
+}
+
+void AdService::Overlay() {
     if (heldInput_) {
         engine_.input = std::move(*heldInput_);
         heldInput_.reset();

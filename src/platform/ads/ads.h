@@ -168,7 +168,8 @@ struct AdSettings {
     static AdSettings FromJson(const nlohmann::json& ads);
 };
 
-// A picture the service draws over everything, in screen pixels from the bottom-left.
+// A picture the service draws over everything (through the GUI, at the front), in screen pixels
+// from the bottom-left.
 struct AdOverlayItem {
     std::string what;  // "interstitial", "close" or "banner"
     int adId = 0;
@@ -209,6 +210,7 @@ class AdService : public Subsystem {
 
     void BeginFrame() override;
     void OnSceneLoaded(Scene&) override;
+    void EndGuiPass() override;
     void Overlay() override;
     void DumpState(nlohmann::json& state) const override;
     bool PlayStep(const std::string& verb, const nlohmann::json& arg) override;
@@ -256,7 +258,7 @@ const char* AdLoadStateName(AdLoadState state);
 
 // Whether a link from outside (a feed, an ad's click-through) may go to the system's URL
 // opener: only store and web addresses, never files or anything else a system might run.
-bool IsOpenableLink(std::string_view url);
+bool IsOpenableLink(const std::string& url);
 
 // The service of the running engine, or null when it has none.
 AdService* CurrentAdService();

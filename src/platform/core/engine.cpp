@@ -422,6 +422,36 @@ void SetString(std::string_view key, std::string_view value) {
 void SetInt(std::string_view key, int value) { Engine::Current().prefs->SetInt(key, value); }
 }  // namespace PlayerPrefs
 
+namespace Settings {
+namespace {
+const nlohmann::json* Find(std::string_view key) {
+    const nlohmann::json& all = Engine::Current().settings;
+    auto group = all.find("settings");
+    if (group == all.end() || !group->is_object()) return nullptr;
+    auto it = group->find(key);
+    return it == group->end() ? nullptr : &*it;
+}
+void Missing(std::string_view key, const char* kind) {
+    Engine::Current().log.Error("content/build.json: setting \"" + std::string(key) +
+                                "\" must be " + kind);
+}
+}  // namespace
+const std::string& GetString(std::string_view key) {
+    static const std::string none;
+    const nlohmann::json* v = Find(key);
+    if (v && v->is_string()) return v->get_ref<const std::string&>();
+    Missing(key, "a string");
+    return none;
+}
+float GetFloat(std::string_view key, float fallback) {
+    const nlohmann::json* v = Find(key);
+    if (!v) return fallback;
+    if (v->is_number()) return v->get<float>();
+    Missing(key, "a number");
+    return fallback;
+}
+}  // namespace Settings
+
 namespace Debug {
 void Log(std::string_view text) { Engine::Current().log.Info(text); }
 void LogWarning(std::string_view text) { Engine::Current().log.Warning(text); }

@@ -223,6 +223,14 @@ void SetString(std::string_view key, std::string_view value);
 void SetInt(std::string_view key, int value);
 }  // namespace PlayerPrefs
 
+// The build's settings (the "settings" object of content/build.json): store identifiers, web
+// addresses, time-outs. A missing or mistyped setting is logged as an error and reads empty
+// (or as the fallback), so the game goes on without it.
+namespace Settings {
+const std::string& GetString(std::string_view key);
+float GetFloat(std::string_view key, float fallback);
+}  // namespace Settings
+
 namespace Debug {
 void Log(std::string_view text);
 void LogWarning(std::string_view text);

@@ -5,6 +5,9 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/gui/gui_system.h"
+#include "platform/http/http.h"
+#include "platform/os/os.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
@@ -74,6 +77,8 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->sceneProvider = std::make_unique<BuildScenes>(
         options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
 
+    engine->subsystems.push_back(std::make_unique<HttpService>());
+    // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.
     try {
         const nlohmann::json& settings = engine->settings.value("settings", nlohmann::json::object());
         AdSettings ads = AdSettings::FromJson(settings.value("ads", nlohmann::json()));
@@ -86,6 +91,12 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->screenHeight = options.screenHeight;
     engine->platform = options.platform;
     engine->dataPath = DefaultDataDir();
+    if (options.openUrlsOnDesktop)
+        engine->urlOpener = [&log = engine->log](const std::string& url) {
+            if (!os::IsOpenableUrl(url)) log.Warning("Not an address to open: '" + url + "'");
+            os::OpenUrlOnDesktop(url);
+        };
+    engine->subsystems.push_back(std::make_unique<GuiSystem>(*engine));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)
                                                         : DefaultPrefsPath();

@@ -19,6 +19,7 @@ struct GameOptions {
     int screenHeight = 720;
     RuntimePlatform platform = RuntimePlatform::Android;
     AdBackendKind ads = AdBackendKind::House;
+    bool openUrlsOnDesktop = false;  // the desktop game; headless, addresses are only recorded
 };
 
 std::filesystem::path DefaultContentDir();

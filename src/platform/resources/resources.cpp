@@ -46,6 +46,14 @@ std::optional<Image> Resources::Decode(std::string_view name) {
     }
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                            std::istreambuf_iterator<char>());
+    std::string reason;
+    std::optional<Image> image = DecodeImage(std::string(name), bytes, reason);
+    if (!image) log_.Warning("Image '" + file.string() + "' cannot be decoded: " + reason);
+    return image;
+}
+
+std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned char>& bytes,
+                                 std::string& reason) {
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -54,12 +62,11 @@ std::optional<Image> Resources::Decode(std::string_view name) {
         pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
                                        &height, &channels, 4);
     if (!pixels) {
-        const char* reason = stbi_failure_reason();
-        log_.Warning("Image '" + file.string() +
-                     "' cannot be decoded: " + (reason ? reason : "file too large"));
+        const char* why = stbi_failure_reason();
+        reason = why ? why : "file too large";
         return std::nullopt;
     }
-    Image image{std::string(name), width, height,
+    Image image{std::move(name), width, height,
                 std::vector<uint8_t>(pixels, pixels + size_t(width) * size_t(height) * 4)};
     stbi_image_free(pixels);
     return image;

@@ -21,6 +21,11 @@ struct Image {
     std::vector<uint8_t> rgba;  // 8-bit RGBA, rows from top to bottom
 };
 
+// Decodes PNG, JPEG or another format that the image loader knows; on failure returns nothing
+// and says why in `reason`.
+std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned char>& bytes,
+                                 std::string& reason);
+
 class Resources {
   public:
     Resources(std::filesystem::path imagesFolder, Log& log);

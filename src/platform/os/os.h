@@ -1,0 +1,24 @@
+#pragma once
+// What the game needs of the operating system beyond the engine: starting another program and
+// handing web and store addresses to the desktop's opener. Headless, addresses are only
+// recorded (Application::OpenURL); the desktop game installs OpenUrlOnDesktop as the opener.
+#include <future>
+#include <string>
+#include <vector>
+
+namespace platform::os {
+
+// Starts `program` (looked up in PATH) with `args`, each handed over as one argument exactly
+// as it stands: no shell sees them. The future gives the exit status, -1 when the program
+// could not be started. The program runs on by itself; nothing waits for it.
+std::future<int> Launch(const std::string& program, const std::vector<std::string>& args);
+
+// Whether the desktop may be asked to open `url`: an http, https or market address. Anything
+// else (a bare path, an option such as "--help", a file: or javascript: address) is refused.
+bool IsOpenableUrl(const std::string& url);
+
+// Hands `url` to the desktop's opener as its one argument; a refused address starts nothing
+// and gives -1.
+std::future<int> OpenUrlOnDesktop(const std::string& url, const std::string& opener = "xdg-open");
+
+}  // namespace platform::os

@@ -1,0 +1,57 @@
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <memory>
+#include <thread>
+
+#include "platform/os/os.h"
+
+extern char** environ;
+
+namespace platform::os {
+
+namespace {
+
+std::future<int> Ready(int status) {
+    std::promise<int> done;
+    done.set_value(status);
+    return done.get_future();
+}
+
+}  // namespace
+
+std::future<int> Launch(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return Ready(-1);
+    // Reaped in the background, so the game never waits for a browser or a store.
+    auto exit = std::make_shared<std::promise<int>>();
+    std::future<int> result = exit->get_future();
+    std::thread([pid, exit] {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid) status = -1;
+        // posix_spawnp reports a missing program through the child's exit status 127.
+        exit->set_value(status < 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }).detach();
+    return result;
+}
+
+bool IsOpenableUrl(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& ch : scheme) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return scheme == "http" || scheme == "https" || scheme == "market";
+}
+
+std::future<int> OpenUrlOnDesktop(const std::string& url, const std::string& opener) {
+    if (!IsOpenableUrl(url)) return Ready(-1);
+    return Launch(opener, {url});
+}
+
+}  // namespace platform::os

@@ -1,0 +1,181 @@
+#include "platform/http/http.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/resources/resources.h"
+#include "support/game_test.h"
+#include "support/http_server.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::HttpServer;
+
+class HttpTest : public ::testing::Test {
+  protected:
+    void SetUp() override { engine_ = testing_support::MakeEngine(); }
+    void SetSetting(const char* key, nlohmann::json value) {
+        engine_->settings["settings"][key] = std::move(value);
+    }
+    // Polls as the game does, once per frame, until the request is done.
+    static void AwaitDone(const HttpRequest& request) {
+        for (int frame = 0; frame < 600 && !request.IsDone(); ++frame)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(request.IsDone()) << request.url();
+    }
+
+    std::unique_ptr<Engine> engine_;
+};
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(HttpTest, GetDeliversBodyOrSaysWhyItFailed) {
+    HttpServer server;
+    server.Route("/feed", {200, "market://details?id=x,http://host/pic.png", ""});
+    server.Route("/broken", {500, "oops", ""});
+    server.Route("/moved", {302, "", "/feed"});
+    struct Case {
+        std::string url;
+        std::string error;  // "*": some error text
+        std::string text;
+    } cases[] = {
+        {server.Url("/feed"), "", "market://details?id=x,http://host/pic.png"},
+        {server.Url("/moved"), "", "market://details?id=x,http://host/pic.png"},
+        {server.Url("/missing"), "HTTP 404", "not found"},
+        {server.Url("/broken"), "HTTP 500", "oops"},
+        {"http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/", "*", ""},
+        {"file:///etc/hostname", "*", ""},
+        {"", "*", ""},
+    };
+    for (const Case& c : cases) {
+        HttpRequest request = Http::Get(c.url);
+        AwaitDone(request);
+        if (c.error == "*")
+            EXPECT_FALSE(request.error().empty()) << c.url;
+        else
+            EXPECT_EQ(request.error(), c.error) << c.url;
+        EXPECT_EQ(request.text(), c.text) << c.url;
+    }
+}
+
+TEST_F(HttpTest, BodyDecodesAsImageWhenItIsOne) {
+    HttpServer server;
+    server.Route("/pic.png",
+                 {200, FileBytes(testing_support::FixturePath("content/images/Stars_1.png")), ""});
+    server.Route("/text", {200, "not a picture", ""});
+    HttpRequest picture = Http::Get(server.Url("/pic.png"));
+    HttpRequest text = Http::Get(server.Url("/text"));
+    AwaitDone(picture);
+    AwaitDone(text);
+    ASSERT_NE(picture.texture(), nullptr);
+    const Image* stars = engine_->resources->LoadImage("Stars_1");
+    EXPECT_EQ(picture.texture()->width, stars->width);
+    EXPECT_EQ(picture.texture()->rgba, stars->rgba);
+    EXPECT_EQ(text.texture(), nullptr);
+    EXPECT_EQ(HttpRequest().texture(), nullptr);
+    EXPECT_TRUE(HttpRequest().IsDone());
+}
+
+TEST_F(HttpTest, RequestsStillRunningAreCancelledWithTheEngine) {
+    HttpServer silent(true);
+    HttpRequest request = Http::Get(silent.Url("/"));
+    EXPECT_FALSE(request.IsDone());
+    engine_.reset();
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_FALSE(request.error().empty());
+}
+
+TEST_F(HttpTest, GetGivesUpAfterItsTimeOut) {
+    HttpServer silent(true);
+    SetSetting("httpTimeoutSeconds", 0.2);
+    HttpRequest request = Http::Get(silent.Url("/"));
+    AwaitDone(request);
+    EXPECT_NE(request.error().find("timed out"), std::string::npos) << request.error();
+}
+
+Routine Fetch(std::string url, std::string* text, std::int64_t* frame) {
+    HttpRequest request = Http::Get(url);
+    co_await request;
+    *text = request.text();
+    *frame = Time::frameCount();
+}
+
+TEST_F(HttpTest, RoutineResumesInTheFrameAfterCompletion) {
+    HttpServer server;
+    server.Route("/", {200, "hello", ""});
+    testing_support::ResetSharedValues();
+    auto sim = std::make_unique<Simulator>(std::move(engine_));
+    sim->Open("level_3");
+    GameObject& holder = sim->engine().CreateObject("Holder");
+    Component& c = holder.AddComponent<Component>();
+    std::string text;
+    std::int64_t frame = -1;
+    c.StartCoroutine(Fetch(server.Url("/"), &text, &frame));
+    for (int i = 0; i < 600 && frame < 0; ++i) {
+        sim->RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(text, "hello");
+    EXPECT_GT(frame, 0);
+}
+
+TEST_F(HttpTest, ProbeSucceedsOnlyOnASuccessfulAnswer) {
+    HttpServer server;
+    server.Route("/ok", {200, "a page", ""});
+    server.Route("/empty", {204, "", ""});
+    server.Route("/moved", {302, "", "/ok"});
+    server.Route("/broken", {500, "", ""});
+    struct Case {
+        std::string url;
+        bool reachable;
+    } cases[] = {
+        {server.Url("/ok"), true},
+        {server.Url("/empty"), true},
+        {server.Url("/moved"), true},
+        {server.Url("/missing"), false},
+        {server.Url("/broken"), false},
+        {"http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/", false},
+        {"http://no-such-host.invalid/", false},
+        {"ftp://127.0.0.1/", false},
+    };
+    SetSetting("probeTimeoutSeconds", 2);
+    for (const Case& c : cases) EXPECT_EQ(Http::Probe(c.url), c.reachable) << c.url;
+    nlohmann::json state;
+    engine_->GetSubsystem<HttpService>()->DumpState(state);
+    EXPECT_EQ(state["http"]["probes"].size(), std::size(cases));
+    EXPECT_EQ(state["http"]["probes"][0],
+              (nlohmann::json{{"url", server.Url("/ok")}, {"reachable", true}}));
+}
+
+TEST_F(HttpTest, ProbeOfAServerThatNeverAnswersEndsAtTheTimeOut) {
+    HttpServer silent(true);
+    SetSetting("probeTimeoutSeconds", 0.5);
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Http::Probe(silent.Url("/")));
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_GE(seconds, 0.45);
+    EXPECT_LT(seconds, 2.5) << "the probe must not hold the game past its time-out";
+}
+
+TEST_F(HttpTest, ProbeTimeOutDefaultsToFiveSecondsAndBadSettingsAreReported) {
+    HttpServer silent(true);
+    SetSetting("probeTimeoutSeconds", "soon");
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Http::Probe(silent.Url("/")));
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_GE(seconds, 4.9);
+    EXPECT_LT(seconds, 7);
+    EXPECT_TRUE(engine_->log.Contains("setting \"probeTimeoutSeconds\" must be a number"));
+}
+
+}  // namespace
