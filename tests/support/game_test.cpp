@@ -1,5 +1,6 @@
 #include "support/game_test.h"
 
+#include "ads/debe.h"
 #include "ads/r_reklamiste.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
@@ -21,6 +22,7 @@ void ResetSharedValues() {
     level::LevelManager::gameEnded = false;
     level::LevelManager::nextLevel = 0;
     ads::r_reklamiste::reklamObjesi.reset();
+    ads::debe::goster = 1;
 }
 
 std::string FixturePath(const std::string& relative) {

@@ -206,6 +206,7 @@ class AdService : public Subsystem {
 
     Engine& engine() const { return engine_; }
     const AdSettings& settings() const { return settings_; }
+    AdSettings& settings() { return settings_; }
     AdBackendKind backendKind() const { return kind_; }
 
     void BeginFrame() override;
