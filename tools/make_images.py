@@ -42,7 +42,7 @@ def inside_star(px, py, cx, cy, outer, inner):
     return dist <= edge
 
 
-def stars(filled):
+def stars(filled, name=None):
     """A strip of three stars, `filled` of them gold and the rest grey."""
     width, height = 192, 64
 
@@ -53,7 +53,104 @@ def stars(filled):
                 return (250, 200, 40, 255) if i < filled else (90, 90, 90, 200)
         return (0, 0, 0, 0)
 
-    write_png("Stars_%d" % filled, width, height, pixel)
+    write_png(name or "Stars_%d" % filled, width, height, pixel)
+
+
+# Digits 3 wide and 5 high, one string of rows per digit.
+DIGITS = {
+    "0": "111101101101111", "1": "010110010010111", "2": "111001111100111",
+    "3": "111001111001111", "4": "101101111001001", "5": "111100111001111",
+    "6": "111100111101111", "7": "111001001001001", "8": "111101111101111",
+    "9": "111101111001111",
+}
+
+
+def in_digits(text, x, y, left, top, cell):
+    """Whether (x, y) falls on the text drawn in DIGITS at (left, top), `cell` pixels a dot."""
+    col, row = int((x - left) // cell), int((y - top) // cell)
+    if x < left or y < top or row >= 5:
+        return False
+    index, dx = divmod(col, 4)
+    if index >= len(text) or dx == 3:
+        return False
+    return DIGITS[text[index]][row * 3 + dx] == "1"
+
+
+def rounded(x, y, width, height, radius):
+    """Whether (x, y) lies in a rectangle of the size with rounded corners."""
+    cx = min(max(x, radius), width - radius)
+    cy = min(max(y, radius), height - radius)
+    return math.hypot(x - cx, y - cy) <= radius
+
+
+def button(name, width, height, colour, glyph=None):
+    """A rounded button in `colour`, with `glyph(x, y)` drawn over it in white."""
+    def pixel(x, y):
+        if not rounded(x + 0.5, y + 0.5, width, height, min(width, height) * 0.18):
+            return (0, 0, 0, 0)
+        if glyph and glyph(x + 0.5, y + 0.5):
+            return (255, 255, 255, 255)
+        edge = min(x, y, width - 1 - x, height - 1 - y)
+        shade = 0.75 if edge < 4 else 1.0
+        return tuple(int(c * shade) for c in colour) + (255,)
+
+    write_png(name, width, height, pixel)
+
+
+def level_button(n):
+    text = str(n)
+    cell = 10
+    left = (128 - (len(text) * 4 - 1) * cell) / 2
+    button("BotonLevel%d" % n, 128, 128, (40, 120, 220),
+           lambda x, y: in_digits(text, x, y, left, 39, cell))
+
+
+def padlock(x, y):
+    body = 38 <= x <= 90 and 60 <= y <= 100
+    ring = 14 <= math.hypot(x - 64, y - 60) <= 22 and y <= 60
+    return body or ring
+
+
+def triangle(x, y, left, right, top, bottom):
+    mid = (top + bottom) / 2
+    return left <= x <= right and abs(y - mid) <= (right - x) / (right - left) * (bottom - top) / 2
+
+
+def main_menu_images():
+    for n in range(1, 30):
+        level_button(n)
+    button("BotonLevelCandado", 128, 128, (110, 110, 110), padlock)
+    button("BotonSonraki", 128, 128, (110, 110, 110),
+           lambda x, y: triangle(x, y, 44, 88, 34, 94))
+    button("ReklamStrip", 512, 60, (30, 30, 30))
+
+
+def level_images():
+    grid = lambda x, y: any(abs(x - cx) <= 12 and abs(y - cy) <= 12
+                            for cx in (36, 64, 92) for cy in (36, 64, 92))
+    button("BotonMenu", 128, 128, (230, 150, 30), grid)
+    button("BotonRepetir", 128, 128, (230, 150, 30),
+           lambda x, y: 26 <= math.hypot(x - 64, y - 64) <= 38 and not (x > 64 and y < 64))
+    button("BotonSiguiente", 128, 128, (60, 170, 60), lambda x, y: triangle(x, y, 44, 92, 30, 98))
+    button("PanelKutu", 256, 160, (20, 40, 70))
+    button("BotonPause", 128, 128, (60, 60, 60),
+           lambda x, y: 30 <= y <= 98 and (38 <= x <= 56 or 72 <= x <= 90))
+    button("BotonCamera", 128, 128, (60, 60, 60),
+           lambda x, y: (30 <= x <= 80 and 44 <= y <= 84) or triangle(-x, y, -102, -80, 44, 84))
+    button("BotonCikis", 128, 128, (190, 40, 40),
+           lambda x, y: 34 <= x <= 94 and (abs(x - y) <= 7 or abs(x + y - 128) <= 7))
+    button("Gaz", 96, 160, (70, 70, 70), lambda x, y: 20 <= x <= 76 and 20 <= y <= 140 and int(y) % 24 < 12)
+    button("Fren", 96, 112, (70, 70, 70), lambda x, y: 16 <= x <= 80 and 20 <= y <= 92 and int(y) % 24 < 12)
+    button("Vites", 128, 112, (50, 50, 80), lambda x, y: 58 <= x <= 70 and 16 <= y <= 96)
+    button("ElFreni", 160, 144, (120, 40, 40), lambda x, y: 14 <= math.hypot(x - 80, y - 72) <= 30)
+    button("TimerBox", 128, 96, (20, 20, 20))
+
+
+def home_images():
+    button("AnasayfaEkran", 256, 140, (30, 60, 100))
+    for name, colour in (("BotonStart", (60, 170, 60)), ("BotonFree", (230, 150, 30)),
+                         ("BotonMore", (40, 120, 220)), ("BotonExit", (190, 40, 40))):
+        button(name, 256, 72, colour)
 
 
 def house_ad(name, width, height, top, bottom):
@@ -97,6 +194,11 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for n in range(4):
         stars(n)
+    # An unlocked level never won looks its rating up as "Stars_".
+    stars(0, "Stars_")
+    main_menu_images()
+    level_images()
+    home_images()
     house_ad("HouseAd", 640, 360, (60, 140, 230), (170, 220, 250))
     house_ad("HouseBanner", 640, 50, (40, 90, 160), (80, 150, 220))
     close_button()

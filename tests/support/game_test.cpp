@@ -4,6 +4,8 @@
 #include "ads/r_reklamiste.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include "menus/LoadLevelButton.h"
+#include "menus/LoadLevelButton1.h"
 #include <fstream>
 
 #include "platform/host/game_setup.h"
@@ -23,6 +25,12 @@ void ResetSharedValues() {
     level::LevelManager::nextLevel = 0;
     ads::r_reklamiste::reklamObjesi.reset();
     ads::debe::goster = 1;
+    menus::LoadLevelButton::levels = menus::LoadLevelButton::InitialReached();
+    menus::LoadLevelButton::levelStars = menus::LoadLevelButton::InitialStars();
+    menus::LoadLevelButton::totalLevels = 0;
+    menus::LoadLevelButton1::levels = menus::LoadLevelButton1::InitialReached();
+    menus::LoadLevelButton1::levelStars = menus::LoadLevelButton1::InitialStars();
+    menus::LoadLevelButton1::totalLevels = 0;
 }
 
 std::string FixturePath(const std::string& relative) {

@@ -1,0 +1,39 @@
+#pragma once
+// The settings that the level's layout components and the panel buttons share: the object that
+// shows an interstitial, and sizing values that scenes may set but the layout does not use.
+#include <cstdint>
+
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/scene/registry.h"
+
+namespace level {
+
+class PanelSettings : public platform::Component {
+  public:
+    platform::Ref<platform::GameObject> reklamgosterr;
+    float xpos = 0;
+    std::int32_t scaledWidth = 0;
+    std::int32_t scaledHeight = 0;
+    float imageRatio = 0;
+    std::int32_t originalWidth = 0;
+    std::int32_t originalHeight = 0;
+    float screenRatio = 0;
+};
+
+// Lists the shared settings in a class's field table, in their declared order.
+template <class T>
+void DescribePanelSettings(platform::ClassBuilder<T>& c) {
+    using P = PanelSettings;
+    c.field("reklamgosterr",
+            static_cast<platform::Ref<platform::GameObject> T::*>(&P::reklamgosterr))
+        .field("xpos", static_cast<float T::*>(&P::xpos))
+        .field("scaledWidth", static_cast<std::int32_t T::*>(&P::scaledWidth))
+        .field("scaledHeight", static_cast<std::int32_t T::*>(&P::scaledHeight))
+        .field("imageRatio", static_cast<float T::*>(&P::imageRatio))
+        .field("originalWidth", static_cast<std::int32_t T::*>(&P::originalWidth))
+        .field("originalHeight", static_cast<std::int32_t T::*>(&P::originalHeight))
+        .field("screenRatio", static_cast<float T::*>(&P::screenRatio));
+}
+
+}  // namespace level

@@ -1,0 +1,61 @@
+#include "level/oyunskorekrni.h"
+
+#include "level/BotonesResultado.h"
+#include "level/GameManager.h"
+#include "level/LevelManager.h"
+#include "platform/core/engine.h"
+#include "platform/screen/screen_elements.h"
+
+namespace level {
+
+using namespace platform;
+
+namespace {
+// A value a scene gave by number may lie outside the enumeration: such a button does nothing.
+bool Known(Botton b) {
+    return static_cast<int>(b) >= 0 && b <= Botton::siguiente;
+}
+}  // namespace
+
+void oyunskorekrni::Start() {
+    // The three buttons are the panel's first three elements, in the same order.
+    if (Known(tipoBotton))
+        PlaceOwnTexture(*this, BotonesResultado::Rule(static_cast<Boton>(tipoBotton)));
+}
+
+void oyunskorekrni::Update() {
+    auto* texture = GetComponent<ScreenTexture>();
+    if (!texture || !Known(tipoBotton)) return;
+    for (const Touch& touch : Input::touches())
+        if (touch.phase == TouchPhase::Began && texture->HitTest(touch.position)) Act();
+}
+
+void oyunskorekrni::Act() {
+    if (reklamgosterr) reklamgosterr->SetActive(true);
+    switch (tipoBotton) {
+        case Botton::menu:
+            PlayerPrefs::SetInt("carpmak", 1);
+            SceneManager::LoadScene("main_menu");
+            break;
+        case Botton::repetir:
+            LevelManager::gameEnded = false;
+            PlayerPrefs::SetInt("carpmak", PlayerPrefs::GetInt("carpmak", 1) + 1);
+            SceneManager::LoadScene(SceneManager::activeSceneName());
+            break;
+        case Botton::siguiente:
+            LevelManager::gameEnded = false;
+            GameManager::levelToLoad = "level_" + std::to_string(LevelManager::nextLevel);
+            PlayerPrefs::SetInt("carpmak", 1);
+            SceneManager::LoadScene("loading");
+            break;
+    }
+}
+
+namespace {
+const Registration<oyunskorekrni> kRegistration("oyunskorekrni", [](auto& c) {
+    c.field("tipoBotton", &oyunskorekrni::tipoBotton);
+    DescribePanelSettings(c);
+});
+}  // namespace
+
+}  // namespace level

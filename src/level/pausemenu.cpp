@@ -1,0 +1,58 @@
+#include "level/pausemenu.h"
+
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+#include "platform/scene/registry.h"
+#include "platform/screen/screen_elements.h"
+
+namespace level {
+
+using namespace platform;
+
+void pausemenu::Update() {
+    if (!pauseButton) return;
+    for (const Touch& touch : Input::touches())
+        if (touch.phase == TouchPhase::Began && pauseButton->HitTest(touch.position)) {
+            pausemi = true;
+            Time::SetTimeScale(0);
+        }
+}
+
+void pausemenu::Leave() {
+    Time::SetTimeScale(1);
+    pausemi = false;
+}
+
+void pausemenu::OnGUI() {
+    if (pausemi) {
+        const int W = Screen::width(), H = Screen::height();
+        GUI::skin().button.fontSize =
+            static_cast<std::int32_t>(static_cast<float>(W) / 800.0f * 25.0f);
+        const Rect screen{0, 0, static_cast<float>(W), static_cast<float>(H)};
+        for (int i = 0; i < 3; ++i) GUI::Box(screen);
+        const float x = static_cast<float>(W) / 3.4f;
+        const float width = static_cast<float>(W) / 2.5f;
+        const float height = static_cast<float>(H / 6);
+        const float twelfth = static_cast<float>(H / 12);
+        if (GUI::Button({x, static_cast<float>(H / 6), width, height}, "Resume Game")) Leave();
+        if (GUI::Button({x, twelfth * 4.2f, width, height}, "Restart Game")) {
+            PlayerPrefs::SetInt("carxx", 2);
+            SceneManager::LoadScene(SceneManager::activeSceneName());
+            Leave();
+        }
+        if (GUI::Button({x, twelfth * 6.4f, width, height}, "Main Menu")) {
+            PlayerPrefs::SetInt("carxx", 1);
+            SceneManager::LoadScene("anasayfa");
+            Leave();
+        }
+    }
+    GUI::SetBackgroundColor({0, 0, 0, 0});
+}
+
+namespace {
+const Registration<pausemenu> kRegistration("pausemenu", [](auto& c) {
+    c.field("pauseButton", &pausemenu::pauseButton).field("guiler", &pausemenu::guiler);
+});
+}  // namespace
+
+}  // namespace level

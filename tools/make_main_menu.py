@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Writes the level-select scene content/scenes/main_menu.json: sixteen level buttons on the
+grid of the layout table, each with its star strip below it, the grid's 21st place, and the
+advertisement strip. Run by hand after changing it; the scene it writes is committed.
+"""
+import json
+import os
+import re
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes",
+                   "main_menu.json")
+LEVELS = 16
+# The grid's offsets run from about -0.06 W to 0.75 W and from 0.44 H to 1.16 H of the
+# anchor; these anchors centre it, with the advertisement strip along the bottom.
+GRID_ANCHOR = [0.155, -0.25, 0]
+STRIP_ANCHOR = [0.131, -0.333, 0]
+
+
+def texture(image):
+    return {"type": "ScreenTexture", "texture": image, "pixelInset": [0, 0, 0, 0]}
+
+
+def layout(element):
+    return {"type": "f_mainmenu_dizayn", "tipoBoton": element}
+
+
+def level_button(n):
+    return {
+        "name": "Level%d" % n,
+        "position": GRID_ANCHOR,
+        "components": [
+            texture("BotonLevelCandado"),
+            layout("l%d" % n),
+            {"type": "LoadLevelButton", "levelToLoad": n, "banergizle": "#BannerHide"},
+        ],
+        "children": [{"name": "Stars", "components": [texture("Stars_0"), layout("y%d" % n)]}],
+    }
+
+
+def main():
+    objects = [
+        {"name": "GameManager", "components": [{"type": "GameManager"}]},
+        # Activated when a level is chosen; it hides the menu banner.
+        {"name": "BannerHide", "active": False},
+    ]
+    objects += [level_button(n) for n in range(1, LEVELS + 1)]
+    objects.append({"name": "MoreLevels", "position": GRID_ANCHOR,
+                    "components": [texture("BotonSonraki"), layout("lsonraki")]})
+    objects.append({"name": "AdStrip", "position": STRIP_ANCHOR,
+                    "components": [texture("ReklamStrip"), layout("reklam")]})
+    text = json.dumps({"objects": objects}, indent=2)
+    # Number arrays on one line, as the hand-written scenes have them.
+    text = re.sub(r"\[\s+([-\d.,\s]+?)\s+\]",
+                  lambda m: "[" + ", ".join(v.strip() for v in m.group(1).split(",")) + "]", text)
+    with open(OUT, "w") as f:
+        f.write(text + "\n")
+
+
+if __name__ == "__main__":
+    main()
