@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     Args args = ParseArgs(argc, argv);
     json script = args.script ? ReadScript(*args.script) : json::object();
     if (!script.is_object()) Usage("a script is a JSON object");
-    static const char* kScriptKeys[] = {"scene", "screen", "platform", "steps", "comment", "dt", "ads"};
+    static const char* kScriptKeys[] = {"scene", "screen", "platform", "steps", "comment", "dt",
+                                        "settings", "ads"};
     for (auto& [key, value] : script.items())
         if (std::find(std::begin(kScriptKeys), std::end(kScriptKeys), key) == std::end(kScriptKeys))
             Usage("unknown script key '" + key + "'");
@@ -132,6 +133,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
         return 2;
+    }
+    // A script may override build settings (a network check's page, say) for its own run.
+    if (auto overrides = script.find("settings"); overrides != script.end()) {
+        if (!overrides->is_object()) Usage("the script's \"settings\" is an object");
+        for (auto& [key, value] : overrides->items()) engine->settings["settings"][key] = value;
     }
     float dt = args.dt.value_or(script.value("dt", 1.0f / 60.0f));
     if (!(dt > 0)) Usage("--dt takes a positive frame time");

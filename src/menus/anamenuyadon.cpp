@@ -1,0 +1,19 @@
+#include "menus/anamenuyadon.h"
+
+#include "menus/touch_button.h"
+#include "platform/core/engine.h"
+#include "platform/scene/registry.h"
+
+namespace menus {
+
+using namespace platform;
+
+void anamenuyadon::Update() {
+    ForEachPress(GetComponent<ScreenTexture>(), [](bool) { SceneManager::LoadScene("main_menu"); });
+}
+
+namespace {
+const Registration<anamenuyadon> kRegistration("anamenuyadon", [](auto&) {});
+}  // namespace
+
+}  // namespace menus

@@ -1,0 +1,12 @@
+#pragma once
+// anamenuyadon: the back button to the level select.
+#include "platform/core/object.h"
+
+namespace menus {
+
+class anamenuyadon : public platform::Component {
+  public:
+    void Update() override;
+};
+
+}  // namespace menus

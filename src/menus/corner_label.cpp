@@ -1,0 +1,25 @@
+#include "menus/corner_label.h"
+
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+#include "platform/scene/registry.h"
+
+namespace menus::cornerlabel {
+
+using namespace platform;
+
+void yazicozunurluk::Start() {
+    screenResolution = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+void yazicozunurluk::OnGUI() {
+    GUI::Label({screenResolution.x - 110, screenResolution.y - 30, 100, 20}, "Hello World!");
+}
+
+namespace {
+const Registration<yazicozunurluk> kRegistration("yazicozunurluk:label", [](auto& c) {
+    c.field("screenResolution", &yazicozunurluk::screenResolution);
+});
+}  // namespace
+
+}  // namespace menus::cornerlabel

@@ -1,0 +1,25 @@
+#pragma once
+// anasayfa (the GUI home screen): four GUI buttons, play, this game's store page, the maker's
+// developer page and exit, with texts from a four-language table.
+#include <string>
+
+#include "platform/core/object.h"
+
+namespace menus::gui {
+
+class anasayfa : public platform::Component {
+  public:
+    void Awake() override;
+    void Start() override;
+    void OnGUI() override;
+
+  private:
+    friend struct Fields;
+    std::string oyna;
+    std::string dil;
+    std::string more;
+    std::string cikis;
+    std::string hangidil;
+};
+
+}  // namespace menus::gui

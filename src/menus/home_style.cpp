@@ -1,0 +1,16 @@
+#include "menus/home_style.h"
+
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+
+namespace menus {
+
+using namespace platform;
+
+void UseHomeStyle() {
+    GUI::skin().button.fontSize =
+        static_cast<std::int32_t>((static_cast<float>(Screen::width()) / 800.0f) * 25.0f);
+    GUI::SetBackgroundColor({0, 0, 0, 1});
+}
+
+}  // namespace menus

@@ -1,0 +1,24 @@
+#include "menus/ikincimenu.h"
+
+#include "menus/touch_button.h"
+#include "platform/core/engine.h"
+#include "platform/scene/registry.h"
+
+namespace menus {
+
+using namespace platform;
+
+void ikincimenu::Update() {
+    ForEachPress(GetComponent<ScreenTexture>(), [this](bool byTouch) {
+        if (byTouch && banergizle) banergizle->SetActive(true);
+        SceneManager::LoadScene("anasayfa");
+    });
+}
+
+namespace {
+const Registration<ikincimenu> kRegistration("ikincimenu", [](auto& c) {
+    c.field("banergizle", &ikincimenu::banergizle);
+});
+}  // namespace
+
+}  // namespace menus

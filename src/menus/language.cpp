@@ -1,0 +1,11 @@
+#include "menus/language.h"
+
+#include "platform/core/engine.h"
+
+namespace menus {
+
+std::string ByLanguage(const std::string& english, const std::string& turkish) {
+    return platform::PlayerPrefs::GetString("dil") == "eng" ? english : turkish;
+}
+
+}  // namespace menus

@@ -1,0 +1,22 @@
+#include "menus/telefonmenu.h"
+
+#include "platform/core/engine.h"
+#include "platform/scene/registry.h"
+
+namespace menus {
+
+using namespace platform;
+
+void telefonmenu::Start() {
+    const bool large = Screen::height() > 350;
+    if (buyuk) buyuk->SetActive(large);
+    if (kucuk) kucuk->SetActive(!large);
+}
+
+namespace {
+const Registration<telefonmenu> kRegistration("telefonmenu", [](auto& c) {
+    c.field("buyuk", &telefonmenu::buyuk).field("kucuk", &telefonmenu::kucuk);
+});
+}  // namespace
+
+}  // namespace menus

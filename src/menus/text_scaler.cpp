@@ -1,0 +1,26 @@
+#include "menus/text_scaler.h"
+
+#include "platform/core/engine.h"
+#include "platform/scene/registry.h"
+#include "platform/screen/screen_elements.h"
+
+namespace menus::textscale {
+
+using namespace platform;
+
+void yazicozunurluk::Start() {
+    auto* text = GetComponent<ScreenText>();
+    if (!text) return;
+    const float W = static_cast<float>(Screen::width());
+    const float H = static_cast<float>(Screen::height());
+    // 22 points on a screen 800 pixels wide.
+    text->fontSize = static_cast<std::int32_t>((W / 800.0f) * 22.0f);
+    if (gameObject().name == "ResultLabel")
+        transform().SetPosition({(W * 0.5f) / W, (H / 1.37f) / H, 0});
+}
+
+namespace {
+const Registration<yazicozunurluk> kRegistration("yazicozunurluk:scaler", [](auto&) {});
+}  // namespace
+
+}  // namespace menus::textscale

@@ -1,0 +1,41 @@
+#include "menus/texture_home.h"
+
+#include "menus/store_links.h"
+#include "menus/touch_button.h"
+#include "platform/core/engine.h"
+#include "platform/scene/registry.h"
+
+namespace menus::texture {
+
+using namespace platform;
+
+void anasayfa::Start() {
+    Time::SetTargetFrameRate(50);
+}
+
+void anasayfa::Update() {
+    if (!IsTouchPlatform(Application::platform())) return;
+    // Every touch tries every button, so two fingers can fire two actions in one frame.
+    for (const Touch& touch : Input::touches()) {
+        if (BeganOn(touch, img_start.get())) {
+            if (banergizle) banergizle->SetActive(true);
+            SceneManager::LoadScene("main_menu");
+        }
+        if (BeganOn(touch, img_free.get())) Application::OpenURL(StorePage("partnerPackageId"));
+        if (BeganOn(touch, img_more.get()))
+            Application::OpenURL(Settings::GetString("partnerDeveloperPageUrl"));
+        if (BeganOn(touch, img_exit.get())) Application::Quit();
+    }
+}
+
+namespace {
+const Registration<anasayfa> kRegistration("anasayfa:texture", [](auto& c) {
+    c.field("img_start", &anasayfa::img_start)
+        .field("img_free", &anasayfa::img_free)
+        .field("img_more", &anasayfa::img_more)
+        .field("img_exit", &anasayfa::img_exit)
+        .field("banergizle", &anasayfa::banergizle);
+});
+}  // namespace
+
+}  // namespace menus::texture

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "menus/corner_label.h"
+#include "menus/menu_test.h"
+#include "menus/net_panel.h"
+#include "menus/text_scaler.h"
+#include "menus/top_bar.h"
+#include "support/http_server.h"
+
+namespace {
+
+using namespace platform;
+using menus::panel::ortala;
+using testing_support::HttpServer;
+
+class CentringTest : public menus_test::MenuTest {
+  protected:
+    // The network panel as a scene would hold it: hidden until the check succeeds.
+    ortala& Panel(Rect picture = {100, 100, 100, 100}, float buttonWidth = 200) {
+        Button("Picture", picture).gameObject().SetActive(false);
+        Button("Download", {0, 100, buttonWidth, 60}).gameObject().SetActive(false);
+        Button("Close", {0, 100, buttonWidth, 60}).gameObject().SetActive(false);
+        ScreenText& title = Add<ScreenText>(Make("Title"));
+        title.SetEnabled(false);
+        ScreenText& loading = Add<ScreenText>(Make("Loading"));
+        ortala& panel = Add<ortala>(Make("Network"));
+        panel.resim = Object("Picture").ref();
+        panel.indir = Object("Download").ref();
+        panel.kapat = Object("Close").ref();
+        panel.baslik = title.ref<ScreenText>();
+        panel.loading = loading.ref<ScreenText>();
+        return panel;
+    }
+    // Runs the frame up to its Start pass, where the check runs.
+    void StartPassOnly() {
+        engine().BeginFrame(1.0f / 60);
+        engine().StartPass();
+    }
+    Rect Inset(const std::string& path) {
+        return Object(path).GetComponent<ScreenTexture>()->pixelInset;
+    }
+    bool PanelShown() {
+        return Object("Picture").activeSelf() && Object("Download").activeSelf() &&
+               Object("Close").activeSelf() &&
+               Object("Title").GetComponent<ScreenText>()->enabled();
+    }
+};
+
+void ExpectRect(Rect actual, Rect expected) {
+    EXPECT_NEAR(actual.x, expected.x, 0.01);
+    EXPECT_NEAR(actual.y, expected.y, 0.01);
+    EXPECT_NEAR(actual.width, expected.width, 0.01);
+    EXPECT_NEAR(actual.height, expected.height, 0.01);
+}
+
+TEST_F(CentringTest, AnsweringPageShowsThePanel) {
+    HttpServer server;
+    server.Route("/", {200, "<html>", ""});
+    SetSetting("probeUrl", server.Url("/"));
+    Panel();
+    StartPassOnly();
+    EXPECT_TRUE(PanelShown());
+    EXPECT_FALSE(Object("Loading").GetComponent<ScreenText>()->enabled());
+    EXPECT_FALSE(engine().pendingScene());
+    EXPECT_EQ(server.requests(), std::vector<std::string>{"/"});
+}
+
+TEST_F(CentringTest, WithoutAnAnswerTheOfflineHomeLoads) {
+    HttpServer server;
+    server.Route("/error", {500, "", ""});
+    const std::string urls[] = {
+        server.Url("/error"),
+        server.Url("/missing"),
+        "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/",
+    };
+    for (const std::string& url : urls) {
+        SetUp();
+        SetSetting("probeUrl", url);
+        Panel();
+        StartPassOnly();
+        EXPECT_FALSE(PanelShown()) << url;
+        EXPECT_TRUE(Object("Loading").GetComponent<ScreenText>()->enabled()) << url;
+        EXPECT_EQ(engine().pendingScene(), std::optional<std::string>("anasayfaa")) << url;
+        Frames(1);
+        EXPECT_EQ(Scene(), "anasayfaa") << url;
+    }
+}
+
+TEST_F(CentringTest, PageThatNeverAnswersCountsAsOfflineAfterTheTimeOut) {
+    HttpServer silent(true);
+    SetSetting("probeUrl", silent.Url("/"));
+    SetSetting("probeTimeoutSeconds", 0.5);
+    Panel();
+    auto begin = std::chrono::steady_clock::now();
+    Frames(1);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_EQ(Scene(), "anasayfaa");
+    EXPECT_GE(seconds, 0.45);
+    EXPECT_LT(seconds, 2.5) << "the check must give up at its time-out";
+}
+
+TEST_F(CentringTest, PanelIsCentredOnLastFramesSize) {
+    struct Case {
+        int width, height;
+        Rect first, second;
+        float downloadX, closeX;
+    } cases[] = {
+        {1280, 720, {590, 320, 914.29f, 450}, {182.86f, 145, 914.29f, 450}, 430, 650},
+        {1281, 720, {590, 320, 915.0f, 450}, {182.5f, 145, 915.0f, 450}, 430, 650},
+    };
+    HttpServer server;
+    server.Route("/", {200, "", ""});
+    for (const Case& c : cases) {
+        Restart(c.width, c.height);
+        SetSetting("probeUrl", server.Url("/"));
+        Panel();
+        Frames(1);
+        ExpectRect(Inset("Picture"), c.first);
+        Frames(1);
+        ExpectRect(Inset("Picture"), c.second);
+        EXPECT_FLOAT_EQ(Inset("Download").x, c.downloadX);
+        EXPECT_FLOAT_EQ(Inset("Close").x, c.closeX);
+        EXPECT_FLOAT_EQ(Inset("Download").y, 100) << "only the buttons' x is set";
+    }
+}
+
+TEST_F(CentringTest, BarSettlesCentredNearTheTop) {
+    ScreenTexture& bar = Button("Bar", {0, 0, 100, 20});
+    Add<menus::bar::ORTALA>(Make("Placer")).texture = bar.ref<ScreenTexture>();
+    Frames(1);
+    ExpectRect(bar.pixelInset, {590, 650, 310, 50});
+    Frames(1);
+    ExpectRect(bar.pixelInset, {485, 650, 310, 50});
+}
+
+TEST_F(CentringTest, TextScalerFitsTheFontToTheWidth) {
+    struct Case {
+        int width;
+        int fontSize;
+    } cases[] = {{800, 22}, {1280, 35}, {720, 19}, {480, 13}, {1920, 52}};
+    for (const Case& c : cases) {
+        Restart(c.width, 600);
+        for (const char* name : {"ResultLabel", "Other"}) {
+            GameObject& o = Make(name);
+            o.transform().localPosition = {0.1f, 0.2f, 0};
+            Add<ScreenText>(o);
+            Add<menus::textscale::yazicozunurluk>(o);
+        }
+        Frames(1);
+        EXPECT_EQ(Object("ResultLabel").GetComponent<ScreenText>()->fontSize, c.fontSize)
+            << c.width;
+        EXPECT_EQ(Object("Other").GetComponent<ScreenText>()->fontSize, c.fontSize) << c.width;
+        Vector3 moved = Object("ResultLabel").transform().position();
+        EXPECT_FLOAT_EQ(moved.x, 0.5f);
+        EXPECT_NEAR(moved.y, 0.72993f, 1e-5);
+        EXPECT_EQ(Object("Other").transform().position(), Vector3(0.1f, 0.2f, 0));
+    }
+}
+
+TEST_F(CentringTest, CornerLabelKeepsTheSizeTheSceneStartedWith) {
+    Add<menus::cornerlabel::yazicozunurluk>(Make("Corner"));
+    Frames(1);
+    engine().screenWidth = 800;
+    Frames(1);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].kind, GuiCallKind::Label);
+    EXPECT_EQ(Calls()[0].text, "Hello World!");
+    ExpectRect(Calls()[0].rect, {1170, 690, 100, 20});
+}
+
+}  // namespace

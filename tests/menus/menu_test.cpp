@@ -1,0 +1,68 @@
+#include "menus/menu_test.h"
+
+namespace menus_test {
+
+using namespace platform;
+
+namespace {
+
+class AnyScene : public SceneProvider {
+  public:
+    explicit AnyScene(std::unique_ptr<SceneProvider> fixtures) : fixtures_(std::move(fixtures)) {}
+    bool Has(const std::string&) const override { return true; }
+    void Build(const std::string& name, Scene& scene) override {
+        if (fixtures_->Has(name)) fixtures_->Build(name, scene);
+    }
+
+  private:
+    std::unique_ptr<SceneProvider> fixtures_;
+};
+
+}  // namespace
+
+void MenuTest::SetUp() {
+    Restart(1280, 720);
+}
+
+void MenuTest::Restart(int width, int height, RuntimePlatform platform) {
+    GameTest::SetUp();
+    engine().screenWidth = width;
+    engine().screenHeight = height;
+    engine().platform = platform;
+    engine().sceneProvider = std::make_unique<AnyScene>(std::move(engine().sceneProvider));
+    Open("menu");
+}
+
+GameObject& MenuTest::Make(const std::string& name, bool active) {
+    GameObject& o = engine().CreateObject(name);
+    o.SetActive(active);
+    return o;
+}
+
+ScreenTexture& MenuTest::Button(const std::string& name, Rect inset) {
+    ScreenTexture& t = Add<ScreenTexture>(Make(name));
+    t.pixelInset = inset;
+    return t;
+}
+
+void MenuTest::TouchBegin(Vector2 at, int finger) {
+    sim().Play({{"touch_begin", {{"id", finger}, {"x", at.x}, {"y", at.y}}}});
+}
+
+void MenuTest::Click(Vector2 at) {
+    sim().Play({{"click", {{"x", at.x}, {"y", at.y}}}});
+}
+
+void MenuTest::SetSetting(const std::string& key, nlohmann::json value) {
+    engine().settings["settings"][key] = std::move(value);
+}
+
+const std::vector<GuiCall>& MenuTest::Calls() {
+    return engine().GetSubsystem<GuiSystem>()->calls();
+}
+
+std::string MenuTest::Scene() const {
+    return SceneManager::activeSceneName();
+}
+
+}  // namespace menus_test
