@@ -245,6 +245,9 @@ def main():
     house_ad("HouseAd", 640, 360, (60, 140, 230), (170, 220, 250))
     house_ad("HouseBanner", 640, 50, (40, 90, 160), (80, 150, 220))
     close_button()
+    # The promotion feed's picture while its reply is on the way, and the promotion screen's.
+    house_ad("PromoLoading", 640, 360, (30, 30, 40), (70, 70, 90))
+    house_ad("PromoPoster", 680, 400, (200, 80, 40), (250, 190, 90))
     menu_images()
 
 

@@ -356,7 +356,15 @@ void AdService::DumpState(json& state) const {
                            {"ad", item.adId},
                            {"image", FieldCodec<const Image*>::Write(item.image)},
                            {"rect", FieldCodec<Rect>::Write(item.rect)}});
+    // How often each call and event happened, for scripts to check at a glance.
+    json counts = json::object();
+    for (const json& c : calls_) {
+        std::string name =
+            c.contains("call") ? c["call"].get<std::string>() : c["event"].get<std::string>();
+        counts[name] = counts.value(name, 0) + c.value("times", 1);
+    }
     state["ads"] = {{"backend", AdBackendKindName(kind_)},
+                    {"counts", std::move(counts)},
                     {"calls", calls_},
                     {"live", std::move(ads)},
                     {"overlay", std::move(overlay)}};
