@@ -121,6 +121,7 @@ AdSettings AdSettings::FromJson(const json& ads) {
         ReadString(*house, "interstitialImage", s.houseInterstitialImage);
         ReadString(*house, "bannerImage", s.houseBannerImage);
         ReadString(*house, "clickUrl", s.houseClickUrl);
+        ReadString(*house, "endpoint", s.houseEndpoint);
         if (auto d = house->find("loadSeconds"); d != house->end()) {
             if (!d->is_number() || d->get<double>() < 0)
                 throw std::runtime_error("settings.ads.house.loadSeconds must be a number >= 0");

@@ -61,6 +61,7 @@ enum class AdPosition { Top, Bottom };
 struct AdCreative {
     const Image* image = nullptr;
     std::string clickUrl;
+    std::shared_ptr<const void> keeps;  // whatever holds the image (a download), if anything
 };
 
 // Handlers subscribed with +=, called in the order they were added.
@@ -161,6 +162,7 @@ struct AdSettings {
     std::string houseInterstitialImage;
     std::string houseBannerImage;
     std::string houseClickUrl;
+    std::string houseEndpoint;      // when set, creatives come from there instead
     float houseLoadSeconds = 0.5f;  // a network's delay before a load settles
 
     // Reads the "ads" object of the build settings; throws std::runtime_error naming the key

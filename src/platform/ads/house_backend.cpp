@@ -2,22 +2,29 @@
 #include <map>
 
 #include "platform/ads/backends.h"
+#include "platform/http/http.h"
 #include "platform/resources/resources.h"
 
 namespace platform {
 
 namespace {
 
-// House ads: the game's own creatives from content/images, a click-through address from the
-// build settings. A load settles after the configured delay of real time, as over a network;
-// a creative that cannot be found fails the load.
+using nlohmann::json;
+
+// House ads: the game's own creatives, from content/images with the click-through of the
+// build settings, or from the house endpoint when one is set. A load settles no sooner than
+// the configured delay of real time, as over a network; a creative that cannot be had fails
+// the load.
 class HouseBackend : public AdBackend {
   public:
     explicit HouseBackend(AdService& service) : service_(service) {}
 
     void BeginLoad(Ad& ad) override {
-        due_[ad.id()] =
-            service_.engine().timeState.unscaledTime + service_.settings().houseLoadSeconds;
+        Pending& p = pending_[ad.id()];
+        p = {};
+        p.due = service_.engine().timeState.unscaledTime + service_.settings().houseLoadSeconds;
+        if (!service_.settings().houseEndpoint.empty())
+            p.answer = Http::Get(service_.settings().houseEndpoint);
     }
 
     void Show(InterstitialAd& ad) override { showing_ = Showing{ad.id(), ad.creative()}; }
@@ -57,22 +64,81 @@ class HouseBackend : public AdBackend {
         AdCreative creative;
     };
 
+    // A load in progress: the endpoint's answer, then the creative's picture.
+    struct Pending {
+        double due = 0;
+        std::optional<HttpRequest> answer;
+        std::shared_ptr<HttpRequest> picture;
+        std::string clickUrl;
+    };
+
     void Settle() {
-        double now = service_.engine().timeState.unscaledTime;
+        std::map<int, Pending> still;  // loads of ads that have gone are dropped with them
         for (Ad* ad : service_.Loading()) {
-            auto it = due_.find(ad->id());
-            if (it == due_.end() || it->second > now + kTimeEpsilon) continue;
-            due_.erase(it);
+            auto it = pending_.find(ad->id());
+            if (it == pending_.end()) continue;
+            Pending& p = it->second;
             bool banner = dynamic_cast<BannerView*>(ad) != nullptr;
-            const std::string& name = banner ? service_.settings().houseBannerImage
-                                             : service_.settings().houseInterstitialImage;
-            const Image* image = LoadImage(name);
-            if (!image)
-                service_.FailLoad(*ad, name.empty() ? "no house creative is set"
-                                                    : "no house creative image '" + name + "'");
+            std::optional<std::string> failure;
+            std::optional<AdCreative> creative =
+                p.answer ? FromEndpoint(p, banner, failure) : FromContent(banner, failure);
+            if ((!creative && !failure) || !Due(p)) {
+                still.emplace(ad->id(), std::move(p));
+                continue;
+            }
+            if (failure)
+                service_.FailLoad(*ad, *failure);
             else
-                service_.CompleteLoad(*ad, {image, service_.settings().houseClickUrl});
+                service_.CompleteLoad(*ad, std::move(*creative));
         }
+        pending_ = std::move(still);
+    }
+
+    std::optional<AdCreative> FromContent(bool banner, std::optional<std::string>& failure) const {
+        const std::string& name = banner ? service_.settings().houseBannerImage
+                                         : service_.settings().houseInterstitialImage;
+        if (const Image* image = LoadImage(name))
+            return AdCreative{image, service_.settings().houseClickUrl, nullptr};
+        failure =
+            name.empty() ? "no house creative is set" : "no house creative image '" + name + "'";
+        return std::nullopt;
+    }
+
+    // Moves a load from the endpoint on: the creative once its picture has arrived, nothing
+    // while a request is on the way or when it failed (`failure` says why). The endpoint answers
+    //   {"interstitial": {"image": ADDRESS, "clickUrl": ADDRESS}, "banner": {...}}.
+    std::optional<AdCreative> FromEndpoint(Pending& p, bool banner,
+                                           std::optional<std::string>& failure) {
+        if (!p.answer->IsDone()) return std::nullopt;
+        if (!p.picture) {
+            if (!p.answer->error().empty()) {
+                failure = "house endpoint: " + p.answer->error();
+                return std::nullopt;
+            }
+            json answer = json::parse(p.answer->text(), nullptr, false);
+            const char* kind = banner ? "banner" : "interstitial";
+            const json* entry =
+                answer.is_object() && answer.contains(kind) ? &answer[kind] : nullptr;
+            if (!entry || !entry->is_object() || !entry->value("image", json()).is_string()) {
+                failure = std::string("house endpoint: no \"") + kind + "\" creative with an image";
+                return std::nullopt;
+            }
+            const json& click = entry->value("clickUrl", json(""));
+            p.clickUrl = click.is_string() ? click.get<std::string>() : "";
+            p.picture =
+                std::make_shared<HttpRequest>(Http::Get((*entry)["image"].get<std::string>()));
+        }
+        if (!p.picture->IsDone()) return std::nullopt;
+        if (!p.picture->error().empty() || !p.picture->texture()) {
+            failure = "house creative '" + p.picture->url() +
+                      "': " + (p.picture->error().empty() ? "not an image" : p.picture->error());
+            return std::nullopt;
+        }
+        return AdCreative{p.picture->texture(), p.clickUrl, p.picture};
+    }
+
+    bool Due(const Pending& p) const {
+        return service_.engine().timeState.unscaledTime + kTimeEpsilon >= p.due;
     }
 
     void HandlePresses(const InputState& input) {
@@ -172,7 +238,7 @@ class HouseBackend : public AdBackend {
     }
 
     AdService& service_;
-    std::map<int, double> due_;
+    std::map<int, Pending> pending_;
     std::optional<Showing> showing_;
 };
 

@@ -9,6 +9,12 @@
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "support/game_test.h"
+#include "support/http_server.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 namespace {
 
@@ -153,6 +159,55 @@ TEST_F(HouseAdsTest, HiddenBannerLeavesTheOverlay) {
     sim_->engine().activeScene()->Find("HideBanner")->SetActive(true);
     sim_->RunFrames(1);
     EXPECT_TRUE(Ads().overlay().empty());
+}
+
+TEST_F(HouseAdsTest, CreativesFromTheEndpointOrWhyNot) {
+    testing_support::HttpServer server;
+    std::ifstream png(testing_support::FixturePath("content/images/Stars_2.png"), std::ios::binary);
+    server.Route("/picture.png", {200, {std::istreambuf_iterator<char>(png), {}}, ""});
+    server.Route("/text", {200, "not a picture", ""});
+    auto answer = [&](const std::string& image) {
+        return R"({"interstitial": {"image": ")" + server.Url(image) +
+               R"(", "clickUrl": "https://house.test/game"}})";
+    };
+    server.Route("/good", {200, answer("/picture.png"), ""});
+    server.Route("/missing-picture", {200, answer("/nothing.png"), ""});
+    server.Route("/not-a-picture", {200, answer("/text"), ""});
+    server.Route("/banner-only", {200, R"({"banner": {"image": "x"}})", ""});
+    server.Route("/garbage", {200, "{", ""});
+    struct Case {
+        const char* path;
+        const char* failure;  // null: loads
+    };
+    const Case cases[] = {
+        {"/good", nullptr},
+        {"/missing-picture", "HTTP 404"},
+        {"/not-a-picture", "not an image"},
+        {"/banner-only", "no \"interstitial\" creative with an image"},
+        {"/garbage", "no \"interstitial\" creative"},
+        {"/nowhere", "house endpoint: HTTP 404"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        SetUp();
+        Ads().settings().houseEndpoint = server.Url(c.path);
+        auto ad = Ads().CreateInterstitial("unit");
+        ad->LoadAd({});
+        for (int i = 0; i < 300 && ad->loadState() == AdLoadState::Loading; ++i) {
+            sim_->RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_GE(sim_->engine().timeState.unscaledTime, 0.5) << "no sooner than its delay";
+        if (!c.failure) {
+            ASSERT_TRUE(ad->IsLoaded());
+            ASSERT_NE(ad->creative().image, nullptr);
+            EXPECT_EQ(ad->creative().image->width, 192);
+            EXPECT_EQ(ad->creative().clickUrl, "https://house.test/game");
+        } else {
+            EXPECT_EQ(ad->loadState(), AdLoadState::Failed);
+            EXPECT_TRUE(sim_->engine().log.Contains(c.failure)) << c.failure;
+        }
+    }
 }
 
 TEST(AdServiceTest, AdsOutliveTheirEngineQuietly) {
