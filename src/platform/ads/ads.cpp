@@ -306,6 +306,9 @@ void AdService::BeginFrame() {
     // moves fingers on as usual.
     InputState whole = engine_.input;
     if (backend_->Frame(engine_.input)) heldInput_ = std::move(whole);
+    // The game behind a full-screen ad is paused, as a phone pauses it: no game time passes,
+    // whatever the time scale says.
+    if (backend_->Covering()) engine_.timeState.deltaTime = 0;
 }
 
 void AdService::OnSceneLoaded(Scene&) {

@@ -189,6 +189,8 @@ class AdBackend {
     // Once per frame, before the game sees the input. The backend takes from `input` what the
     // game must not see (everything while a full-screen ad is up) and returns true when it did.
     virtual bool Frame(InputState& /*input*/) { return false; }
+    // Whether a full-screen ad is in front, as a phone's ad activity would be.
+    virtual bool Covering() const { return false; }
     // The pictures of this frame's overlay.
     virtual std::vector<AdOverlayItem> Overlay() const { return {}; }
 };

@@ -42,6 +42,8 @@ class HouseBackend : public AdBackend {
         return PressBanners(input);
     }
 
+    bool Covering() const override { return showing_.has_value(); }
+
     std::vector<AdOverlayItem> Overlay() const override {
         std::vector<AdOverlayItem> items;
         for (BannerView* b : service_.VisibleBanners())
