@@ -15,7 +15,7 @@ std::string reklam::StoreLink() {
 }
 
 void reklam::Update() {
-    if (!IsTouchPlatform()) return;
+    if (!OnTouchPlatform()) return;
     auto* tile = GetComponent<ScreenTexture>();
     for (int n = TouchesBeganOn(tile); n > 0; --n) Application::OpenURL(StoreLink());
 }

@@ -39,7 +39,7 @@ void tanitim::Dismiss() {
 }
 
 void tanitim::Update() {
-    if (PlayerPrefs::GetInt("grgr42", 1) != 1 || goster != 1 || !IsTouchPlatform()) return;
+    if (PlayerPrefs::GetInt("grgr42", 1) != 1 || goster != 1 || !OnTouchPlatform()) return;
     for (int n = TouchesBeganOn(dokunTexture.get()); n > 0; --n) {
         Dismiss();
         Application::OpenURL(reklam::StoreLink());

@@ -6,9 +6,8 @@ namespace ads {
 
 using namespace platform;
 
-bool IsTouchPlatform() {
-    RuntimePlatform p = Application::platform();
-    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+bool OnTouchPlatform() {
+    return IsTouchPlatform(Application::platform());
 }
 
 int TouchesBeganOn(const ScreenTexture* texture) {

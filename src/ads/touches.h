@@ -4,8 +4,8 @@
 
 namespace ads {
 
-// Android and iPhone: the platforms whose touches these screens answer.
-bool IsTouchPlatform();
+// Whether the game runs where these screens answer touches (Android and iPhone).
+bool OnTouchPlatform();
 // The touches of this frame that began on `texture` (none when there is no texture).
 int TouchesBeganOn(const platform::ScreenTexture* texture);
 
