@@ -212,12 +212,12 @@ def menu_images():
     """The menus' background, button plates, network panel, icon and truck."""
     write_png("MenuBackground", 64, 36,
               lambda x, y: (30 + y * 2, 60 + y * 3, 110 + y * 2, 255))
-    plate("MenuButton", 120, 34, (250, 170, 40, 255), (200, 100, 20, 255))
-    plate("ButtonDownload", 100, 30, (80, 200, 90, 255), (30, 140, 50, 255))
-    plate("ButtonClose", 100, 30, (220, 70, 60, 255), (160, 30, 30, 255))
-    plate("TopBar", 124, 20, (20, 20, 20, 220), (50, 50, 50, 220), radius=6)
-    plate("PromoPanel", 128, 72, (240, 240, 240, 255), (170, 190, 210, 255), (40, 40, 40, 255))
-    plate("GameIcon", 64, 64, (255, 210, 60, 255), (230, 120, 20, 255), radius=14)
+    button("MenuButton", 256, 72, (230, 140, 30))
+    button("ButtonDownload", 200, 60, (60, 170, 60))
+    button("ButtonClose", 200, 60, (190, 40, 40))
+    button("TopBar", 310, 50, (30, 30, 30))
+    button("PromoPanel", 256, 128, (200, 210, 225))
+    button("GameIcon", 128, 128, (240, 170, 40), lambda x, y: triangle(x, y, 44, 92, 34, 94))
     write_png("LoadingPicture", 64, 36, lambda x, y: (10, 10, 10, 255))
 
     def truck(x, y):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level-select scene content/scenes/main_menu.json: sixteen level buttons on the
-grid of the layout table, each with its star strip below it, the grid's 21st place, and the
-advertisement strip. Run by hand after changing it; the scene it writes is committed.
+grid of the layout table, each with its star strip below it, padlocks on the grid's places
+for levels still to come, the grid's 21st place, and the advertisement strip. Run by hand after changing it; the scene it writes is committed.
 """
 import json
 import os
@@ -44,6 +44,12 @@ def main():
         {"name": "BannerHide", "active": False},
     ]
     objects += [level_button(n) for n in range(1, LEVELS + 1)]
+    for n in range(LEVELS + 1, 21):
+        objects.append({
+            "name": "Soon%d" % n, "position": GRID_ANCHOR,
+            "components": [texture("BotonLevelCandado"), layout("l%d" % n)],
+            "children": [{"name": "Stars", "components": [texture("Stars_0"), layout("y%d" % n)]}],
+        })
     objects.append({"name": "MoreLevels", "position": GRID_ANCHOR,
                     "components": [texture("BotonSonraki"), layout("lsonraki")]})
     objects.append({"name": "AdStrip", "position": STRIP_ANCHOR,

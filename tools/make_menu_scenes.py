@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the menu scenes (home screens, entry pages, name entry, language scenes) to
-content/scenes/. Run by hand after changing a layout; the JSON files it writes are committed.
+"""Writes the menu scenes (the network check's scene, the offline home, entry pages, name
+entry, language scenes) to content/scenes/; the home scene "anasayfa" is written by hand. Run by hand after changing a layout; the JSON files it writes are committed.
 """
 import json
 import os
@@ -34,8 +34,9 @@ def write(name, objects):
 background = obj("Background", [tex("MenuBackground", [0, 0, 1320, 720])], pos=[0, 0, 0])
 back_key = obj("BackKey", [{"type": "cikisyaziyaz"}])
 
-# Online home: the GUI home over the network panel, which leaves for "anasayfaa" offline.
-write("anasayfa", [
+# The network check's scene: the GUI home over a panel that shows only online; offline the
+# game goes on to "anasayfaa".
+write("internetkontrol", [
     background,
     obj("Home", [{"type": "anasayfa:gui"}]),
     obj("Network", [{"type": "ortala", "resim": "#Panel", "indir": "#Download", "kapat": "#Close",
@@ -51,21 +52,10 @@ write("anasayfa", [
     obj("CornerLabel", [{"type": "yazicozunurluk:label"}]),
 ])
 
-# Offline home: the pulsing-icon GUI home, and the touch home's column on the left.
-home_buttons = [("Start", "START", 1.4), ("Free", "FREE GAMES", 1.75), ("More", "MORE", 2.32),
-                ("Exit", "EXIT", 3.5)]
-column = []
-for name, caption, div in home_buttons:
-    y = 720 / div
-    column.append(obj(name, [tex("MenuButton", [32, round(y, 2), 300, 85.51])], pos=[0, -0.2, 0]))
-    column.append(label(name + "Label", caption, 182, y + 42.75 - 144, 28))
+# The offline home: GUI buttons and a pulsing icon.
 write("anasayfaa", [
     background,
     obj("Home", [{"type": "anasayfaasil", "iconn": "GameIcon"}]),
-    obj("TouchHome", [{"type": "anasayfa:texture", "img_start": "#Start", "img_free": "#Free",
-                       "img_more": "#More", "img_exit": "#Exit", "banergizle": "#BannerHider"}]),
-    *column,
-    obj("BannerHider", active=False),
 ])
 
 # Entry pages.
@@ -98,7 +88,7 @@ write("yaziyaz", [
 ])
 
 # Language scenes: a large and a small layout of the two back buttons.
-def language(name, title, home, levels):
+def language(name, title, current, home, levels):
     def layout(obj_name, size, active):
         w, h = size
         return obj(obj_name, children=[
@@ -112,6 +102,9 @@ def language(name, title, home, levels):
     write(name, [
         background,
         obj("Title", [text(title, 22), {"type": "yazicozunurluk:scaler"}], pos=[0.5, 0.85, 0]),
+        # The scaler moves the label named "ResultLabel" to its own place.
+        obj("ResultLabel", [text(current, 22), {"type": "yazicozunurluk:scaler"}],
+            pos=[0.5, 0.2, 0]),
         obj("Layouts", [{"type": "telefonmenu", "buyuk": "#Large", "kucuk": "#Small"}]),
         layout("Large", (300, 85), True),
         layout("Small", (150, 42), False),
@@ -119,5 +112,5 @@ def language(name, title, home, levels):
         back_key,
     ])
 
-language("dilseceng", "LANGUAGE: ENGLISH", "HOME", "LEVELS")
-language("dilsectr", "DIL: TURKCE", "ANA SAYFA", "BOLUMLER")
+language("dilseceng", "LANGUAGE", "English", "HOME", "LEVELS")
+language("dilsectr", "DIL", "Türkçe", "ANA SAYFA", "BOLUMLER")

@@ -13,6 +13,7 @@ namespace {
 
 using namespace platform;
 using menus::panel::ortala;
+using menus_test::ExpectRect;
 using testing_support::HttpServer;
 
 class CentringTest : public menus_test::MenuTest {
@@ -47,13 +48,6 @@ class CentringTest : public menus_test::MenuTest {
                Object("Title").GetComponent<ScreenText>()->enabled();
     }
 };
-
-void ExpectRect(Rect actual, Rect expected) {
-    EXPECT_NEAR(actual.x, expected.x, 0.01);
-    EXPECT_NEAR(actual.y, expected.y, 0.01);
-    EXPECT_NEAR(actual.width, expected.width, 0.01);
-    EXPECT_NEAR(actual.height, expected.height, 0.01);
-}
 
 TEST_F(CentringTest, AnsweringPageShowsThePanel) {
     HttpServer server;

@@ -38,21 +38,6 @@ void ExpectButtons(const std::vector<GuiCall>& calls, const Layout& l,
     }
 }
 
-TEST_F(HomeTest, GuiHomeLaysOutItsEnglishButtons) {
-    const Layout layouts[] = {
-        {1280, 720, 800, 378.95f, 90, {144, 276.92f, 406.78f, 533.33f}, 40},
-        {800, 480, 500, 252.63f, 60, {96, 184.62f, 271.19f, 355.56f}, 25},
-        {1280, 723, 800, 380.53f, 90.375f, {144.6f, 278.08f, 408.47f, 535.56f}, 40},
-    };
-    for (const Layout& l : layouts) {
-        Restart(l.width, l.height);
-        Add<menus::gui::anasayfa>(Make("Home"));
-        Frames(1);
-        ExpectButtons(Calls(), l, {"PLAY", "ROAD HAULER", "MORE", "EXIT"});
-        EXPECT_EQ(Calls().size(), 4u);
-    }
-}
-
 TEST_F(HomeTest, GuiHomeButtonsAct) {
     Add<menus::gui::anasayfa>(Make("Home"));
     Frames(1);
@@ -81,21 +66,39 @@ TEST_F(HomeTest, PlayShowsTheLoadingTextUntilTheSceneIsReplaced) {
     EXPECT_EQ(Calls()[0].text, "LOADING..");
 }
 
-TEST_F(HomeTest, AsilHomeLaysOutItsButtonsWithIntegerDivisions) {
-    const Layout layouts[] = {
-        {1280, 720, 825.81f, 378.95f, 90, {144, 276.92f, 406.78f, 533.33f}, 40},
-        {800, 480, 516.13f, 252.63f, 60, {96, 184.62f, 271.19f, 355.56f}, 25},
-        {1280, 723, 825.81f, 380.53f, 90, {144, 278.08f, 408.47f, 535.56f}, 40},
+// The GUI home divides in floats; anasayfaasil takes the first y and the height by integer
+// division, which shows with H = 723.
+TEST_F(HomeTest, HomeButtonsFollowTheScreenSize) {
+    const std::vector<std::string> guiTexts{"PLAY", "ROAD HAULER", "MORE", "EXIT"};
+    const std::vector<std::string> asilTexts{"PLAY", "LOT LEGEND", "MORE", "EXIT"};
+    struct Case {
+        bool asil;
+        Layout layout;
+    } cases[] = {
+        {false, {1280, 720, 800, 378.95f, 90, {144, 276.92f, 406.78f, 533.33f}, 40}},
+        {false, {800, 480, 500, 252.63f, 60, {96, 184.62f, 271.19f, 355.56f}, 25}},
+        {false, {1280, 723, 800, 380.53f, 90.375f, {144.6f, 278.08f, 408.47f, 535.56f}, 40}},
+        {true, {1280, 720, 825.81f, 378.95f, 90, {144, 276.92f, 406.78f, 533.33f}, 40}},
+        {true, {800, 480, 516.13f, 252.63f, 60, {96, 184.62f, 271.19f, 355.56f}, 25}},
+        {true, {1280, 723, 825.81f, 380.53f, 90, {144, 278.08f, 408.47f, 535.56f}, 40}},
     };
-    for (const Layout& l : layouts) {
-        Restart(l.width, l.height);
-        Add<menus::anasayfaasil>(Make("Home")).iconn = engine().resources->LoadImage("Stars_0");
+    for (const Case& c : cases) {
+        Restart(c.layout.width, c.layout.height);
+        if (c.asil)
+            Add<menus::anasayfaasil>(Make("Home")).iconn = engine().resources->LoadImage("Stars_0");
+        else
+            Add<menus::gui::anasayfa>(Make("Home"));
         Frames(1);
-        ExpectButtons(Calls(), l, {"PLAY", "LOT LEGEND", "MORE", "EXIT"});
-        ASSERT_EQ(Calls().size(), 5u);
+        ExpectButtons(Calls(), c.layout, c.asil ? asilTexts : guiTexts);
+        ASSERT_EQ(Calls().size(), c.asil ? 5u : 4u);
+        if (!c.asil) continue;
+        // The icon button, on a clear background, starts at W / 6.5 and has grown one step.
         EXPECT_EQ(Calls()[4].kind, GuiCallKind::ImageButton);
         EXPECT_EQ(Calls()[4].text, "Stars_0");
         EXPECT_EQ(Calls()[4].backgroundColor, Color(0, 0, 0, 0));
+        EXPECT_NEAR(Calls()[4].rect.width, c.layout.width / 6.5f + 0.4f, 0.01);
+        EXPECT_EQ(Calls()[4].rect.x, 10);
+        EXPECT_EQ(Calls()[4].rect.y, 10);
     }
 }
 
@@ -208,6 +211,19 @@ TEST_F(TextureHomeTest, OnlyPhonesAreListenedTo) {
     TouchBegin(kMore);
     Frames(1);
     EXPECT_EQ(engine().openedUrls.size(), 1u);
+}
+
+TEST_F(HomeTest, MissingStoreSettingIsReportedAndTheLinkStillOpens) {
+    engine().settings["settings"].erase("gamePackageId");
+    engine().settings["settings"]["developerPageUrl"] = 7;
+    Add<menus::gui::anasayfa>(Make("Home"));
+    Frames(1);
+    Press("ROAD HAULER");
+    Press("MORE");
+    EXPECT_EQ(engine().openedUrls, (std::vector<std::string>{"market://details?id=", ""}));
+    EXPECT_TRUE(engine().log.Contains("content/build.json: setting \"gamePackageId\" is missing"));
+    EXPECT_TRUE(
+        engine().log.Contains("content/build.json: setting \"developerPageUrl\" must be a string"));
 }
 
 }  // namespace

@@ -20,6 +20,13 @@ class AnyScene : public SceneProvider {
 
 }  // namespace
 
+void ExpectRect(Rect actual, Rect expected) {
+    EXPECT_NEAR(actual.x, expected.x, 0.01);
+    EXPECT_NEAR(actual.y, expected.y, 0.01);
+    EXPECT_NEAR(actual.width, expected.width, 0.01);
+    EXPECT_NEAR(actual.height, expected.height, 0.01);
+}
+
 void MenuTest::SetUp() {
     Restart(1280, 720);
 }

@@ -11,6 +11,9 @@
 
 namespace menus_test {
 
+// Rectangles compared to two decimals, as the layouts are written down.
+void ExpectRect(platform::Rect actual, platform::Rect expected);
+
 class MenuTest : public testing_support::GameTest {
   protected:
     void SetUp() override;

@@ -344,7 +344,10 @@ void Engine::LateUpdatePass() {
 void Engine::RenderPass() {
     for (auto& s : subsystems) s->Render();
     for (auto& s : subsystems) s->BeginGuiPass();
-    ForEachActive([](Component& c) { c.OnGUI(); });
+    ForEachActive([this](Component& c) {
+        for (auto& s : subsystems) s->BeforeComponentGui(c);
+        c.OnGUI();
+    });
     for (auto& s : subsystems) s->EndGuiPass();
     for (auto& s : subsystems) s->Overlay();
 }
@@ -431,23 +434,23 @@ const nlohmann::json* Find(std::string_view key) {
     auto it = group->find(key);
     return it == group->end() ? nullptr : &*it;
 }
-void Missing(std::string_view key, const char* kind) {
-    Engine::Current().log.Error("content/build.json: setting \"" + std::string(key) +
-                                "\" must be " + kind);
+void Report(std::string_view key, const nlohmann::json* value, const char* kind) {
+    Engine::Current().log.Error("content/build.json: setting \"" + std::string(key) + "\" " +
+                                (value ? std::string("must be ") + kind : std::string("is missing")));
 }
 }  // namespace
 const std::string& GetString(std::string_view key) {
     static const std::string none;
     const nlohmann::json* v = Find(key);
     if (v && v->is_string()) return v->get_ref<const std::string&>();
-    Missing(key, "a string");
+    Report(key, v, "a string");
     return none;
 }
 float GetFloat(std::string_view key, float fallback) {
     const nlohmann::json* v = Find(key);
     if (!v) return fallback;
     if (v->is_number()) return v->get<float>();
-    Missing(key, "a number");
+    Report(key, v, "a number");
     return fallback;
 }
 }  // namespace Settings

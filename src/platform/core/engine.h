@@ -43,6 +43,8 @@ public:
     virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
     virtual void Render() {}
     virtual void BeginGuiPass() {}
+    // Before each component's OnGUI in the pass.
+    virtual void BeforeComponentGui(Component&) {}
     virtual void EndGuiPass() {}
     virtual void Overlay() {}
     // Adds what the service holds to the simulator's state dump (GUI calls, ad requests).

@@ -62,11 +62,11 @@ GUISkin& skin();
 // Tints the backgrounds of boxes and buttons; kept from pass to pass.
 Color backgroundColor();
 void SetBackgroundColor(Color color);
-// Lower depths draw over higher ones. Back to 0 at the start of each pass.
+// Lower depths draw over higher ones. Each component's OnGUI starts at depth 0.
 std::int32_t depth();
 void SetDepth(std::int32_t depth);
-// Maps GUI coordinates to the screen for what is drawn. Back to identity at the start of each
-// pass; a component that changes it restores the value it read.
+// Maps GUI coordinates to the screen for what is drawn; buttons and text fields take their
+// pointer in unmoved GUI coordinates. Each component's OnGUI starts with the identity.
 Matrix4 matrix();
 void SetMatrix(const Matrix4& matrix);
 }  // namespace GUI

@@ -90,9 +90,7 @@ GuiSystem::GuiSystem(Engine& engine) : engine_(engine), backend_(std::make_uniqu
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.Fonts->Build();
     io.KeyMap[ImGuiKey_Backspace] = static_cast<int>(KeyCode::Backspace);
     io.KeyMap[ImGuiKey_Enter] = static_cast<int>(KeyCode::Return);
     io.KeyMap[ImGuiKey_Escape] = static_cast<int>(KeyCode::Escape);
@@ -158,6 +156,11 @@ void GuiSystem::BeginGuiPass() {
     matrix = Matrix4(1.0f);
     nextName_.clear();
     inPass_ = true;
+}
+
+void GuiSystem::BeforeComponentGui(Component&) {
+    depth = 0;
+    matrix = Matrix4(1.0f);
 }
 
 void GuiSystem::EndGuiPass() {

@@ -37,6 +37,8 @@ class GuiSystem : public Subsystem {
     ~GuiSystem() override;
 
     void BeginGuiPass() override;
+    // Each component draws from depth 0 and the identity matrix.
+    void BeforeComponentGui(Component&) override;
     void EndGuiPass() override;
     void DumpState(nlohmann::json& state) const override;
 
@@ -44,7 +46,8 @@ class GuiSystem : public Subsystem {
     const std::vector<GuiCall>& calls() const { return calls_; }
     // A recorded button whose text or image name is `text`, from the last pass.
     const GuiCall* FindButton(std::string_view text) const;
-    // What the last pass drew, for a renderer.
+    // What the last pass drew, for a renderer; texture ids are the `const Image*` drawn, and
+    // the font atlas's id is whatever the renderer gives it.
     ImDrawData* drawData() const;
 
     // The facade's calls (gui.h), for the pass in progress.

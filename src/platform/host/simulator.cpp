@@ -146,13 +146,17 @@ void Simulator::GuiPress(const std::string& text) {
                {"y", static_cast<float>(engine_->screenHeight) - (r.y + r.height * 0.5f)}};
     if (!IsTouchPlatform(engine_->platform)) {
         Click(at);
-        return;
+    } else {
+        // A finger that no script touch is using.
+        int id = 0;
+        for (const auto& t : engine_->input.touches) id = std::max(id, t.fingerId + 1);
+        at["id"] = id;
+        Tap(at);
     }
-    // A finger that no script touch is using.
-    int id = 0;
-    for (const auto& t : engine_->input.touches) id = std::max(id, t.fingerId + 1);
-    at["id"] = id;
-    Tap(at);
+    const GuiCall* after = gui->FindButton(text);
+    if (!after || !after->pressed)
+        throw ScriptError("the press did not reach GUI button '" + text +
+                          "' (the first finger down is the GUI's pointer)");
 }
 
 void Simulator::Play(const json& step) {
@@ -403,6 +407,13 @@ void Simulator::Trace() {
             }
         });
     now["objects"] = std::move(shown);
+    now["timeScale"] = engine_->timeState.timeScale;
+    json buttons = json::array();
+    if (auto* gui = engine_->GetSubsystem<GuiSystem>())
+        for (const GuiCall& c : gui->calls())
+            if (c.kind == GuiCallKind::Button || c.kind == GuiCallKind::ImageButton)
+                buttons.push_back(c.text);
+    now["guiButtons"] = std::move(buttons);
 
     std::ostringstream when;
     when.setf(std::ios::fixed);
@@ -425,6 +436,10 @@ void Simulator::Trace() {
         for (auto& [key, value] : now["prefs"].items())
             if (!before["prefs"].contains(key) || before["prefs"][key] != value)
                 trace(when.str() + "saved " + key + " = " + value.dump());
+        if (before["timeScale"] != now["timeScale"])
+            trace(when.str() + "time scale " + now["timeScale"].dump());
+        if (before["guiButtons"] != now["guiButtons"])
+            trace(when.str() + "GUI buttons " + now["guiButtons"].dump());
     }
     const auto& lines = engine_->log.Lines();
     for (; tracedLogLines_ < lines.size(); ++tracedLogLines_)

@@ -30,13 +30,13 @@ std::future<int> Launch(const std::string& program, const std::vector<std::strin
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return Ready(-1);
     // Reaped in the background, so the game never waits for a browser or a store.
-    auto exit = std::make_shared<std::promise<int>>();
-    std::future<int> result = exit->get_future();
-    std::thread([pid, exit] {
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) status = -1;
+    auto status = std::make_shared<std::promise<int>>();
+    std::future<int> result = status->get_future();
+    std::thread([pid, status] {
+        int code = 0;
+        if (waitpid(pid, &code, 0) != pid) code = -1;
         // posix_spawnp reports a missing program through the child's exit status 127.
-        exit->set_value(status < 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        status->set_value(code < 0 ? -1 : WIFEXITED(code) ? WEXITSTATUS(code) : -1);
     }).detach();
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <imgui.h>
+
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_system.h"
 #include "platform/resources/resources.h"
@@ -104,8 +106,8 @@ TEST_F(GuiTest, RecordsEachCallWithTheStateInForce) {
     const Image* stars = engine().resources->LoadImage("Stars_1");
     GUIStyle big{30, {1, 0, 0, 1}, TextAnchor::MiddleCenter};
     probe->draw = [&] {
-        EXPECT_EQ(GUI::depth(), 0) << "depth starts each pass at 0";
-        EXPECT_EQ(GUI::matrix(), Matrix4(1.0f)) << "the matrix starts each pass as identity";
+        EXPECT_EQ(GUI::depth(), 0) << "each component starts at depth 0";
+        EXPECT_EQ(GUI::matrix(), Matrix4(1.0f)) << "each component starts with the identity";
         GUI::skin().button.fontSize = 25;
         GUI::Box({0, 0, 1280, 720});
         GUI::Button({10, 20, 30, 40}, "Go");
@@ -118,6 +120,13 @@ TEST_F(GuiTest, RecordsEachCallWithTheStateInForce) {
         GUI::SetMatrix(saved);
         GUI::Button({0, 0, 5, 5}, stars);
         GUI::SetBackgroundColor({0, 0, 0, 0});
+        GUI::SetDepth(5);
+        GUIUtility::RotateAroundPivot(10, {0, 0});
+    };
+    auto& next = engine().CreateObject("Next").AddComponent<GuiProbe>();
+    next.draw = [] {
+        EXPECT_EQ(GUI::depth(), 0) << "depth does not carry over to the next component";
+        EXPECT_EQ(GUI::matrix(), Matrix4(1.0f));
     };
     Play({{"frames", 2}});
 
@@ -155,6 +164,39 @@ TEST_F(GuiTest, RecordsEachCallWithTheStateInForce) {
     EXPECT_TRUE(dumped[3].contains("matrix"));
     EXPECT_FALSE(dumped[1].contains("matrix"));
     EXPECT_EQ(state["gui"]["buttonFontSize"], 25);
+}
+
+TEST_F(GuiTest, LowerDepthDrawsOnTopAndTheMatrixMovesWhatIsDrawn) {
+    const Image* back = engine().resources->LoadImage("Stars_0");
+    const Image* front = engine().resources->LoadImage("Stars_3");
+    probe->draw = [&] {
+        GUI::SetDepth(0);
+        GUIUtility::RotateAroundPivot(180, {100, 100});
+        GUI::DrawTexture({100, 100, 50, 50}, front);
+        GUI::SetMatrix(Matrix4(1.0f));
+        GUI::SetDepth(3);
+        GUI::DrawTexture({0, 0, 10, 10}, back);
+    };
+    Play({{"frames", 2}});
+    ImDrawData* data = gui().drawData();
+    ASSERT_TRUE(data && data->CmdListsCount > 0);
+    std::vector<const void*> order;
+    ImVec2 lowest(1e9f, 1e9f);
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImDrawList* list = data->CmdLists[l];
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.TextureId != back && cmd.TextureId != front) continue;
+            order.push_back(cmd.TextureId);
+            if (cmd.TextureId != front) continue;
+            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+                ImVec2 p = list->VtxBuffer[list->IdxBuffer[cmd.IdxOffset + i]].pos;
+                lowest = ImVec2(std::min(lowest.x, p.x), std::min(lowest.y, p.y));
+            }
+        }
+    }
+    EXPECT_EQ(order, (std::vector<const void*>{back, front}));
+    EXPECT_NEAR(lowest.x, 50, 1e-3) << "half a turn about (100, 100) takes the square to 50..100";
+    EXPECT_NEAR(lowest.y, 50, 1e-3);
 }
 
 TEST_F(GuiTest, CallsOutsideAPassDrawNothing) {
@@ -198,6 +240,9 @@ TEST_F(GuiTest, SimulatorPressesAButtonByItsText) {
         EXPECT_EQ(presses, 1) << PlatformName(platform);
         EXPECT_THROW(Play({{"gui_press", "Cancel"}}), ScriptError);
     }
+    Play({{"touch_begin", {{"x", 5}, {"y", 5}}}});
+    EXPECT_THROW(Play({{"gui_press", "OK"}}), ScriptError) << "another finger is the pointer";
+    EXPECT_EQ(presses, 1);
 }
 
 TEST(GuiStyleField, ReadsKeysAndRefusesOthers) {

@@ -86,4 +86,16 @@ TEST_F(OsTest, HeadlessEngineOnlyRecordsAddresses) {
     EXPECT_TRUE(engine->quitRequested);
 }
 
+TEST_F(OsTest, DesktopGameRefusesAddressesItCannotOpen) {
+    platform::GameOptions options;
+    options.contentDir = testing_support::FixturePath("content");
+    options.prefsPath = ":memory:";
+    options.openUrlsOnDesktop = true;
+    auto engine = platform::CreateGameEngine(options);
+    ASSERT_TRUE(engine->urlOpener);
+    platform::Application::OpenURL("--help");
+    EXPECT_TRUE(engine->log.Contains("Not an address to open: '--help'"));
+    EXPECT_EQ(engine->openedUrls, std::vector<std::string>{"--help"}) << "still recorded";
+}
+
 }  // namespace

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "level/BotonesResultado.h"
+#include "level/GameManager.h"
+#include "level/LevelManager.h"
+#include "level/oyunskorekrni.h"
+#include "platform/gui/gui_system.h"
+#include "platform/prefs/prefs.h"
+#include "platform/screen/screen_elements.h"
+#include "support/game_test.h"
+
+namespace {
+
+using namespace platform;
+using level::LevelManager;
+using nlohmann::json;
+
+class PanelTest : public testing_support::GameTest {
+  protected:
+    // Level 5 with its panel shown, as after a loss.
+    void OpenEnded() {
+        Open("level_5");
+        Frames(1);
+        Object("GUIResults").SetActive(true);
+        LevelManager::gameEnded = true;
+        Frames(1);
+    }
+    void Touch(const std::string& path, int id = 0) {
+        sim().Play({{"touch_begin", {{"id", id}, {"at", path}}}});
+    }
+    int Attempts() { return engine().prefs->GetInt("carpmak", -1); }
+    std::string Requested() { return engine().pendingScene().value_or(""); }
+};
+
+TEST_F(PanelTest, ButtonsActOnATouchThatBeginsOnThem) {
+    struct Case {
+        const char* button;
+        int attemptsBefore;  // -1: no key
+        int attemptsAfter;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"GUIResults/Menu", 5, 1, "main_menu"},
+        {"GUIResults/Replay", -1, 2, "level_5"},
+        {"GUIResults/Replay", 3, 4, "level_5"},
+        {"GUIResults/Next", 4, 1, "loading"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.attemptsBefore >= 0) engine().prefs->SetInt("carpmak", c.attemptsBefore);
+        OpenEnded();
+        LevelManager::nextLevel = 6;
+        Touch(c.button);
+        engine().BeginFrame(1.0f / 60);
+        engine().StartPass();
+        engine().UpdatePass();
+        EXPECT_EQ(Attempts(), c.attemptsAfter) << c.button;
+        EXPECT_EQ(Requested(), c.scene) << c.button;
+        EXPECT_TRUE(Object("Ad").activeSelf()) << c.button;
+        if (std::string(c.button) != "GUIResults/Menu") {
+            EXPECT_FALSE(LevelManager::gameEnded) << c.button;
+        }
+    }
+    EXPECT_EQ(level::GameManager::levelToLoad, "level_6");
+}
+
+TEST_F(PanelTest, TwoFingersReplayTwiceAndOtherTouchesDoNothing) {
+    engine().prefs->SetInt("carpmak", 1);
+    OpenEnded();
+    Touch("GUIResults/Replay", 0);
+    Touch("GUIResults/Replay", 1);
+    Frames(1);
+    EXPECT_EQ(Attempts(), 3);
+
+    SetUp();
+    engine().prefs->SetInt("carpmak", 1);
+    OpenEnded();
+    sim().Play({{"touch_begin", {{"x", 900}, {"y", 700}}}});
+    Frames(1);
+    sim().Play({{"touch_move", {{"at", "GUIResults/Replay"}}}});
+    Frames(1);
+    sim().Play({{"touch_stationary", {{"at", "GUIResults/Replay"}}}});
+    Frames(1);
+    sim().Play({{"touch_end", json::object()}});
+    Frames(1);
+    engine().platform = RuntimePlatform::LinuxPlayer;
+    sim().Play({{"click", {{"at", "GUIResults/Replay"}}}});
+    EXPECT_EQ(Attempts(), 1) << "no slide, hold or click acts; only a touch that begins";
+    Touch("GUIResults/Odd");
+    Frames(1);
+    EXPECT_FALSE(Object("Ad").activeSelf()) << "a button outside the enumeration does nothing";
+    EXPECT_EQ(Object("GUIResults/Odd").GetComponent<ScreenTexture>()->pixelInset,
+              (Rect{0, 0, 50, 50}));
+}
+
+TEST_F(PanelTest, LayoutPlacesOnceWhenTheSceneStarts) {
+    engine().screenWidth = 854;
+    engine().screenHeight = 480;
+    OpenEnded();
+    auto inset = [&](const char* path) {
+        return Object(path).GetComponent<ScreenTexture>()->pixelInset;
+    };
+    EXPECT_NEAR(inset("GUIResults/Next").x, 521, 1e-4);
+    EXPECT_NEAR(inset("GUIResults/Next").width, 131.3846f, 1e-3);
+
+    engine().OpenScene(std::make_unique<Scene>("layout"));
+    GameObject& o = engine().CreateObject("Element");
+    auto& texture = o.AddComponent<ScreenTexture>();
+    texture.pixelInset = {1, 2, 3, 4};
+    auto& layout = o.AddComponent<level::BotonesResultado>();
+    layout.tipoBoton = static_cast<level::Boton>(13);
+    GameObject& bare = engine().CreateObject("NoTexture");
+    bare.AddComponent<level::BotonesResultado>().tipoBoton = level::Boton::kutu;
+    Frames(1);
+    EXPECT_EQ(texture.pixelInset, (Rect{1, 2, 3, 4})) << "a value without a rule leaves it";
+
+    layout.tipoBoton = level::Boton::timer;
+    layout.Start();
+    EXPECT_NEAR(texture.pixelInset.x, -384.3f, 1e-3);
+    engine().screenWidth = 1280;
+    Frames(1);
+    EXPECT_NEAR(texture.pixelInset.x, -384.3f, 1e-3) << "a later screen size places nothing";
+}
+
+class PauseTest : public PanelTest {
+  protected:
+    json Gui() { return sim().State()["gui"]; }
+};
+
+TEST_F(PauseTest, PauseButtonStopsTimeOnceAndOnlyByTouch) {
+    Open("level_5");
+    Frames(1);
+    engine().platform = RuntimePlatform::LinuxPlayer;
+    sim().Play({{"click", {{"at", "PauseButton"}}}});
+    EXPECT_EQ(Time::timeScale(), 1) << "no mouse path";
+    EXPECT_TRUE(Gui()["calls"].empty());
+
+    sim().Play({{"tap", {{"at", "PauseButton"}}}});
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(Gui()["calls"].size(), 6u);
+    sim().Play({{"tap", {{"at", "PauseButton"}}}});
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(Gui()["calls"].size(), 6u) << "a second touch changes nothing";
+    EXPECT_EQ(Gui()["calls"][3]["backgroundColor"], json({0, 0, 0, 0}));
+}
+
+TEST_F(PauseTest, MenuFontAndClearBackgroundForEveryPass) {
+    engine().screenWidth = 854;
+    engine().screenHeight = 480;
+    Open("level_5");
+    GUI::skin().button.fontSize = 0;
+    Frames(1);
+    EXPECT_EQ(Gui()["backgroundColor"], json({0, 0, 0, 0})) << "cleared even while running";
+    EXPECT_EQ(Gui()["buttonFontSize"], 0) << "the font is set only while paused";
+    sim().Play({{"tap", {{"at", "PauseButton"}}}});
+    EXPECT_EQ(Gui()["buttonFontSize"], 26) << "854 / 800 * 25 = 26.69, truncated";
+    EXPECT_EQ(Gui()["calls"][3]["rect"][3], 80) << "H div 6";
+    EXPECT_NEAR(Gui()["calls"][4]["rect"][1].get<double>(), 40 * 4.2, 1e-3) << "(H div 12) * 4.2";
+}
+
+}  // namespace

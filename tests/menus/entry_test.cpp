@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "menus/anamenuyadon.h"
+#include "menus/cikisyaziyaz.h"
+#include "menus/girissayfasi.h"
+#include "menus/ikincimenu.h"
+#include "menus/menu_test.h"
+#include "menus/telefonmenu.h"
+#include "menus/yaziyaz.h"
+#include "platform/prefs/prefs.h"
+
+namespace {
+
+using namespace platform;
+using menus::Botonn;
+
+class EntryTest : public menus_test::MenuTest {
+  protected:
+    static constexpr Rect kButton{100, 100, 200, 80};
+    static constexpr Vector2 kOnButton{150, 140};
+
+    menus::girissayfasi& EntryButton(Botonn kind) {
+        ScreenTexture& button = Button("Button", kButton);
+        auto& entry = Add<menus::girissayfasi>(button.gameObject());
+        entry.tipoBotonn = kind;
+        entry.kamyon = Make("Truck").ref();
+        entry.menu = Make("Menu").ref();
+        ScreenTexture& loading = Add<ScreenTexture>(Make("LoadingPicture"));
+        loading.SetEnabled(false);
+        entry.yuklen = loading.ref<ScreenTexture>();
+        return entry;
+    }
+    // Plays a press by the input the platform listens to, up to the end of the frame's
+    // updates, so that what the press changed in the scene can still be seen.
+    void PressUntilUpdated(bool byTouch) {
+        if (byTouch) {
+            TouchBegin(kOnButton);
+        } else {
+            engine().input.mousePosition = kOnButton;
+            engine().input.mouseDown[0] = engine().input.mouseHeld[0] = true;
+        }
+        engine().BeginFrame(1.0f / 60);
+        engine().StartPass();
+        engine().FixedSteps();
+        engine().UpdatePass();
+    }
+    std::string Requested() { return engine().pendingScene().value_or(""); }
+};
+
+TEST_F(EntryTest, EntryPageButtonsByKindAndLanguage) {
+    struct Case {
+        Botonn kind;
+        const char* dil;  // nullptr: nothing stored
+        std::string scene;
+        std::string url;
+        bool swapsForLoading;
+    } cases[] = {
+        {Botonn::oyna, nullptr, "main_menu", "", true},
+        {Botonn::ayar, "eng", "dilseceng", "", true},
+        {Botonn::ayar, "tr", "dilsectr", "", true},
+        {Botonn::ayar, nullptr, "dilsectr", "", true},
+        {Botonn::ayar, "ENG", "dilsectr", "", true},
+        {Botonn::market, nullptr, "", "https://second.test/publisher/Test+Maker", false},
+        {Botonn::arka, "eng", "yaziyaz", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.kind)) + " " + (c.dil ? c.dil : "(none)"));
+        SetUp();
+        if (c.dil) PlayerPrefs::SetString("dil", c.dil);
+        EntryButton(c.kind);
+        Frames(1);
+        PressUntilUpdated(true);
+        EXPECT_EQ(Requested(), c.scene);
+        EXPECT_EQ(engine().openedUrls,
+                  c.url.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.url});
+        EXPECT_EQ(Object("Truck").activeSelf(), !c.swapsForLoading);
+        EXPECT_EQ(Object("Menu").activeSelf(), !c.swapsForLoading);
+        EXPECT_EQ(Object("LoadingPicture").GetComponent<ScreenTexture>()->enabled(),
+                  c.swapsForLoading);
+    }
+}
+
+TEST_F(EntryTest, EntryPageListensToClicksOnlyInTheWindowsEditor) {
+    struct Case {
+        RuntimePlatform platform;
+        bool touchActs, clickActs;
+    } cases[] = {
+        {RuntimePlatform::WindowsEditor, false, true},
+        {RuntimePlatform::Android, true, false},
+        {RuntimePlatform::IPhonePlayer, true, false},
+        {RuntimePlatform::LinuxPlayer, true, false},
+    };
+    for (const Case& c : cases) {
+        for (bool byTouch : {true, false}) {
+            Restart(1280, 720, c.platform);
+            EntryButton(Botonn::arka);
+            Frames(1);
+            PressUntilUpdated(byTouch);
+            EXPECT_EQ(Requested(), (byTouch ? c.touchActs : c.clickActs) ? "yaziyaz" : "")
+                << PlatformName(c.platform) << (byTouch ? " touch" : " click");
+        }
+    }
+}
+
+TEST_F(EntryTest, BackButtonsByPlatform) {
+    struct Case {
+        RuntimePlatform platform;
+        bool byTouch;
+        bool toHome;  // ikincimenu, else anamenuyadon
+        std::string scene;
+        bool bannerHidden;
+    } cases[] = {
+        {RuntimePlatform::Android, true, true, "anasayfa", true},
+        {RuntimePlatform::IPhonePlayer, true, true, "anasayfa", true},
+        {RuntimePlatform::Android, false, true, "", false},
+        {RuntimePlatform::LinuxPlayer, false, true, "anasayfa", false},
+        {RuntimePlatform::WindowsEditor, false, true, "anasayfa", false},
+        {RuntimePlatform::LinuxPlayer, true, true, "", false},
+        {RuntimePlatform::Android, true, false, "main_menu", false},
+        {RuntimePlatform::Android, false, false, "", false},
+        {RuntimePlatform::LinuxPlayer, false, false, "main_menu", false},
+        {RuntimePlatform::LinuxPlayer, true, false, "", false},
+    };
+    for (const Case& c : cases) {
+        Restart(1280, 720, c.platform);
+        GameObject& button = Button("Back", kButton).gameObject();
+        GameObject& banner = Make("BannerHider", false);
+        if (c.toHome)
+            Add<menus::ikincimenu>(button).banergizle = banner.ref();
+        else
+            Add<menus::anamenuyadon>(button);
+        Frames(1);
+        PressUntilUpdated(c.byTouch);
+        SCOPED_TRACE(std::string(PlatformName(c.platform)) + (c.byTouch ? " touch" : " click"));
+        EXPECT_EQ(Requested(), c.scene);
+        EXPECT_EQ(banner.activeSelf(), c.bannerHidden);
+    }
+}
+
+TEST_F(EntryTest, EveryTouchOnAButtonActs) {
+    EntryButton(Botonn::market);
+    Frames(1);
+    TouchBegin(kOnButton, 0);
+    TouchBegin(kOnButton, 1);
+    Frames(1);
+    EXPECT_EQ(engine().openedUrls.size(), 2u);
+}
+
+TEST_F(EntryTest, LayoutChooserSplitsAt350Pixels) {
+    for (int height : {350, 351, 240, 720}) {
+        Restart(480, height);
+        auto& chooser = Add<menus::telefonmenu>(Make("Layouts"));
+        chooser.buyuk = Make("Large", height <= 350).ref();
+        chooser.kucuk = Make("Small", height > 350).ref();
+        Frames(1);
+        EXPECT_EQ(Object("Large").activeSelf(), height > 350) << height;
+        EXPECT_EQ(Object("Small").activeSelf(), height <= 350) << height;
+    }
+}
+
+TEST_F(EntryTest, BackKeyOnlySetsTheFlag) {
+    auto& flag = Add<menus::cikisyaziyaz>(Make("BackKey"));
+    Frames(3);
+    EXPECT_FALSE(flag.karar);
+    sim().Play({{"key", {{"name", "Escape"}}}});
+    Frames(1);
+    sim().Play({{"key", {{"name", "Escape"}, {"down", false}}}});
+    Frames(1);
+    EXPECT_TRUE(flag.karar);
+    EXPECT_EQ(Scene(), "menu");
+}
+
+class NameEntryTest : public EntryTest {
+  protected:
+    menus::yaziyaz& Form() {
+        auto& form = Add<menus::yaziyaz>(Make("Form"));
+        TextMesh& pano = Add<TextMesh>(Make("Pano"));
+        pano.text = "Oyuncu";
+        form.pano = pano.ref<TextMesh>();
+        return form;
+    }
+    std::string Pano() { return Object("Pano").GetComponent<TextMesh>()->text; }
+    std::string Counter() {
+        for (const GuiCall& call : Calls())
+            if (call.kind == GuiCallKind::Label) return call.text;
+        return "(no label)";
+    }
+};
+
+TEST_F(NameEntryTest, FormLayoutOnA1280By720Screen) {
+    Form();
+    Frames(1);
+    const std::vector<GuiCall>& calls = Calls();
+    ASSERT_EQ(calls.size(), 4u);
+    struct Expected {
+        GuiCallKind kind;
+        Rect rect;
+        std::string text;
+    } expected[] = {
+        {GuiCallKind::Box, {128, 216, 426.67f, 240}, ""},
+        {GuiCallKind::TextField, {165.93f, 240, 365.71f, 45}, "Baba Yorgun"},
+        {GuiCallKind::Label, {165.93f, 300, 365.71f, 40}, "11/13"},
+        {GuiCallKind::Button, {165.93f, 342.86f, 365.71f, 40}, "KAYDET"},
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(calls[i].text, expected[i].text) << i;
+        EXPECT_NEAR(calls[i].rect.x, expected[i].rect.x, 0.01) << i;
+        EXPECT_NEAR(calls[i].rect.y, expected[i].rect.y, 0.01) << i;
+        EXPECT_NEAR(calls[i].rect.width, expected[i].rect.width, 0.01) << i;
+        EXPECT_NEAR(calls[i].rect.height, expected[i].rect.height, 0.01) << i;
+    }
+    EXPECT_EQ(calls[1].name, "user");
+}
+
+TEST_F(NameEntryTest, NamesOfAtMost13UnitsAreSaved) {
+    struct Case {
+        std::string name;
+        const char* dil;
+        std::string counter;
+        std::string scene;  // "": refused
+    } cases[] = {
+        {"Thirteen char", nullptr, "13/13", "girissayfasitr"},
+        {"Thirteen char", "eng", "13/13", "girissayfasieng"},
+        {"Fourteen chars", "eng", "14/13  En fazla 13 Karekter !", ""},
+        {"", nullptr, "0/13", "girissayfasitr"},
+        {"Çağrı Öztürk!", "tr", "13/13", "girissayfasitr"},  // 13 letters in 19 bytes
+        {"\U0001F69A\U0001F69A\U0001F69A\U0001F69A\U0001F69A\U0001F69Aab", nullptr,
+         "14/13  En fazla 13 Karekter !", ""},  // six trucks count as twelve units
+        {"\U0001F69A\U0001F69A\U0001F69A\U0001F69A\U0001F69A\U0001F69Aa", nullptr, "13/13",
+         "girissayfasitr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.dil) PlayerPrefs::SetString("dil", c.dil);
+        Form().login = c.name;
+        Frames(1);
+        EXPECT_EQ(Counter(), c.counter);
+        sim().Play({{"gui_press", "KAYDET"}});
+        EXPECT_EQ(engine().log.Contains("en fazla 14 karekter"), c.scene.empty());
+        if (c.scene.empty()) {
+            EXPECT_EQ(Scene(), "menu");
+            EXPECT_FALSE(engine().prefs->HasKey("yazi"));
+            EXPECT_EQ(Pano(), "Oyuncu");
+        } else {
+            EXPECT_EQ(Scene(), c.scene);
+            EXPECT_EQ(engine().prefs->GetString("yazi"), c.name);
+        }
+    }
+}
+
+TEST_F(NameEntryTest, PanoShowsTheSavedNameBeforeTheSceneChanges) {
+    engine().sceneProvider.reset();  // the entry page cannot open, so the form stays
+    Form().login = "Kamyoncu";
+    Frames(1);
+    sim().Play({{"gui_press", "KAYDET"}});
+    EXPECT_EQ(Pano(), "Kamyoncu");
+    EXPECT_EQ(engine().prefs->GetString("yazi"), "Kamyoncu");
+}
+
+TEST_F(NameEntryTest, StoredNameIsShownWhenTheFormOpens) {
+    struct Case {
+        std::string stored;
+        std::string login, pano;
+    } cases[] = {
+        {"Kaptan", "Kaptan", "Kaptan"},
+        {"", "Baba Yorgun", "Oyuncu"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        PlayerPrefs::SetString("yazi", c.stored);
+        auto& form = Form();
+        Frames(1);
+        EXPECT_EQ(form.login, c.login);
+        EXPECT_EQ(Pano(), c.pano);
+        EXPECT_EQ(Calls()[1].text, c.login);
+    }
+}
+
+}  // namespace
