@@ -1,7 +1,6 @@
 #include "platform/ads/ads.h"
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 #include "platform/ads/backends.h"
@@ -318,6 +317,10 @@ void AdService::OnSceneLoaded(Scene&) {
     });
 }
 
+namespace {
+constexpr std::int32_t kOverlayDepth = -1000;
+}  // namespace
+
 void AdService::EndGuiPass() {
     // Drawn last in the pass and at the front, over everything the game drew.
     overlay_ = backend_->Overlay();
@@ -325,7 +328,8 @@ void AdService::EndGuiPass() {
     const float h = static_cast<float>(engine_.screenHeight);
     std::int32_t depth = GUI::depth();
     Color background = GUI::backgroundColor();
-    GUI::SetDepth(std::numeric_limits<std::int32_t>::min());
+    // Well below any depth a component uses, so the ad is at the front.
+    GUI::SetDepth(kOverlayDepth);
     for (const AdOverlayItem& item : overlay_) {
         Rect r{item.rect.x, h - item.rect.y - item.rect.height, item.rect.width, item.rect.height};
         if (item.what == "close") {
