@@ -315,6 +315,7 @@ void AdService::OnSceneLoaded(Scene&) {
     std::erase_if(banners_, [](const std::shared_ptr<BannerView>& b) {
         return b.use_count() == 1 && !b->visible();
     });
+    std::erase_if(ads_, [](const std::weak_ptr<Ad>& ad) { return ad.expired(); });
 }
 
 namespace {

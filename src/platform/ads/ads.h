@@ -173,7 +173,7 @@ struct AdSettings {
 // A picture the service draws over everything (through the GUI, at the front), in screen pixels
 // from the bottom-left.
 struct AdOverlayItem {
-    std::string what;  // "interstitial", "close" or "banner"
+    std::string what;  // "banner", "backdrop", "interstitial" or "close"
     int adId = 0;
     const Image* image = nullptr;
     Rect rect{0, 0, 0, 0};
@@ -211,7 +211,6 @@ class AdService : public Subsystem {
     Engine& engine() const { return engine_; }
     const AdSettings& settings() const { return settings_; }
     AdSettings& settings() { return settings_; }
-    AdBackendKind backendKind() const { return kind_; }
 
     void BeginFrame() override;
     void OnSceneLoaded(Scene&) override;
