@@ -288,10 +288,21 @@ void Simulator::Play(const json& step) {
             if (!arg.is_object())
                 throw ScriptError("\"autopilot\" takes an object with a \"route\"");
             Autopilot(*this, arg).Drive();
-        } else {
+        } else if (!PlayServiceStep(verb, arg)) {
             throw ScriptError("unknown step '" + verb + "'");
         }
     }
+}
+
+bool Simulator::PlayServiceStep(const std::string& verb, const json& arg) {
+    for (auto& s : engine_->subsystems) {
+        try {
+            if (s->PlayStep(verb, arg)) return true;
+        } catch (const std::invalid_argument& e) {
+            throw ScriptError("\"" + verb + "\": " + e.what());
+        }
+    }
+    return false;
 }
 
 void Simulator::PlayAll(const json& steps) {
