@@ -27,7 +27,7 @@ float SignedAngle(Vector2 from, Vector2 to) {
 
 Autopilot::Autopilot(Simulator& sim, const json& args)
     : sim_(sim),
-      vehicle_(sim.ObjectAt(args.value("vehicle", "Truck"))),
+      vehicle_(sim.ObjectAt(args.value("vehicle", "Truck")).ref()),
       args_(args),
       reach_(args.value("reach", 3.0f)) {
     const json route = args.value("route", json());
@@ -42,8 +42,8 @@ Autopilot::Autopilot(Simulator& sim, const json& args)
                           w.size() > 2 ? w[2].get<float>() : 6.0f,
                           w.size() > 3 ? w[3].get<float>() : reach_});
     }
-    if (!vehicle_.GetComponent<Rigidbody>() || !vehicle_.GetComponent<Drivetrain>())
-        throw ScriptError("'" + vehicle_.Path() +
+    if (!vehicle_->GetComponent<Rigidbody>() || !vehicle_->GetComponent<Drivetrain>())
+        throw ScriptError("'" + vehicle_->Path() +
                           "' is not a vehicle (no Rigidbody and Drivetrain)");
 }
 
@@ -78,7 +78,9 @@ void Autopilot::Steer(float steer) {
 void Autopilot::Pedals(bool throttle, bool brake) {
     auto pedal = [&](bool want, bool& down, int finger, const char* key, const char* path) {
         if (want == down) return;
-        json at = {{"id", finger}, {"at", args_.value(key, path)}};
+        // A finger lifts where it is, even when the level has gone under it.
+        json at = {{"id", finger}};
+        if (want) at["at"] = args_.value(key, path);
         sim_.Touch(at, want ? TouchPhase::Began : TouchPhase::Ended);
         down = want;
     };
@@ -95,14 +97,15 @@ void Autopilot::TapGear(bool up) {
 }
 
 void Autopilot::Drive() {
-    auto& drivetrain = *vehicle_.GetComponent<Drivetrain>();
-    auto& body = *vehicle_.GetComponent<Rigidbody>();
     const int frames =
         static_cast<int>(std::lround(args_.value("seconds", 60.0) / sim_.frameSeconds()));
     int settle = 0;  // frames left while a gear goes in
     for (int frame = 0; frame < frames && !Done() && !sim_.engine().quitRequested; ++frame) {
-        if (!vehicle_.activeInHierarchy()) break;
-        Vector3 p3 = vehicle_.transform().position(), f3 = vehicle_.transform().forward();
+        // The level may have closed under it (the exit button, a scene change).
+        if (!vehicle_ || !vehicle_->activeInHierarchy()) break;
+        const Drivetrain& drivetrain = *vehicle_->GetComponent<Drivetrain>();
+        const Rigidbody& body = *vehicle_->GetComponent<Rigidbody>();
+        Vector3 p3 = vehicle_->transform().position(), f3 = vehicle_->transform().forward();
         Vector2 p{p3.x, p3.z}, forward = glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0});
         float speed = glm::dot(body.velocity(), f3);
 
@@ -135,7 +138,8 @@ void Autopilot::Drive() {
             Pedals(false, true);  // the end of the route: stand there
         } else if (settle == 0) {
             float wanted = std::abs(w.speed), going = reverse ? -speed : speed;
-            Pedals(going<wanted, going> wanted + 1.0f || going < -0.5f);
+            const bool slow = going<wanted, fast = going> wanted + 1.0f, backward = going < -0.5f;
+            Pedals(slow, fast || backward);
         } else {
             Pedals(false, false);
         }

@@ -6,6 +6,7 @@
 // wins is winnable by hand.
 #include <nlohmann/json.hpp>
 
+#include "platform/core/ref.h"
 #include "platform/math/math.h"
 
 namespace platform {
@@ -33,7 +34,7 @@ class Autopilot {
     bool Done() const;
 
     Simulator& sim_;
-    GameObject& vehicle_;
+    Ref<GameObject> vehicle_;
     std::vector<Waypoint> route_;
     nlohmann::json args_;
     float reach_;
