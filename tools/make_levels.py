@@ -10,6 +10,7 @@ repository root after changing a level: python3 tools/make_levels.py
 """
 import copy
 import json
+import math
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -136,8 +137,8 @@ def add_models(by_name):
 
 
 def block(name, x, z, w, l, h, material, y=0.0):
-    return obj(name, (x, y + h / 2, z), [{"type": "BoxCollider", "size": [w, h, l]}] + cube(material),
-               scale=None)
+    return obj(name, (x, y + h / 2, z), [{"type": "BoxCollider", "size": [w, h, l]}],
+               [model("Model", (0, 0, 0), (w, h, l), material)])
 
 
 def barrier(i, x, z, up, down):
@@ -158,15 +159,15 @@ def barrier(i, x, z, up, down):
 
 def ramp(i, x, z, w, l, h):
     # Up one slope, across a flat top as long as a slope, and down the other.
-    import math
     pitch = math.degrees(math.atan2(h, l))
     slope = math.hypot(l, h)
     t = 0.4
     parts = []
     for k, (dz, angle) in enumerate(((-l, -pitch), (l, pitch))):
-        parts.append(obj(f"Slope{k + 1}", (0, h / 2 - t / 2, dz), [{"type": "BoxCollider", "size": [w, t, slope]}] +
-                         cube("Concrete"), rotation=(angle, 0, 0)))
-    parts.append(obj("Top", (0, h - t / 2, 0), [{"type": "BoxCollider", "size": [w, t, l + 0.2]}] + cube("Concrete")))
+        parts.append(obj(f"Slope{k + 1}", (0, h / 2 - t / 2, dz), [{"type": "BoxCollider", "size": [w, t, slope]}],
+                         [model("Model", (0, 0, 0), (w, t, slope), "Concrete")], rotation=(angle, 0, 0)))
+    parts.append(obj("Top", (0, h - t / 2, 0), [{"type": "BoxCollider", "size": [w, t, l + 0.2]}],
+                     [model("Model", (0, 0, 0), (w, t, l + 0.2), "Concrete")]))
     return obj(f"Ramp{i + 1}", (x, 0, z), [], parts)
 
 
