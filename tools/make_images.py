@@ -153,6 +153,61 @@ def home_images():
         button(name, 256, 72, colour)
 
 
+def house_ad(name, width, height, top, bottom):
+    """A house-ad creative: a vertical gradient with a truck silhouette on a road."""
+
+    def pixel(x, y):
+        t = y / (height - 1)
+        road = height * 0.78
+        if y >= road:
+            return (60, 60, 64, 255) if (x // (width // 8)) % 2 or abs(y - road - height * 0.1) > 2 else (240, 240, 240, 255)
+        # Cab and box of a truck, sitting on the road.
+        box = (width * 0.30 <= x < width * 0.62 and height * 0.45 <= y < road - height * 0.06)
+        cab = (width * 0.62 <= x < width * 0.72 and height * 0.56 <= y < road - height * 0.06)
+        wheel = any(math.hypot(x - cx, y - (road - height * 0.05)) < height * 0.06
+                    for cx in (width * 0.38, width * 0.55, width * 0.67))
+        if wheel:
+            return (20, 20, 20, 255)
+        if box or cab:
+            return (250, 200, 40, 255) if box else (220, 60, 40, 255)
+        return tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+
+    write_png(name, width, height, pixel)
+
+
+def close_button(size=64):
+    """A round close button with a white cross."""
+
+    def pixel(x, y):
+        cx = cy = (size - 1) / 2
+        if math.hypot(x - cx, y - cy) > size / 2 - 1:
+            return (0, 0, 0, 0)
+        u, v = x - cx, y - cy
+        if abs(abs(u) - abs(v)) < size * 0.07 and abs(u) < size * 0.25:
+            return (255, 255, 255, 255)
+        return (30, 30, 30, 220)
+
+    write_png("AdClose", size, size, pixel)
+
+
+def plate(name, width, height, top, bottom, border=(255, 255, 255, 255), radius=8):
+    """A rounded plate shaded from `top` to `bottom`, with a thin border."""
+
+    def pixel(x, y):
+        # Distance outside the rounded rectangle's inner corner box.
+        dx = max(radius - x - 0.5, x + 0.5 - (width - radius), 0)
+        dy = max(radius - y - 0.5, y + 0.5 - (height - radius), 0)
+        d = math.hypot(dx, dy)
+        if d > radius:
+            return (0, 0, 0, 0)
+        if d > radius - 2 or x < 2 or y < 2 or x >= width - 2 or y >= height - 2:
+            return border
+        t = y / max(1, height - 1)
+        return tuple(a + (b - a) * t for a, b in zip(top, bottom))
+
+    write_png(name, width, height, pixel)
+
+
 def menu_images():
     """The menus' background, button plates, network panel, icon and truck."""
     write_png("MenuBackground", 64, 36,
@@ -256,6 +311,12 @@ def main():
     main_menu_images()
     level_images()
     home_images()
+    house_ad("HouseAd", 640, 360, (60, 140, 230), (170, 220, 250))
+    house_ad("HouseBanner", 640, 50, (40, 90, 160), (80, 150, 220))
+    close_button()
+    # The promotion feed's picture while its reply is on the way, and the promotion screen's.
+    house_ad("PromoLoading", 640, 360, (30, 30, 40), (70, 70, 90))
+    house_ad("PromoPoster", 680, 400, (200, 80, 40), (250, 190, 90))
     menu_images()
     driving_controls()
 

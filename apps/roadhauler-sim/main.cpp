@@ -23,10 +23,10 @@ constexpr const char* kUsage =
     "usage: roadhauler-sim [--script FILE|-] [--scene NAME] [--content DIR] [--scenes DIR]\n"
     "                      [--screen WxH] [--platform android|iphone|windows-editor|desktop]\n"
     "                      [--prefs FILE|:memory:] [--dt SECONDS] [--frames N] [--seconds S]\n"
-    "                      [--out FILE] [--trace]\n";
+    "                      [--ads recording|house] [--out FILE] [--trace]\n";
 
 struct Args {
-    std::optional<std::string> script, scene, content, scenes, prefs, out, platform;
+    std::optional<std::string> script, scene, content, scenes, prefs, out, platform, ads;
     std::optional<std::pair<int, int>> screen;
     std::optional<float> dt;
     std::optional<int> frames;
@@ -71,6 +71,7 @@ Args ParseArgs(int argc, char** argv) {
         else if (arg == "--prefs") a.prefs = value();
         else if (arg == "--out") a.out = value();
         else if (arg == "--platform") a.platform = value();
+        else if (arg == "--ads") a.ads = value();
         else if (arg == "--screen") a.screen = ParseScreen(value());
         else if (arg == "--dt") a.dt = Number<float>(value(), "--dt");
         else if (arg == "--frames") a.frames = Number<int>(value(), "--frames");
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
     json script = args.script ? ReadScript(*args.script) : json::object();
     if (!script.is_object()) Usage("a script is a JSON object");
     static const char* kScriptKeys[] = {"scene", "screen", "platform", "steps", "comment", "dt",
-                                      "settings"};
+                                        "settings", "ads"};
     for (auto& [key, value] : script.items())
         if (std::find(std::begin(kScriptKeys), std::end(kScriptKeys), key) == std::end(kScriptKeys))
             Usage("unknown script key '" + key + "'");
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
         if (screen) std::tie(options.screenWidth, options.screenHeight) = *screen;
         std::string platform = args.platform.value_or(script.value("platform", "android"));
         if (!ParsePlatform(platform, options.platform)) Usage("unknown platform '" + platform + "'");
+        // Scripts play against the recording backend unless they ask for house ads.
+        std::string ads = args.ads.value_or(script.value("ads", "recording"));
+        if (!ParseAdBackendKind(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
     } catch (const json::exception&) {
         Usage("the script's \"screen\" is [width, height]");
     }

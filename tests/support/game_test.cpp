@@ -1,6 +1,8 @@
 #include "support/game_test.h"
 
 #include "driving/elfreni.h"
+#include "ads/debe.h"
+#include "ads/r_reklamiste.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "menus/LoadLevelButton.h"
@@ -23,6 +25,8 @@ void ResetSharedValues() {
     level::LevelManager::gameEnded = false;
     level::LevelManager::nextLevel = 0;
     driving::elfreni::durum = 0;
+    ads::r_reklamiste::reklamObjesi.reset();
+    ads::debe::goster = 1;
     menus::LoadLevelButton::levels = menus::LoadLevelButton::InitialReached();
     menus::LoadLevelButton::levelStars = menus::LoadLevelButton::InitialStars();
     menus::LoadLevelButton::totalLevels = 0;
@@ -41,6 +45,7 @@ std::unique_ptr<Engine> MakeEngine(int width, int height) {
     options.prefsPath = ":memory:";
     options.screenWidth = width;
     options.screenHeight = height;
+    options.ads = AdBackendKind::Recording;
     return CreateGameEngine(options);
 }
 

@@ -192,6 +192,7 @@ void Engine::BeginFrame(float frameSeconds) {
     t.unscaledDeltaTime = frameSeconds;
     t.unscaledTime += frameSeconds;
     t.deltaTime = frameSeconds * t.timeScale;
+    for (auto& s : subsystems) s->BeginFrame();
 }
 
 void Engine::StartPass() {

@@ -35,6 +35,8 @@ public:
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
+    // At the start of each frame, once the frame's input is fixed.
+    virtual void BeginFrame() {}
     virtual void OnSceneLoaded(Scene&) {}
     virtual void OnSceneUnloading(Scene&) {}
     virtual void OnObjectDestroyed(GameObject&) {}
@@ -47,6 +49,11 @@ public:
     virtual void Overlay() {}
     // Adds what the service holds to the simulator's state dump (GUI calls, ad requests).
     virtual void DumpState(nlohmann::json& /*state*/) const {}
+    // Plays a simulator script step of the service's own (true when `verb` is one); throws
+    // std::invalid_argument for a bad argument.
+    virtual bool PlayStep(const std::string& /*verb*/, const nlohmann::json& /*arg*/) {
+        return false;
+    }
 };
 
 struct TimeState {

@@ -80,6 +80,14 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
         options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
 
     engine->subsystems.push_back(std::make_unique<HttpService>());
+    // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.
+    try {
+        const nlohmann::json& settings = engine->settings.value("settings", nlohmann::json::object());
+        AdSettings ads = AdSettings::FromJson(settings.value("ads", nlohmann::json()));
+        engine->subsystems.push_back(std::make_unique<AdService>(*engine, std::move(ads), options.ads));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(buildFile.string() + ": " + e.what());
+    }
 
     engine->screenWidth = options.screenWidth;
     engine->screenHeight = options.screenHeight;

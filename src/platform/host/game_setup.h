@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ struct GameOptions {
     int screenWidth = 1280;
     int screenHeight = 720;
     RuntimePlatform platform = RuntimePlatform::Android;
+    AdBackendKind ads = AdBackendKind::House;
     bool openUrlsOnDesktop = false;  // the desktop game; headless, addresses are only recorded
 };
 

@@ -268,10 +268,21 @@ void Simulator::Play(const json& step) {
             snapshots_.push_back(std::move(s));
         } else if (verb == "expect") {
             Expect(arg);
-        } else {
+        } else if (!PlayServiceStep(verb, arg)) {
             throw ScriptError("unknown step '" + verb + "'");
         }
     }
+}
+
+bool Simulator::PlayServiceStep(const std::string& verb, const json& arg) {
+    for (auto& s : engine_->subsystems) {
+        try {
+            if (s->PlayStep(verb, arg)) return true;
+        } catch (const std::invalid_argument& e) {
+            throw ScriptError("\"" + verb + "\": " + e.what());
+        }
+    }
+    return false;
 }
 
 void Simulator::PlayAll(const json& steps) {

@@ -51,6 +51,8 @@ private:
     // Presses the GUI button of the last pass whose text or image name is `text`, at the
     // centre of its rectangle, by finger on a phone and by mouse elsewhere.
     void GuiPress(const std::string& text);
+    // A step that a service plays (advertising loads, say); false when none knows `verb`.
+    bool PlayServiceStep(const std::string& verb, const nlohmann::json& arg);
     void Expect(const nlohmann::json& args);
     nlohmann::json Select(const nlohmann::json& args, std::string& what) const;
     Vector2 PointOf(const nlohmann::json& args) const;

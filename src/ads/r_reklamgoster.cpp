@@ -1,0 +1,34 @@
+#include "ads/r_reklamgoster.h"
+
+#include "ads/attempt_counter.h"
+#include "ads/r_reklamiste.h"
+#include "platform/scene/registry.h"
+
+namespace ads {
+
+using namespace platform;
+
+void r_reklamgoster::Start() {
+    carpmasayisi = ReadAttemptCounter();
+    if (IsAdAttempt(carpmasayisi)) StartCoroutine(ReklamiGoster());
+}
+
+Routine r_reklamgoster::ReklamiGoster() {
+    for (;;) {
+        const auto& ad = r_reklamiste::reklamObjesi;
+        if (!ad) co_return;
+        if (ad->IsLoaded()) {
+            ad->Show();
+            co_return;
+        }
+        co_await NextFrame{};
+    }
+}
+
+namespace {
+const Registration<r_reklamgoster> kRegistration("r_reklamgoster", [](auto& c) {
+    c.field("carpmasayisi", &r_reklamgoster::carpmasayisi);
+});
+}  // namespace
+
+}  // namespace ads

@@ -1,0 +1,25 @@
+#include "ads/r_reklamiste.h"
+
+#include "ads/attempt_counter.h"
+#include "platform/scene/registry.h"
+
+namespace ads {
+
+using namespace platform;
+
+std::shared_ptr<InterstitialAd> r_reklamiste::reklamObjesi;
+
+void r_reklamiste::Start() {
+    carp = ReadAttemptCounter();
+    if (!IsAdAttempt(carp)) return;
+    reklamObjesi = Ads::CreateInterstitial(Ads::settings().interstitialUnitId);
+    if (reklamObjesi) reklamObjesi->LoadAd(AdRequestBuilder().Build());
+}
+
+namespace {
+const Registration<r_reklamiste> kRegistration("r_reklamiste", [](auto& c) {
+    c.field("carp", &r_reklamiste::carp).shared("reklamObjesi", &r_reklamiste::reklamObjesi);
+});
+}  // namespace
+
+}  // namespace ads

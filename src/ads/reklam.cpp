@@ -1,0 +1,27 @@
+#include "ads/reklam.h"
+
+#include "ads/touches.h"
+#include "platform/ads/ads.h"
+#include "platform/core/engine.h"
+#include "platform/scene/registry.h"
+#include "platform/screen/screen_elements.h"
+
+namespace ads {
+
+using namespace platform;
+
+std::string reklam::StoreLink() {
+    return "market://details?id=" + Ads::settings().promotedPackage;
+}
+
+void reklam::Update() {
+    if (!OnTouchPlatform()) return;
+    auto* tile = GetComponent<ScreenTexture>();
+    for (int n = TouchesBeganOn(tile); n > 0; --n) Application::OpenURL(StoreLink());
+}
+
+namespace {
+const Registration<reklam> kRegistration("reklam", [](auto&) {});
+}  // namespace
+
+}  // namespace ads

@@ -1,0 +1,238 @@
+// The promotion feed against a local server, and the fixed promotion screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "ads/debe.h"
+#include "ads/tanitim.h"
+#include "platform/ads/ads.h"
+#include "platform/gui/gui_system.h"
+#include "platform/prefs/prefs.h"
+#include "platform/resources/resources.h"
+#include "platform/screen/screen_elements.h"
+#include "support/game_test.h"
+#include "support/http_server.h"
+
+namespace {
+
+using namespace platform;
+using ads::debe;
+using testing_support::HttpServer;
+
+std::string PictureBytes() {
+    std::ifstream in(testing_support::FixturePath("content/images/Stars_1.png"), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ExpectRect(const Rect& r, Rect expected) {
+    EXPECT_NEAR(r.x, expected.x, 0.01);
+    EXPECT_NEAR(r.y, expected.y, 0.01);
+    EXPECT_NEAR(r.width, expected.width, 0.01);
+    EXPECT_NEAR(r.height, expected.height, 0.01);
+}
+
+class PromotionTest : public testing_support::GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        server_.Route("/picture.png", {200, PictureBytes(), ""});
+        engine().GetSubsystem<AdService>()->settings().promotionEndpoint = server_.Url("/feed");
+    }
+    void Reply(int status, const std::string& body) { server_.Route("/feed", {status, body, ""}); }
+    std::string Picture() const { return server_.Url("/picture.png"); }
+    // Plays frames until `done` holds, as the feed's requests complete on their own time.
+    template <class F>
+    void FramesUntil(F done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    debe& Feed() { return *Object("Feed").GetComponent<debe>(); }
+    ScreenTexture& FeedPicture() { return *Object("Feed").GetComponent<ScreenTexture>(); }
+    void OpenFeedAndWait() {
+        Open("promo_feed");
+        Frames(1);
+        FramesUntil([&] { return !Object("Feed").activeSelf() || Feed().cizbutton == 1; });
+        Frames(1);
+    }
+    const GuiCall* Button(const char* image) {
+        return engine().GetSubsystem<GuiSystem>()->FindButton(image);
+    }
+
+    HttpServer server_;
+};
+
+TEST_F(PromotionTest, ReplyGivesLinkAndPictureWhichIsCentred) {
+    Reply(200, "market://details?id=com.other," + Picture() + ",ignored third");
+    Open("promo_feed");
+    Frames(1);
+    EXPECT_FALSE(Object("Menu").activeSelf()) << "the menu hides while the feed loads";
+    ExpectRect(FeedPicture().pixelInset, {440, 200, 1137.78f, 600});
+    FramesUntil([&] { return Feed().cizbutton == 1; });
+    Frames(1);
+    EXPECT_EQ(Feed().marketlink, "market://details?id=com.other");
+    EXPECT_EQ(Feed().url, Picture());
+    EXPECT_TRUE(engine().log.Contains("market://details?id=com.other"));
+    ASSERT_NE(FeedPicture().texture, nullptr);
+    EXPECT_EQ(FeedPicture().texture->width, 192);
+    ExpectRect(FeedPicture().pixelInset, {71.11f, 50, 1137.78f, 600});
+    const GuiCall* close = Button("Stars_2");
+    ASSERT_NE(close, nullptr);
+    ExpectRect(close->rect, {1157.69f, 25, 106.67f, 106.67f});
+}
+
+TEST_F(PromotionTest, TrailingLineBreakStaysInThePictureAddress) {
+    Reply(200, "market://details?id=com.other," + Picture() + "\n");
+    OpenFeedAndWait();
+    EXPECT_EQ(Feed().url, Picture() + "\n");
+    EXPECT_EQ(Feed().cizbutton, 1) << "the close button comes whatever the picture request gave";
+    EXPECT_NE(Button("Stars_2"), nullptr);
+}
+
+TEST_F(PromotionTest, BadReplyRestoresTheMenuAndRemovesTheFeed) {
+    struct Case {
+        int status;
+        const char* body;
+        bool pictureDisabled;
+    };
+    const Case cases[] = {
+        {200, "", true}, {200, "no comma here", true}, {404, "a,b", false}, {500, "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " '" + c.body + "'");
+        SetUp();
+        Reply(c.status, c.body);
+        OpenFeedAndWait();
+        EXPECT_TRUE(Object("Menu").activeSelf());
+        EXPECT_FALSE(Object("Feed").activeSelf());
+        EXPECT_EQ(FeedPicture().enabled(), !c.pictureDisabled);
+        EXPECT_EQ(debe::goster, 1) << "the next start tries again";
+    }
+}
+
+TEST_F(PromotionTest, TouchOrCloseEndsTheFeedForTheRun) {
+    for (bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "touch" : "close");
+        SetUp();
+        Reply(200, "market://details?id=com.other," + Picture());
+        OpenFeedAndWait();
+        if (touch)
+            sim().Play({{"tap", {{"at", "Feed"}}}});
+        else
+            sim().Play({{"gui_press", "Stars_2"}});
+        EXPECT_EQ(debe::goster, 2);
+        EXPECT_TRUE(Object("Menu").activeSelf());
+        EXPECT_FALSE(Object("Feed").activeSelf());
+        EXPECT_EQ(engine().openedUrls,
+                  touch ? std::vector<std::string>{"market://details?id=com.other"}
+                        : std::vector<std::string>{});
+
+        std::size_t requests = server_.requests().size();
+        engine().LoadScene("promo_feed");
+        Frames(2);
+        EXPECT_TRUE(Object("Menu").activeSelf()) << "the menu is back at once";
+        EXPECT_FALSE(Object("Feed").activeSelf());
+        EXPECT_FALSE(FeedPicture().enabled());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(server_.requests().size(), requests);
+    }
+}
+
+TEST_F(PromotionTest, LinksThatAreNotStoreOrWebAddressesOpenNothing) {
+    const char* links[] = {"file:///etc/passwd", "https://x.test/`touch /tmp/promo-ran`",
+                           "$(touch /tmp/promo-ran)", "market://details?id=a;touch /tmp/promo-ran",
+                           "javascript:alert(1)"};
+    for (const char* link : links) {
+        SCOPED_TRACE(link);
+        SetUp();
+        Reply(200, std::string(link) + "," + Picture());
+        OpenFeedAndWait();
+        sim().Play({{"tap", {{"at", "Feed"}}}});
+        EXPECT_TRUE(engine().openedUrls.empty());
+        EXPECT_TRUE(engine().log.Contains("not opened"));
+        EXPECT_EQ(debe::goster, 2);
+    }
+}
+
+TEST_F(PromotionTest, TouchBeforeTheReplyDismissesWithAnEmptyLink) {
+    HttpServer silent(true);
+    engine().GetSubsystem<AdService>()->settings().promotionEndpoint = silent.Url("/feed");
+    Open("promo_feed");
+    Frames(1);
+    sim().Play({{"tap", {{"at", "Feed"}}}});
+    EXPECT_EQ(debe::goster, 2);
+    EXPECT_TRUE(Object("Menu").activeSelf());
+    EXPECT_TRUE(engine().openedUrls.empty());
+}
+
+class PromotionScreenTest : public testing_support::GameTest {
+  protected:
+    ads::tanitim& Promo() { return *Object("Promo").GetComponent<ads::tanitim>(); }
+    ScreenTexture& Texture(const char* path) { return *Object(path).GetComponent<ScreenTexture>(); }
+};
+
+TEST_F(PromotionScreenTest, PlacesPictureTouchAreaAndCloseButtonByTheScreenHeight) {
+    Open("promo_screen");
+    Frames(1);
+    EXPECT_FALSE(Object("Menu").activeSelf());
+    ExpectRect(Texture("Picture").pixelInset, {130, 50, 1020, 600});
+    ExpectRect(Texture("TouchArea").pixelInset, {130, 50, 909.47f, 600});
+    const GuiCall* close = engine().GetSubsystem<GuiSystem>()->FindButton("Stars_2");
+    ASSERT_NE(close, nullptr);
+    ExpectRect(close->rect, {1022, 50, 160, 160});
+}
+
+TEST_F(PromotionScreenTest, TouchAreaOpensTheStoreOnlyOnPhonesWithTheFlagSet) {
+    struct Case {
+        RuntimePlatform platform;
+        int grgr42;  // 0: absent
+        Vector2 at;
+        bool opens;
+    };
+    const Case cases[] = {
+        {RuntimePlatform::Android, 0, {500, 300}, true},
+        {RuntimePlatform::IPhonePlayer, 1, {500, 300}, true},
+        {RuntimePlatform::Android, 2, {500, 300}, false},
+        {RuntimePlatform::LinuxPlayer, 1, {500, 300}, false},
+        {RuntimePlatform::Android, 1, {1100, 300}, false},  // on the picture, right of the area
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        engine().platform = c.platform;
+        if (c.grgr42) engine().prefs->SetInt("grgr42", c.grgr42);
+        Open("promo_screen");
+        Frames(1);
+        sim().Play({{"tap", {{"x", c.at.x}, {"y", c.at.y}}}});
+        EXPECT_EQ(engine().openedUrls.size(), c.opens ? 1u : 0u);
+        if (!c.opens) continue;
+        EXPECT_EQ(engine().openedUrls[0], "market://details?id=com.example.promoted");
+        EXPECT_EQ(Promo().goster, 2);
+        EXPECT_EQ(Promo().gizle, 1);
+        EXPECT_FALSE(Texture("Picture").enabled());
+        EXPECT_FALSE(Texture("TouchArea").enabled());
+        EXPECT_TRUE(Object("Menu").activeSelf());
+    }
+}
+
+TEST_F(PromotionScreenTest, CloseWorksWhateverTheFlagAndComesBackWithTheScene) {
+    engine().prefs->SetInt("grgr42", 0);
+    Open("promo_screen");
+    Frames(1);
+    sim().Play({{"gui_press", "Stars_2"}});
+    EXPECT_EQ(Promo().goster, 2);
+    EXPECT_EQ(Promo().gizle, 1);
+    EXPECT_TRUE(Object("Menu").activeSelf());
+    EXPECT_TRUE(engine().openedUrls.empty());
+    Frames(1);
+    EXPECT_EQ(engine().GetSubsystem<GuiSystem>()->FindButton("Stars_2"), nullptr);
+
+    engine().LoadScene("promo_screen");
+    Frames(2);
+    EXPECT_EQ(Promo().goster, 1);
+    EXPECT_FALSE(Object("Menu").activeSelf());
+}
+
+}  // namespace
