@@ -25,19 +25,16 @@ struct Figure {
     std::string benchmark;
     std::string over;
     std::optional<double> goalSeconds;  // a time figure misses its goal above this
-    std::string missing;                // shown when the benchmark did not run
 };
 
 const std::vector<Figure> kFigures = {
-    {"store read (from memory)", "StoreReadCached", "", std::nullopt, ""},
-    {"store read, a SQLite query per read", "StoreReadNaive", "", std::nullopt, ""},
-    {"  naive / from memory", "StoreReadNaive", "StoreReadCached", std::nullopt, ""},
-    {"store write (committed)", "StoreWriteCommitted", "", std::nullopt, ""},
-    {"loading level_1", "SceneLoad/level_1", "", 20e-3, "no level_1 scene in the content"},
-    {"headless frame of level_1", "HeadlessFrame/level_1", "", 200e-6,
-     "no level_1 scene in the content"},
-    {"headless frame of main_menu", "HeadlessFrame/main_menu", "", 30e-6,
-     "no main_menu scene in the content yet"},
+    {"store read (from memory)", "StoreReadCached", "", std::nullopt},
+    {"store read, a SQLite query per read", "StoreReadNaive", "", std::nullopt},
+    {"  naive / from memory", "StoreReadNaive", "StoreReadCached", std::nullopt},
+    {"store write (committed)", "StoreWriteCommitted", "", std::nullopt},
+    {"loading level_1", "SceneLoad/level_1", "", 20e-3},
+    {"headless frame of level_1", "HeadlessFrame/level_1", "", 200e-6},
+    {"headless frame of main_menu", "HeadlessFrame/main_menu", "", 30e-6},
 };
 
 // Collects every repetition while the console reporter shows progress; the median is taken
@@ -47,6 +44,7 @@ class MedianCollector : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.error_occurred) errors[BaseName(run)] = run.error_message;
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
             times_[BaseName(run)].push_back(run.GetAdjustedRealTime() /
                                             benchmark::GetTimeUnitMultiplier(run.time_unit));
@@ -63,6 +61,8 @@ class MedianCollector : public benchmark::ConsoleReporter {
         }
         return out;
     }
+    // Why a benchmark could not measure, by name.
+    std::map<std::string, std::string> errors;
 
   private:
     // "SceneLoad/level_1/repeats:9" without the settings that Google Benchmark appends.
@@ -94,13 +94,15 @@ void Row(std::string_view label, std::string_view median, std::string_view goal,
 }
 
 void PrintTable(const std::map<std::string, double>& medians,
+                const std::map<std::string, std::string>& errors,
                 const std::vector<std::string>& slots) {
     Row("figure", "median", "goal", "");
     for (const Figure& f : kFigures) {
         auto it = medians.find(f.benchmark);
         const std::string goal = f.goalSeconds ? "<= " + Seconds(*f.goalSeconds) : "-";
         if (it == medians.end()) {
-            Row(f.label, "-", goal, f.missing.empty() ? "not run" : f.missing);
+            auto error = errors.find(f.benchmark);
+            Row(f.label, "-", goal, error == errors.end() ? "not run" : error->second);
             continue;
         }
         if (!f.over.empty()) {
@@ -151,6 +153,6 @@ int main(int argc, char** argv) {
     collector.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
-    PrintTable(collector.Medians(), slots);
+    PrintTable(collector.Medians(), collector.errors, slots);
     return 0;
 }

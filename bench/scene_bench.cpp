@@ -58,14 +58,23 @@ void HeadlessFrame(benchmark::State& state, const std::string& scene) {
     if (!engine->contentErrors.empty()) state.SkipWithError(engine->contentErrors.front().c_str());
 }
 
-// Only the scenes that the content has; the table names the others.
+// A scene that the content lacks still has its rows, which say so.
+void MissingScene(benchmark::State& state, const std::string& scene) {
+    const std::string why = "no " + scene + " scene in the content yet";
+    state.SkipWithError(why.c_str());
+    for (auto _ : state) {
+    }
+}
+
 const bool kRegistered = [] {
     for (const std::string scene : {"level_1", "main_menu"}) {
-        if (!HasScene(scene)) continue;
+        const bool present = HasScene(scene);
         if (scene.starts_with("level_"))
-            benchmark::RegisterBenchmark(("SceneLoad/" + scene).c_str(), SceneLoad, scene)
+            benchmark::RegisterBenchmark(("SceneLoad/" + scene).c_str(),
+                                         present ? SceneLoad : MissingScene, scene)
                 ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("HeadlessFrame/" + scene).c_str(), HeadlessFrame, scene)
+        benchmark::RegisterBenchmark(("HeadlessFrame/" + scene).c_str(),
+                                     present ? HeadlessFrame : MissingScene, scene)
             ->Unit(benchmark::kMicrosecond);
     }
     return true;

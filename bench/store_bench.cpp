@@ -2,20 +2,17 @@
 // each, and a write that is committed to the file before it returns.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
+#include "support/temp_files.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The keys that the level-select and level scenes read every frame, with a player's progress.
 std::vector<std::string> ProgressKeys() {
@@ -28,26 +25,19 @@ std::vector<std::string> ProgressKeys() {
 // A progress file of its own in the temporary folder, removed afterwards.
 class ProgressFile {
   public:
-    ProgressFile() {
-        std::random_device random;
-        folder_ = fs::temp_directory_path() /
-                  ("roadhauler-bench-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-        store = platform::OpenSqlitePrefs(folder_ / "prefs.sqlite", log);
+    ProgressFile() : folder_("bench") {
+        store = platform::OpenSqlitePrefs(path(), log);
         for (const std::string& key : ProgressKeys())
             store->SetString(key, key.ends_with("star") ? "2" : "unlocked");
     }
-    ~ProgressFile() {
-        store.reset();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    fs::path path() const { return folder_ / "prefs.sqlite"; }
+    ~ProgressFile() { store.reset(); }
+    std::filesystem::path path() const { return folder_.path() / "prefs.sqlite"; }
 
     platform::Log log;
     std::unique_ptr<platform::PrefsStore> store;
 
   private:
-    fs::path folder_;
+    testing_support::TempFolder folder_;
 };
 
 void StoreReadCached(benchmark::State& state) {
