@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,8 +114,15 @@ int main(int argc, char** argv) {
     options.prefsPath = args.prefs;
     try {
         auto screen = args.screen;
-        if (!screen && script.contains("screen"))
-            screen = std::pair{script["screen"].at(0).get<int>(), script["screen"].at(1).get<int>()};
+        // As --screen: a positive size, never a number wrapped around into one.
+        auto side = [&](int i) {
+            const json& v = script["screen"].at(i);
+            if (!v.is_number_unsigned() || v.get<std::uint64_t>() == 0 ||
+                v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max()))
+                Usage("the script's \"screen\" takes a positive width and height");
+            return static_cast<int>(v.get<std::uint64_t>());
+        };
+        if (!screen && script.contains("screen")) screen = std::pair{side(0), side(1)};
         if (screen) std::tie(options.screenWidth, options.screenHeight) = *screen;
         std::string platform = args.platform.value_or(script.value("platform", "android"));
         if (!ParsePlatform(platform, options.platform)) Usage("unknown platform '" + platform + "'");

@@ -29,7 +29,8 @@ int WholeNumber(const json& v, const char* key,
                 std::int64_t high = std::numeric_limits<int>::max()) {
     // Parsed numbers from 0 up are unsigned, and above 2^63 would read as negative ones.
     const bool inRange = v.is_number_unsigned()
-                             ? v.get<std::uint64_t>() <= std::uint64_t(high)
+                             ? v.get<std::uint64_t>() <= std::uint64_t(high) &&
+                                   v.get<std::int64_t>() >= low
                              : v.is_number_integer() && v.get<std::int64_t>() >= low &&
                                    v.get<std::int64_t>() <= high;
     if (!inRange)
@@ -250,8 +251,9 @@ void Simulator::Play(const json& step) {
         } else if (verb == "time_scale") {
             Time::SetTimeScale(arg.get<float>());
         } else if (verb == "screen") {
-            engine_->screenWidth = NeedAs<int>(arg, "width");
-            engine_->screenHeight = NeedAs<int>(arg, "height");
+            // A positive size, as the simulator's --screen takes.
+            engine_->screenWidth = WholeNumber(Need(arg, "width"), "width", 1);
+            engine_->screenHeight = WholeNumber(Need(arg, "height"), "height", 1);
         } else if (verb == "load_scene") {
             engine_->LoadScene(arg.get<std::string>());
         } else if (verb == "dump") {

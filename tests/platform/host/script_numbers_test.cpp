@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                              R"({"click": {"x": 1, "y": 2, "button": 4294967296}})", true, 0},
                     StepCase{"StoredNumberBeyond32Bits",
                              R"({"set_pref": {"key": "carpmak", "int": 4294967298}})", true, 0},
+                    StepCase{"EmptyScreen", R"({"screen": {"width": 0, "height": 480}})", true, 0},
+                    StepCase{"ScreenBeyond32Bits",
+                             R"({"screen": {"width": 4294968576, "height": 720}})", true, 0},
                     StepCase{"StoredNumberWithAFraction",
                              R"({"set_pref": {"key": "carpmak", "int": 2.5}})", true, 0}),
     [](const auto& info) { return std::string(info.param.name); });

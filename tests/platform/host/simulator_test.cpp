@@ -115,4 +115,15 @@ TEST_F(SimulatorProgram, FailedExpectationsAndBadStepsAreReported) {
         << bad.stderrText;
 }
 
+TEST_F(SimulatorProgram, AScriptScreenIsAPositiveSizeAsOnTheCommandLine) {
+    for (const char* screen : {"[0, 720]", "[4294968576, 720]", "[1280, -720]"}) {
+        Write(dir / "screen.json", std::string(R"({"scene": "level_3", "screen": )") + screen + "}");
+        SimRun run = Sim("--content " + testing_support::FixturePath("content") +
+                         " --prefs :memory: --script " + (dir / "screen.json").string());
+        EXPECT_EQ(run.exitCode, 2) << screen;
+        EXPECT_NE(run.stderrText.find("takes a positive width and height"), std::string::npos)
+            << run.stderrText;
+    }
+}
+
 }  // namespace
