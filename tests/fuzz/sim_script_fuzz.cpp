@@ -1,7 +1,10 @@
 // Any bytes as a simulator script, played on the shipped content: every step either plays or is
-// refused with a ScriptError, and the state can be written out afterwards.
+// refused with a ScriptError, the state can be written out afterwards, and a second run of the
+// script ends in the same state.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -56,14 +59,9 @@ class SharedValues {
     json initial_;
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const SharedValues shared;
-    const json script = json::parse(data, data + size, nullptr, false);
-    if (!script.is_object() || !Affordable(script)) return 0;
-    shared.Restore();
-
+// Plays a script as roadhauler-sim does and gives the state it would write; null when the script
+// names a scene that is not there.
+json Play(const json& script) {
     platform::GameOptions options;
     options.prefsPath = ":memory:";
     platform::Simulator sim(platform::CreateGameEngine(options));
@@ -72,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sim.Open(scene != script.end() && scene->is_string() ? scene->get<std::string>()
                                                              : platform::FirstScene(sim.engine()));
     } catch (const std::runtime_error&) {
-        return 0;  // no such scene: the simulator says so and stops
+        return nullptr;
     }
     if (auto steps = script.find("steps"); steps != script.end()) {
         try {
@@ -80,6 +78,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const platform::ScriptError&) {
         }
     }
-    (void)sim.State().dump(2);
+    json state = sim.State();
+    state["expectations"] = {{"checked", sim.expectationsChecked()}, {"failed", sim.failures()}};
+    if (!sim.snapshots().empty()) state["snapshots"] = sim.snapshots();
+    return state;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const SharedValues shared;
+    const json script = json::parse(data, data + size, nullptr, false);
+    if (!script.is_object() || !Affordable(script)) return 0;
+    shared.Restore();
+    const json first = Play(script);
+    // The simulator writes the state out as text.
+    (void)first.dump(2);
+    // A script gives the same result on every run.
+    shared.Restore();
+    const json second = Play(script);
+    if (second != first) {
+        std::fprintf(stderr, "a second run differs: %s\n",
+                     json::diff(first, second).dump().c_str());
+        std::abort();
+    }
     return 0;
 }
