@@ -87,12 +87,12 @@ Args ParseArgs(int argc, char** argv) {
 
 json ReadScript(const std::string& path) {
     try {
-        if (path == "-") return json::parse(std::cin);
+        if (path == "-") return ParseScript(std::cin);
         std::ifstream in(path, std::ios::binary);
         if (!in) Usage("cannot read script '" + path + "'");
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
-        std::fprintf(stderr, "roadhauler-sim: %s: not valid JSON: %s\n", path.c_str(), e.what());
+        return ParseScript(in);
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", path.c_str(), e.what());
         std::exit(2);
     }
 }

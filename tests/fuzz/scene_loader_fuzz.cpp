@@ -1,10 +1,12 @@
 // Any bytes as a scene file: the loader either builds the scene or refuses it with a
-// SceneError; anything else escaping it is a finding. A scene that builds must also dump, and
-// every field must read back what it wrote.
+// SceneError naming the file; anything else escaping it is a finding. A scene that builds must also
+// dump, and every field must read back what it wrote.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -48,14 +50,33 @@ void ExpectRoundTrip(const platform::Component& original, platform::Scene& scene
     }
 }
 
+// The input goes through the game's own way in: a file in a scene folder, read by name.
+struct ScratchLibrary {
+    static std::filesystem::path MakeFolder() {
+        char name[] = "/tmp/roadhauler-fuzz-XXXXXX";
+        if (!mkdtemp(name)) std::abort();
+        return name;
+    }
+    ~ScratchLibrary() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::filesystem::path folder = MakeFolder();
+    platform::SceneLibrary library{folder, &Images().resources};
+};
+platform::SceneLibrary& Library() {
+    static ScratchLibrary scratch;
+    return scratch.library;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const json document = json::parse(data, data + size, nullptr, false);
-    if (document.is_discarded()) return 0;
+    std::ofstream(Library().folder() / "fuzz.json", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     platform::Scene scene("fuzz");
     try {
-        platform::BuildScene(document, "fuzz.json", scene, &Images().resources);
+        Library().Build("fuzz", scene);
     } catch (const platform::SceneError&) {
         return 0;
     }

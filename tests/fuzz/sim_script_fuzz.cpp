@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -88,7 +89,14 @@ json Play(const json& script) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const SharedValues shared;
-    const json script = json::parse(data, data + size, nullptr, false);
+    // Read as roadhauler-sim reads a script file.
+    std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
+    json script;
+    try {
+        script = platform::ParseScript(text);
+    } catch (const platform::ScriptError&) {
+        return 0;
+    }
     if (!script.is_object() || !Affordable(script)) return 0;
     shared.Restore();
     const json first = Play(script);

@@ -71,7 +71,26 @@ bool Near(const json& expected, const json& actual, double tolerance) {
     return expected == actual;
 }
 
+// Scripts nest a few levels; one nested without end would overflow the stack when a step
+// copies or prints its values.
+constexpr int kMaxScriptNesting = 64;
+
 }  // namespace
+
+json ParseScript(std::istream& in) {
+    const json::parser_callback_t limit = [](int depth, json::parse_event_t event, json&) {
+        const bool opens = event == json::parse_event_t::object_start ||
+                           event == json::parse_event_t::array_start;
+        if (opens && depth >= kMaxScriptNesting)
+            throw ScriptError("nests deeper than " + std::to_string(kMaxScriptNesting) + " levels");
+        return true;
+    };
+    try {
+        return json::parse(in, limit);
+    } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
+        throw ScriptError(std::string("not valid JSON: ") + e.what());
+    }
+}
 
 Simulator::Simulator(std::unique_ptr<Engine> engine, float frameSeconds)
     : engine_(std::move(engine)), frameSeconds_(frameSeconds) {}

@@ -138,9 +138,11 @@ void BuildScene(const json& document, const std::string& file, Scene& scene, Res
     for (auto& [key, value] : document.items())
         if (key != "objects" && key != "templates")
             throw SceneError(file + ": unknown key '" + key + "' (a scene has objects and templates)");
-    if (auto t = document.find("templates"); t != document.end()) {
-        if (!t->is_object()) throw SceneError(file + ": \"templates\" must be an object of name to object");
-        for (auto& [name, def] : t->items()) scene.templates[name] = Template{name, def, file};
+    auto templates = document.find("templates");
+    if (templates != document.end()) {
+        if (!templates->is_object()) throw SceneError(file + ": \"templates\" must be an object of name to object");
+        // Names first, so that fields may refer to any template; definitions once checked.
+        for (auto& [name, def] : templates->items()) scene.templates[name] = Template{name, nullptr, file};
     }
     if (auto objects = document.find("objects"); objects != document.end()) {
         if (!objects->is_array()) throw SceneError(file + ": \"objects\" must be an array");
@@ -149,14 +151,16 @@ void BuildScene(const json& document, const std::string& file, Scene& scene, Res
     }
     builder.ApplyFields({&scene, nullptr, resources, &scene.templates});
 
-    // Templates are checked now, so a bad one is refused with the scene and not mid-game.
-    for (auto& [name, t] : scene.templates) {
+    // Templates are checked now, so a bad one is refused with the scene and not mid-game, and
+    // kept only then: copying a definition nested without end would overflow the stack.
+    if (templates == document.end()) return;
+    for (auto& [name, def] : templates->items()) {
         Scene scratch(scene.name());
         ObjectBuilder check(file, scratch, resources);
-        GameObject& root = check.Create(t.definition, nullptr, "templates/" + name);
-        (void)root;
+        check.Create(def, nullptr, "templates/" + name);
         FieldContext context{&scene, nullptr, resources, &scene.templates};
         check.ApplyFields(context);
+        scene.templates[name].definition = def;
     }
 }
 
@@ -196,7 +200,7 @@ void SceneLibrary::Build(const std::string& name, Scene& scene) {
     json document;
     try {
         document = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
         throw SceneError(file + ": not valid JSON: " + e.what());
     }
     BuildScene(document, file, scene, resources_);

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "scenes/s.json: unknown key 'object' (a scene has objects and templates)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Loader, RefusesObjectsNestedWithoutEndInsteadOfOverflowingTheStack) {
+TEST(Loader, RefusesContentNestedWithoutEndInsteadOfOverflowingTheStack) {
     auto nested = [](int levels) {
         std::string open, close;
         for (int level = 0; level < levels; ++level) {
@@ -115,6 +115,9 @@ TEST(Loader, RefusesObjectsNestedWithoutEndInsteadOfOverflowingTheStack) {
     for (int level = 2; level <= 100; ++level) path += "/A";
     EXPECT_EQ(BuildError(nested(20000)), "scenes/s.json: object '" + path +
                                              "/children[0]': objects nest deeper than 100 levels");
+    const std::string deepArray = std::string(200000, '[') + std::string(200000, ']');
+    EXPECT_EQ(BuildError(R"({"templates": {"T": )" + deepArray + "}}"),
+              "scenes/s.json: object 'templates/T': an object must be a JSON object");
 }
 
 TEST(Loader, ResolvesReferencesForwardAndRelativeAndDumpsThemAsPaths) {
