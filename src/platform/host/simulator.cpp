@@ -27,16 +27,11 @@ const json& Need(const json& args, const char* key) {
 int WholeNumber(const json& v, const char* key,
                 std::int64_t low = std::numeric_limits<int>::min(),
                 std::int64_t high = std::numeric_limits<int>::max()) {
-    // Parsed numbers from 0 up are unsigned, and above 2^63 would read as negative ones.
-    const bool inRange = v.is_number_unsigned()
-                             ? v.get<std::uint64_t>() <= std::uint64_t(high) &&
-                                   v.get<std::int64_t>() >= low
-                             : v.is_number_integer() && v.get<std::int64_t>() >= low &&
-                                   v.get<std::int64_t>() <= high;
-    if (!inRange)
+    const auto n = WholeNumberIn(v, low, high);
+    if (!n)
         throw ScriptError(std::string("\"") + key + "\" takes a whole number from " +
                           std::to_string(low) + " to " + std::to_string(high));
-    return static_cast<int>(v.get<std::int64_t>());
+    return static_cast<int>(*n);
 }
 
 template <class T>
