@@ -233,9 +233,9 @@ struct Tally {
 void KillRounds(const Options& o, const fs::path& folder, Tally& tally) {
     fs::create_directories(folder);
     std::mt19937 random(o.seed);
-    // Most kills land among the writes; one in four within the first milliseconds, while the
+    // Most kills land among the writes; every fourth within the first milliseconds, while the
     // file is being opened or created.
-    std::uniform_int_distribution<int> early(0, 3), soonUs(0, 4000), laterUs(0, 400'000);
+    std::uniform_int_distribution<int> soonUs(0, 4000), laterUs(20'000, 400'000);
     std::map<std::string, long> acked;  // newest write of each key told before a kill
     long next = 1;
     for (int round = 1; round <= o.rounds; ++round) {
@@ -247,7 +247,7 @@ void KillRounds(const Options& o, const fs::path& folder, Tally& tally) {
                         (folder / "prefs.sqlite").string(), "--trace"});
             const auto killAt =
                 run.started() +
-                std::chrono::microseconds(early(random) == 0 ? soonUs(random) : laterUs(random));
+                std::chrono::microseconds(round % 4 == 0 ? soonUs(random) : laterUs(random));
             long seen = 0;
             while (auto line = run.ReadLine(killAt)) {
                 if (auto write = SavedWrite(*line)) {
@@ -329,7 +329,8 @@ void DamagedFiles(const Options& o, const fs::path& folder) {
 
         const Opened opened = OpenStore(
             o, folder, R"({"steps": [{"set_pref": {"key": "level3", "string": "unlocked"}}]})");
-        if (opened.status != 0 || opened.state.value("scene", "").empty()) {
+        if (opened.status != 0 || !opened.state.is_object() ||
+            opened.state.value("scene", "").empty()) {
             Fail(where + "the game did not start");
             continue;
         }
@@ -361,6 +362,9 @@ int main(int argc, char** argv) {
     TempFolder temp("durability");
     Tally tally;
     KillRounds(o, temp.path() / "kills", tally);
+    // Without acknowledged writes cut off by a kill, the rounds above would prove nothing.
+    if (o.rounds > 0 && tally.killedWhileWriting == 0)
+        Fail("no kill landed among acknowledged writes; does the trace still tell saved writes?");
     DamagedFiles(o, temp.path() / "damaged");
     std::printf(
         "killed %d times during start-up and %d times while writing, %d runs finished; "
