@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,12 +88,12 @@ Args ParseArgs(int argc, char** argv) {
 
 json ReadScript(const std::string& path) {
     try {
-        if (path == "-") return json::parse(std::cin);
+        if (path == "-") return ParseScript(std::cin);
         std::ifstream in(path, std::ios::binary);
         if (!in) Usage("cannot read script '" + path + "'");
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
-        std::fprintf(stderr, "roadhauler-sim: %s: not valid JSON: %s\n", path.c_str(), e.what());
+        return ParseScript(in);
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", path.c_str(), e.what());
         std::exit(2);
     }
 }
@@ -115,8 +116,15 @@ int main(int argc, char** argv) {
     options.prefsPath = args.prefs;
     try {
         auto screen = args.screen;
-        if (!screen && script.contains("screen"))
-            screen = std::pair{script["screen"].at(0).get<int>(), script["screen"].at(1).get<int>()};
+        // As --screen: a positive size, never a number wrapped around into one.
+        auto side = [&](int i) {
+            const json& v = script["screen"].at(i);
+            if (!v.is_number_unsigned() || v.get<std::uint64_t>() == 0 ||
+                v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max()))
+                Usage("the script's \"screen\" takes a positive width and height");
+            return static_cast<int>(v.get<std::uint64_t>());
+        };
+        if (!screen && script.contains("screen")) screen = std::pair{side(0), side(1)};
         if (screen) std::tie(options.screenWidth, options.screenHeight) = *screen;
         std::string platform = args.platform.value_or(script.value("platform", "android"));
         if (!ParsePlatform(platform, options.platform)) Usage("unknown platform '" + platform + "'");
@@ -142,7 +150,12 @@ int main(int argc, char** argv) {
     float dt = args.dt.value_or(script.value("dt", 1.0f / 60.0f));
     if (!(dt > 0)) Usage("--dt takes a positive frame time");
     Simulator sim(std::move(engine), dt);
-    if (args.trace) sim.trace = [](const std::string& line) { std::fprintf(stdout, "%s\n", line.c_str()); };
+    // Each line as it happens, also through a pipe: a watcher may act on it (or kill us) at once.
+    if (args.trace)
+        sim.trace = [](const std::string& line) {
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
 
     int status = 0;
     try {
