@@ -196,7 +196,8 @@ GuiCall& GuiSystem::Record(GuiCallKind kind, Rect rect, std::string_view text,
     call.backgroundColor = backgroundColor;
     call.depth = depth;
     call.matrix = matrix;
-    int channel = std::clamp(kDepthOfChannel0 - depth, 0, kChannels - 1);
+    int channel =
+        kDepthOfChannel0 - std::clamp(depth, kDepthOfChannel0 - (kChannels - 1), kDepthOfChannel0);
     backend_->splitter->SetCurrentChannel(ImGui::GetWindowDrawList(), channel);
     return call;
 }
