@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/gui/gui_system.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
@@ -78,6 +79,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->screenHeight = options.screenHeight;
     engine->platform = options.platform;
     engine->dataPath = DefaultDataDir();
+    engine->subsystems.push_back(std::make_unique<GuiSystem>(*engine));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)
                                                         : DefaultPrefsPath();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/gui/gui_system.h"
 #include "platform/host/frame_loop.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/loader.h"
@@ -118,6 +119,42 @@ void Simulator::Touch(const json& args, TouchPhase phase) {
     it->phase = phase;
 }
 
+void Simulator::Tap(const json& args) {
+    Touch(args, TouchPhase::Began);
+    Frame();
+    Touch(args, TouchPhase::Ended);
+    Frame();
+}
+
+void Simulator::Click(const json& args) {
+    InputState& in = engine_->input;
+    in.mousePosition = PointOf(args);
+    int button = args.value("button", 0);
+    if (button < 0 || button > 2) throw ScriptError("mouse buttons are 0, 1 and 2");
+    in.mouseHeld[button] = in.mouseDown[button] = true;
+    Frame();
+    in.mouseHeld[button] = false;
+    Frame();
+}
+
+void Simulator::GuiPress(const std::string& text) {
+    auto* gui = engine_->GetSubsystem<GuiSystem>();
+    const GuiCall* button = gui ? gui->FindButton(text) : nullptr;
+    if (!button) throw ScriptError("no GUI button '" + text + "' in the last GUI pass");
+    const Rect r = button->rect;
+    json at = {{"x", r.x + r.width * 0.5f},
+               {"y", static_cast<float>(engine_->screenHeight) - (r.y + r.height * 0.5f)}};
+    if (!IsTouchPlatform(engine_->platform)) {
+        Click(at);
+        return;
+    }
+    // A finger that no script touch is using.
+    int id = 0;
+    for (const auto& t : engine_->input.touches) id = std::max(id, t.fingerId + 1);
+    at["id"] = id;
+    Tap(at);
+}
+
 void Simulator::Play(const json& step) {
     if (!step.is_object() || step.empty()) throw ScriptError("a step must be an object");
     InputState& in = engine_->input;
@@ -141,10 +178,7 @@ void Simulator::Play(const json& step) {
         } else if (verb == "touch_cancel") {
             Touch(arg, TouchPhase::Canceled);
         } else if (verb == "tap") {
-            Touch(arg, TouchPhase::Began);
-            Frame();
-            Touch(arg, TouchPhase::Ended);
-            Frame();
+            Tap(arg);
         } else if (verb == "mouse") {
             if (arg.contains("x") || arg.contains("at")) in.mousePosition = PointOf(arg);
             int button = arg.value("button", 0);
@@ -155,13 +189,10 @@ void Simulator::Play(const json& step) {
                 in.mouseHeld[button] = d;
             }
         } else if (verb == "click") {
-            in.mousePosition = PointOf(arg);
-            int button = arg.value("button", 0);
-            if (button < 0 || button > 2) throw ScriptError("mouse buttons are 0, 1 and 2");
-            in.mouseHeld[button] = in.mouseDown[button] = true;
-            Frame();
-            in.mouseHeld[button] = false;
-            Frame();
+            Click(arg);
+        } else if (verb == "gui_press") {
+            if (!arg.is_string()) throw ScriptError("\"gui_press\" takes a button's text");
+            GuiPress(arg.get<std::string>());
         } else if (verb == "axes") {
             if (!arg.is_object()) throw ScriptError("\"axes\" takes an object of axis values");
             for (auto& [axis, value] : arg.items()) {

@@ -45,6 +45,12 @@ public:
 private:
     void Frame();
     void Touch(const nlohmann::json& args, TouchPhase phase);
+    // A finger down for one frame and up in the next; a mouse button likewise.
+    void Tap(const nlohmann::json& args);
+    void Click(const nlohmann::json& args);
+    // Presses the GUI button of the last pass whose text or image name is `text`, at the
+    // centre of its rectangle, by finger on a phone and by mouse elsewhere.
+    void GuiPress(const std::string& text);
     void Expect(const nlohmann::json& args);
     nlohmann::json Select(const nlohmann::json& args, std::string& what) const;
     Vector2 PointOf(const nlohmann::json& args) const;

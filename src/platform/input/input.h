@@ -32,6 +32,10 @@ const char* KeyName(KeyCode key);
 KeyCode ParseKey(std::string_view text);
 const char* PlatformName(RuntimePlatform platform);
 bool ParsePlatform(std::string_view text, RuntimePlatform& out);
+// Android and iPhone: the platforms whose input is touches.
+inline bool IsTouchPlatform(RuntimePlatform platform) {
+    return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhonePlayer;
+}
 
 struct InputState {
     std::vector<Touch> touches;  // in touch index order

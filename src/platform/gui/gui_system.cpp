@@ -1,0 +1,329 @@
+#include "platform/gui/gui_system.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include "platform/resources/resources.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+namespace {
+
+// Depths map onto draw-list channels; depths beyond this range draw as its ends.
+constexpr int kChannels = 16;
+constexpr int kDepthOfChannel0 = 7;
+
+ImU32 ToColor(Color c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+Color Times(Color a, ImVec4 b) {
+    return {a.r * b.x, a.g * b.y, a.b * b.z, a.a * b.w};
+}
+
+ImRect Normalised(Rect r) {
+    return {ImVec2(std::min(r.x, r.x + r.width), std::min(r.y, r.y + r.height)),
+            ImVec2(std::max(r.x, r.x + r.width), std::max(r.y, r.y + r.height))};
+}
+
+bool IsIdentity(const Matrix4& m) {
+    return m == Matrix4(1.0f);
+}
+
+float FontSizeOf(const GUIStyle& style) {
+    return style.fontSize > 0 ? static_cast<float>(style.fontSize) : ImGui::GetFontSize();
+}
+
+// Draws `text` inside the rectangle, placed by the style's alignment and clipped to it.
+void DrawText(const ImRect& box, std::string_view text, const GUIStyle& style) {
+    if (text.empty()) return;
+    ImFont* font = ImGui::GetFont();
+    float size = FontSizeOf(style);
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, begin, end);
+    int column = static_cast<int>(style.alignment) % 3;
+    int row = static_cast<int>(style.alignment) / 3;
+    ImVec2 at(box.Min.x + (box.GetWidth() - extent.x) * 0.5f * static_cast<float>(column),
+              box.Min.y + (box.GetHeight() - extent.y) * 0.5f * static_cast<float>(row));
+    ImVec4 clip(box.Min.x, box.Min.y, box.Max.x, box.Max.y);
+    ImGui::GetWindowDrawList()->AddText(font, size, at, ToColor(style.textColor), begin, end, 0,
+                                        &clip);
+}
+
+}  // namespace
+
+const char* GuiCallKindName(GuiCallKind kind) {
+    switch (kind) {
+        case GuiCallKind::Box:
+            return "box";
+        case GuiCallKind::Button:
+            return "button";
+        case GuiCallKind::ImageButton:
+            return "imageButton";
+        case GuiCallKind::Label:
+            return "label";
+        case GuiCallKind::TextField:
+            return "textField";
+        case GuiCallKind::Texture:
+            return "texture";
+    }
+    return "?";
+}
+
+struct GuiSystem::Backend {
+    ImGuiContext* context = nullptr;
+    ImDrawListSplitter* splitter = nullptr;  // the window's, while a pass runs
+};
+
+GuiSystem::GuiSystem(Engine& engine) : engine_(engine), backend_(std::make_unique<Backend>()) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    backend_->context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(backend_->context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.KeyMap[ImGuiKey_Backspace] = static_cast<int>(KeyCode::Backspace);
+    io.KeyMap[ImGuiKey_Enter] = static_cast<int>(KeyCode::Return);
+    io.KeyMap[ImGuiKey_Escape] = static_cast<int>(KeyCode::Escape);
+    io.KeyMap[ImGuiKey_LeftArrow] = static_cast<int>(KeyCode::Left);
+    io.KeyMap[ImGuiKey_RightArrow] = static_cast<int>(KeyCode::Right);
+    io.KeyMap[ImGuiKey_UpArrow] = static_cast<int>(KeyCode::Up);
+    io.KeyMap[ImGuiKey_DownArrow] = static_cast<int>(KeyCode::Down);
+    io.KeyMap[ImGuiKey_Space] = static_cast<int>(KeyCode::Space);
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowPadding = ImVec2(0, 0);
+    style.WindowBorderSize = 0;
+    ImGui::SetCurrentContext(previous ? previous : backend_->context);
+}
+
+GuiSystem::~GuiSystem() {
+    if (inPass_) {
+        ImGui::SetCurrentContext(backend_->context);
+        ImGui::EndFrame();
+    }
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::DestroyContext(backend_->context);
+    if (previous != backend_->context) ImGui::SetCurrentContext(previous);
+}
+
+void GuiSystem::BeginGuiPass() {
+    ImGui::SetCurrentContext(backend_->context);
+    ImGuiIO& io = ImGui::GetIO();
+    const float w = static_cast<float>(engine_.screenWidth);
+    const float h = static_cast<float>(engine_.screenHeight);
+    io.DisplaySize = ImVec2(std::max(w, 1.0f), std::max(h, 1.0f));
+    float dt = engine_.timeState.unscaledDeltaTime;
+    io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+
+    // As on a phone, the first finger is the pointer; without fingers, the mouse.
+    const InputState& in = engine_.input;
+    std::fill(std::begin(io.MouseDown), std::end(io.MouseDown), false);
+    if (!in.touches.empty()) {
+        const Touch& t = in.touches.front();
+        io.MousePos = ImVec2(t.position.x, h - t.position.y);
+        io.MouseDown[0] = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+    } else if (in.mouseHeld[0] || in.mouseDown[0] || !IsTouchPlatform(engine_.platform)) {
+        io.MousePos = ImVec2(in.mousePosition.x, h - in.mousePosition.y);
+        for (int b = 0; b < 3; ++b) io.MouseDown[b] = in.mouseHeld[b] || in.mouseDown[b];
+    } else {
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    }
+    for (int k = 0; k < static_cast<int>(KeyCode::Count); ++k) io.KeysDown[k] = in.keyHeld[k];
+    if (!in.typedText.empty()) io.AddInputCharactersUTF8(in.typedText.c_str());
+
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("##screen", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav |
+                     ImGuiWindowFlags_NoFocusOnAppearing);
+    backend_->splitter = &ImGui::GetWindowDrawList()->_Splitter;
+    backend_->splitter->Split(ImGui::GetWindowDrawList(), kChannels);
+
+    calls_.clear();
+    depth = 0;
+    matrix = Matrix4(1.0f);
+    nextName_.clear();
+    inPass_ = true;
+}
+
+void GuiSystem::EndGuiPass() {
+    if (!inPass_) return;
+    ImGui::SetCurrentContext(backend_->context);
+    backend_->splitter->Merge(ImGui::GetWindowDrawList());
+    backend_->splitter = nullptr;
+    ImGui::End();
+    ImGui::Render();
+    inPass_ = false;
+}
+
+ImDrawData* GuiSystem::drawData() const {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(backend_->context);
+    ImDrawData* data = ImGui::GetDrawData();
+    ImGui::SetCurrentContext(previous);
+    return data;
+}
+
+GuiCall& GuiSystem::Record(GuiCallKind kind, Rect rect, std::string_view text,
+                           const GUIStyle& style) {
+    ImGui::SetCurrentContext(backend_->context);
+    GuiCall& call = calls_.emplace_back();
+    call.kind = kind;
+    call.rect = rect;
+    call.text = text;
+    call.name = std::move(nextName_);
+    nextName_.clear();
+    call.fontSize = style.fontSize;
+    call.textColor = style.textColor;
+    call.alignment = style.alignment;
+    call.backgroundColor = backgroundColor;
+    call.depth = depth;
+    call.matrix = matrix;
+    int channel = std::clamp(kDepthOfChannel0 - depth, 0, kChannels - 1);
+    backend_->splitter->SetCurrentChannel(ImGui::GetWindowDrawList(), channel);
+    return call;
+}
+
+void GuiSystem::Transform(int firstVertex) const {
+    if (IsIdentity(matrix)) return;
+    auto& vertices = ImGui::GetWindowDrawList()->VtxBuffer;
+    for (int i = firstVertex; i < vertices.Size; ++i) {
+        Vector4 p = matrix * Vector4(vertices[i].pos.x, vertices[i].pos.y, 0, 1);
+        vertices[i].pos = ImVec2(p.x, p.y);
+    }
+}
+
+void GuiSystem::Box(Rect rect, std::string_view text) {
+    Record(GuiCallKind::Box, rect, text, skin.box);
+    int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    ImRect box = Normalised(rect);
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        box.Min, box.Max,
+        ToColor(Times(backgroundColor, ImGui::GetStyleColorVec4(ImGuiCol_WindowBg))));
+    DrawText(box, text, skin.box);
+    Transform(first);
+}
+
+bool GuiSystem::Button(Rect rect, std::string_view text, const Image* image) {
+    GuiCall& call = Record(image ? GuiCallKind::ImageButton : GuiCallKind::Button, rect,
+                           image ? std::string_view(image->name) : text, skin.button);
+    int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    ImRect box = Normalised(rect);
+    ImGuiID id = ImGui::GetID(reinterpret_cast<void*>(static_cast<std::intptr_t>(calls_.size())));
+    bool hovered = false, held = false, pressed = false;
+    if (ImGui::ItemAdd(box, id)) pressed = ImGui::ButtonBehavior(box, id, &hovered, &held);
+    ImGuiCol shade = held      ? ImGuiCol_ButtonActive
+                     : hovered ? ImGuiCol_ButtonHovered
+                               : ImGuiCol_Button;
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        box.Min, box.Max, ToColor(Times(backgroundColor, ImGui::GetStyleColorVec4(shade))));
+    if (image)
+        ImGui::GetWindowDrawList()->AddImage(const_cast<Image*>(image), box.Min, box.Max);
+    else
+        DrawText(box, text, skin.button);
+    Transform(first);
+    call.pressed = pressed;
+    return pressed;
+}
+
+void GuiSystem::Label(Rect rect, std::string_view text, const GUIStyle& style) {
+    Record(GuiCallKind::Label, rect, text, style);
+    int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    DrawText(Normalised(rect), text, style);
+    Transform(first);
+}
+
+std::string GuiSystem::TextField(Rect rect, std::string_view text) {
+    GuiCall& call = Record(GuiCallKind::TextField, rect, text, skin.textField);
+    int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    ImRect box = Normalised(rect);
+    float size = FontSizeOf(skin.textField);
+    ImGui::SetWindowFontScale(size / ImGui::GetFontSize() *
+                              ImGui::GetCurrentWindow()->FontWindowScale);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(4, std::max(0.0f, (box.GetHeight() - size) * 0.5f)));
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          ImVec4(skin.textField.textColor.r, skin.textField.textColor.g,
+                                 skin.textField.textColor.b, skin.textField.textColor.a));
+    ImGui::SetCursorScreenPos(box.Min);
+    ImGui::SetNextItemWidth(box.GetWidth());
+    if (!call.name.empty() && call.name == focusRequest_) {
+        ImGui::SetKeyboardFocusHere();
+        focusRequest_.clear();
+    }
+    std::string edited(text);
+    ImGui::PushID(static_cast<int>(calls_.size()));
+    ImGui::InputText("##field", &edited);
+    bool active = ImGui::IsItemActive();
+    ImGui::PopID();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    ImGui::SetWindowFontScale(1);
+    if (active && !call.name.empty())
+        focused_ = call.name;
+    else if (!active && focused_ == call.name)
+        focused_.clear();
+    Transform(first);
+    return edited;
+}
+
+void GuiSystem::DrawTexture(Rect rect, const Image* image) {
+    Record(GuiCallKind::Texture, rect, image ? std::string_view(image->name) : "", skin.label);
+    if (!image) return;
+    int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    ImGui::GetWindowDrawList()->AddImage(const_cast<Image*>(image), ImVec2(rect.x, rect.y),
+                                         ImVec2(rect.x + rect.width, rect.y + rect.height));
+    Transform(first);
+}
+
+const GuiCall* GuiSystem::FindButton(std::string_view text) const {
+    for (const GuiCall& c : calls_)
+        if ((c.kind == GuiCallKind::Button || c.kind == GuiCallKind::ImageButton) && c.text == text)
+            return &c;
+    return nullptr;
+}
+
+void GuiSystem::DumpState(json& state) const {
+    json calls = json::array();
+    for (const GuiCall& c : calls_) {
+        json entry = {{"kind", GuiCallKindName(c.kind)},
+                      {"rect", FieldCodec<Rect>::Write(c.rect)},
+                      {"text", c.text},
+                      {"fontSize", c.fontSize},
+                      {"depth", c.depth},
+                      {"backgroundColor", FieldCodec<Color>::Write(c.backgroundColor)}};
+        if (!c.name.empty()) entry["name"] = c.name;
+        if (c.kind == GuiCallKind::Label) {
+            entry["textColor"] = FieldCodec<Color>::Write(c.textColor);
+            entry["alignment"] = FieldCodec<TextAnchor>::Write(c.alignment);
+        }
+        if (c.pressed) entry["pressed"] = true;
+        if (!IsIdentity(c.matrix)) {
+            json m = json::array();
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 4; ++row) m.push_back(c.matrix[col][row]);
+            entry["matrix"] = std::move(m);
+        }
+        calls.push_back(std::move(entry));
+    }
+    state["gui"] = {{"calls", std::move(calls)},
+                    {"backgroundColor", FieldCodec<Color>::Write(backgroundColor)},
+                    {"buttonFontSize", skin.button.fontSize},
+                    {"focusedControl", focused_}};
+}
+
+}  // namespace platform

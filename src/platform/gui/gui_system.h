@@ -1,0 +1,82 @@
+#pragma once
+// The GUI service behind the GUI facade: one Dear ImGui context per engine, run without a
+// renderer, its pointer taken from the frame's input, and a recorder of every call of a pass.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+
+struct ImDrawData;
+
+namespace platform {
+
+enum class GuiCallKind { Box, Button, ImageButton, Label, TextField, Texture };
+const char* GuiCallKindName(GuiCallKind kind);
+
+// One call of a GUI pass as the game made it, for tests and the simulator's dump.
+struct GuiCall {
+    GuiCallKind kind = GuiCallKind::Box;
+    Rect rect;         // GUI pixels, origin top-left
+    std::string text;  // the text shown, or the image's name
+    std::string name;  // the control name given just before, if any
+    std::int32_t fontSize = 0;
+    Color textColor{1, 1, 1, 1};
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    Color backgroundColor{1, 1, 1, 1};
+    std::int32_t depth = 0;
+    Matrix4 matrix{1.0f};
+    bool pressed = false;  // a button that reported a press
+};
+
+class GuiSystem : public Subsystem {
+  public:
+    explicit GuiSystem(Engine& engine);
+    ~GuiSystem() override;
+
+    void BeginGuiPass() override;
+    void EndGuiPass() override;
+    void DumpState(nlohmann::json& state) const override;
+
+    // The calls of the pass in progress, or of the last one when none is.
+    const std::vector<GuiCall>& calls() const { return calls_; }
+    // A recorded button whose text or image name is `text`, from the last pass.
+    const GuiCall* FindButton(std::string_view text) const;
+    // What the last pass drew, for a renderer.
+    ImDrawData* drawData() const;
+
+    // The facade's calls (gui.h), for the pass in progress.
+    bool inPass() const { return inPass_; }
+    void Box(Rect rect, std::string_view text);
+    bool Button(Rect rect, std::string_view text, const Image* image);
+    void Label(Rect rect, std::string_view text, const GUIStyle& style);
+    std::string TextField(Rect rect, std::string_view text);
+    void DrawTexture(Rect rect, const Image* image);
+    void SetNextControlName(std::string_view name) { nextName_ = name; }
+    void FocusControl(std::string_view name) { focusRequest_ = name; }
+    const std::string& focusedControl() const { return focused_; }
+
+    GUISkin skin;
+    Color backgroundColor{1, 1, 1, 1};
+    std::int32_t depth = 0;
+    Matrix4 matrix{1.0f};
+
+    struct Backend;
+
+  private:
+    GuiCall& Record(GuiCallKind kind, Rect rect, std::string_view text, const GUIStyle& style);
+    // Moves what the call drew by the matrix in force.
+    void Transform(int firstVertex) const;
+
+    Engine& engine_;
+    std::unique_ptr<Backend> backend_;
+    std::vector<GuiCall> calls_;
+    bool inPass_ = false;
+    std::string nextName_;
+    std::string focusRequest_;
+    std::string focused_;
+};
+
+}  // namespace platform

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/gui/gui.h"
+#include "platform/gui/gui_system.h"
+#include "platform/resources/resources.h"
+#include "support/game_test.h"
+
+namespace {
+
+using namespace platform;
+using nlohmann::json;
+
+class GuiProbe : public Component {
+  public:
+    std::function<void()> draw;
+    void OnGUI() override {
+        if (draw) draw();
+    }
+};
+
+class GuiTest : public testing_support::GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        engine().OpenScene(std::make_unique<Scene>("gui"));
+        probe = &engine().CreateObject("Probe").AddComponent<GuiProbe>();
+    }
+    GuiSystem& gui() { return *engine().GetSubsystem<GuiSystem>(); }
+    void Play(const json& step) { sim().Play(step); }
+    // Counts the presses of one button at (100, 100, 200, 50), that is screen y 570 to 620.
+    void DrawCountedButton() {
+        presses = 0;
+        probe->draw = [this] {
+            if (GUI::Button({100, 100, 200, 50}, "OK")) ++presses;
+        };
+    }
+    GuiProbe* probe = nullptr;
+    int presses = 0;
+};
+
+TEST_F(GuiTest, ButtonPressesNeedPointerDownAndUpInside) {
+    struct Case {
+        const char* name;
+        RuntimePlatform platform;
+        std::vector<json> steps;
+        int presses;
+    };
+    const json inside = {{"x", 200}, {"y", 595}};
+    const json outside = {{"x", 50}, {"y", 300}};
+    auto with = [](json at, int id) {
+        at["id"] = id;
+        return at;
+    };
+    const Case cases[] = {
+        {"finger down and up inside",
+         RuntimePlatform::Android,
+         {{{"touch_begin", inside}}, {{"frames", 1}}, {{"touch_end", inside}}, {{"frames", 2}}},
+         1},
+        {"finger slides on",
+         RuntimePlatform::Android,
+         {{{"touch_begin", outside}},
+          {{"frames", 1}},
+          {{"touch_move", inside}},
+          {{"frames", 1}},
+          {{"touch_end", inside}},
+          {{"frames", 2}}},
+         0},
+        {"finger slides off",
+         RuntimePlatform::Android,
+         {{{"touch_begin", inside}},
+          {{"frames", 1}},
+          {{"touch_move", outside}},
+          {{"frames", 1}},
+          {{"touch_end", outside}},
+          {{"frames", 2}}},
+         0},
+        {"only the first finger points",
+         RuntimePlatform::Android,
+         {{{"touch_begin", with(outside, 0)}},
+          {{"touch_begin", with(inside, 1)}},
+          {{"frames", 1}},
+          {{"touch_end", with(inside, 1)}},
+          {{"frames", 2}}},
+         0},
+        {"mouse click on the desktop", RuntimePlatform::LinuxPlayer, {{{"click", inside}}}, 1},
+        {"held finger presses nothing yet",
+         RuntimePlatform::Android,
+         {{{"touch_begin", inside}}, {{"frames", 5}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        engine().platform = c.platform;
+        DrawCountedButton();
+        Play({{"frames", 1}});
+        for (const json& step : c.steps) Play(step);
+        EXPECT_EQ(presses, c.presses) << c.name;
+    }
+}
+
+TEST_F(GuiTest, RecordsEachCallWithTheStateInForce) {
+    const Image* stars = engine().resources->LoadImage("Stars_1");
+    GUIStyle big{30, {1, 0, 0, 1}, TextAnchor::MiddleCenter};
+    probe->draw = [&] {
+        EXPECT_EQ(GUI::depth(), 0) << "depth starts each pass at 0";
+        EXPECT_EQ(GUI::matrix(), Matrix4(1.0f)) << "the matrix starts each pass as identity";
+        GUI::skin().button.fontSize = 25;
+        GUI::Box({0, 0, 1280, 720});
+        GUI::Button({10, 20, 30, 40}, "Go");
+        GUI::SetDepth(2);
+        GUI::SetNextControlName("title");
+        GUI::Label({1, 2, 3, 4}, "Hi", big);
+        Matrix4 saved = GUI::matrix();
+        GUIUtility::RotateAroundPivot(90, {50, 50});
+        GUI::DrawTexture({40, 40, 20, 20}, stars);
+        GUI::SetMatrix(saved);
+        GUI::Button({0, 0, 5, 5}, stars);
+        GUI::SetBackgroundColor({0, 0, 0, 0});
+    };
+    Play({{"frames", 2}});
+
+    const auto& calls = gui().calls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0].kind, GuiCallKind::Box);
+    EXPECT_EQ(calls[0].backgroundColor, (Color{0, 0, 0, 0}))
+        << "the colour lasts into the next pass";
+    EXPECT_EQ(calls[1].kind, GuiCallKind::Button);
+    EXPECT_EQ(calls[1].rect, (Rect{10, 20, 30, 40}));
+    EXPECT_EQ(calls[1].text, "Go");
+    EXPECT_EQ(calls[1].fontSize, 25);
+    EXPECT_EQ(calls[2].kind, GuiCallKind::Label);
+    EXPECT_EQ(calls[2].name, "title");
+    EXPECT_EQ(calls[2].depth, 2);
+    EXPECT_EQ(calls[2].fontSize, 30);
+    EXPECT_EQ(calls[2].alignment, TextAnchor::MiddleCenter);
+    EXPECT_EQ(calls[3].kind, GuiCallKind::Texture);
+    EXPECT_EQ(calls[3].text, "Stars_1");
+    // A quarter turn clockwise about (50, 50) takes (60, 50) to (50, 60) with y downward.
+    Vector4 turned = calls[3].matrix * Vector4(60, 50, 0, 1);
+    EXPECT_NEAR(turned.x, 50, 1e-4);
+    EXPECT_NEAR(turned.y, 60, 1e-4);
+    EXPECT_EQ(calls[4].kind, GuiCallKind::ImageButton);
+    EXPECT_EQ(calls[4].matrix, Matrix4(1.0f));
+    EXPECT_TRUE(calls[4].name.empty()) << "a control name covers only the next control";
+
+    json state = sim().State();
+    ASSERT_TRUE(state.contains("gui"));
+    const json& dumped = state["gui"]["calls"];
+    ASSERT_EQ(dumped.size(), 5u);
+    EXPECT_EQ(dumped[1]["kind"], "button");
+    EXPECT_EQ(dumped[1]["rect"], json({10, 20, 30, 40}));
+    EXPECT_EQ(dumped[2]["name"], "title");
+    EXPECT_TRUE(dumped[3].contains("matrix"));
+    EXPECT_FALSE(dumped[1].contains("matrix"));
+    EXPECT_EQ(state["gui"]["buttonFontSize"], 25);
+}
+
+TEST_F(GuiTest, CallsOutsideAPassDrawNothing) {
+    bool pressed = GUI::Button({0, 0, 1280, 720}, "Outside");
+    EXPECT_FALSE(pressed);
+    EXPECT_EQ(GUI::TextField({0, 0, 10, 10}, "kept"), "kept");
+    EXPECT_TRUE(gui().calls().empty());
+}
+
+TEST_F(GuiTest, FocusedTextFieldTakesTypedText) {
+    std::string login = "Baba";
+    probe->draw = [&] {
+        GUI::SetNextControlName("user");
+        login = GUI::TextField({100, 100, 300, 45}, login);
+    };
+    Play({{"frames", 1}});
+    EXPECT_EQ(GUI::GetNameOfFocusedControl(), "");
+    GUI::FocusControl("user");
+    Play({{"frames", 2}});
+    EXPECT_EQ(GUI::GetNameOfFocusedControl(), "user");
+    Play({{"key", {{"name", "Right"}}}});
+    Play({{"frames", 1}});
+    Play({{"key", {{"name", "Right"}, {"down", false}}}});
+    Play({{"type_text", "yağ"}});
+    Play({{"frames", 1}});
+    EXPECT_EQ(login, "Babayağ");
+    Play({{"key", {{"name", "Backspace"}}}});
+    Play({{"frames", 1}});
+    Play({{"key", {{"name", "Backspace"}, {"down", false}}}});
+    Play({{"frames", 1}});
+    EXPECT_EQ(login, "Babaya");
+}
+
+TEST_F(GuiTest, SimulatorPressesAButtonByItsText) {
+    for (RuntimePlatform platform : {RuntimePlatform::Android, RuntimePlatform::LinuxPlayer}) {
+        SetUp();
+        engine().platform = platform;
+        DrawCountedButton();
+        Play({{"frames", 1}});
+        Play({{"gui_press", "OK"}});
+        EXPECT_EQ(presses, 1) << PlatformName(platform);
+        EXPECT_THROW(Play({{"gui_press", "Cancel"}}), ScriptError);
+    }
+}
+
+TEST(GuiStyleField, ReadsKeysAndRefusesOthers) {
+    FieldContext ctx;
+    GUIStyle style;
+    FieldCodec<GUIStyle>::Read(json::parse(R"({"fontSize": 20, "alignment": "LowerRight"})"), style,
+                               ctx);
+    EXPECT_EQ(style, (GUIStyle{20, {1, 1, 1, 1}, TextAnchor::LowerRight}));
+    EXPECT_EQ(FieldCodec<GUIStyle>::Write(style)["alignment"], "LowerRight");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"([1, 2])", "style object"},
+        {R"({"fontsize": 20})", "'fontsize'"},
+        {R"({"fontSize": 2.5})", "'fontSize'"},
+        {R"({"textColor": [1, 0]})", "'textColor'"},
+    };
+    for (auto [text, message] : bad) {
+        try {
+            FieldCodec<GUIStyle>::Read(json::parse(text), style, ctx);
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const FieldError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
