@@ -170,6 +170,14 @@ void GuiSystem::EndGuiPass() {
     inPass_ = false;
 }
 
+ImFontAtlas* GuiSystem::fontAtlas() const {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(backend_->context);
+    ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+    ImGui::SetCurrentContext(previous);
+    return fonts;
+}
+
 ImDrawData* GuiSystem::drawData() const {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(backend_->context);

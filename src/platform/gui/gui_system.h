@@ -10,6 +10,7 @@
 #include "platform/gui/gui.h"
 
 struct ImDrawData;
+struct ImFontAtlas;
 
 namespace platform {
 
@@ -46,6 +47,8 @@ class GuiSystem : public Subsystem {
     const GuiCall* FindButton(std::string_view text) const;
     // What the last pass drew, for a renderer.
     ImDrawData* drawData() const;
+    // The font glyphs that the draw data's null texture stands for.
+    ImFontAtlas* fontAtlas() const;
 
     // The facade's calls (gui.h), for the pass in progress.
     bool inPass() const { return inPass_; }

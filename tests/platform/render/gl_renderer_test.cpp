@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/gui.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
 #include "support/game_test.h"
@@ -108,6 +109,26 @@ TEST_F(GlRendererTest, TheFrameFollowsTheScreenSize) {
     full.pixelInset = {0, 0, 64, 48};
     RgbImage image = Draw();
     EXPECT_EQ(Lit(image, 0, 0, 64, 48), 64 * 48);
+}
+
+struct GuiDrawer : Component {
+    const Image* image = nullptr;
+    void OnGUI() override {
+        GUI::DrawTexture({0, 0, 50, 20}, image);  // top-left, in GUI pixels
+        GUI::Button({100, 50, 80, 40}, "OK");
+    }
+};
+
+TEST_F(GlRendererTest, TheGuiPassIsDrawnOverTheView) {
+    static const Image blue{"blue", 1, 1, {0, 0, 255, 255}};
+    engine().CreateObject("Gui").AddComponent<GuiDrawer>().image = &blue;
+    RgbImage image = Draw();
+    EXPECT_EQ(At(image, 10, 90)[2], 255) << "the texture at the top-left";
+    EXPECT_EQ(At(image, 10, 10)[2], 0);
+    int button = 0;
+    for (int y = 10; y < 50; ++y)
+        for (int x = 100; x < 180; ++x) button += At(image, x, y)[2] > 40;
+    EXPECT_GT(button, 80 * 40 / 2) << "the button's frame fills its rectangle";
 }
 
 }  // namespace

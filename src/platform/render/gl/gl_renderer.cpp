@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <imgui/imgui.h>
+
+#include "platform/gui/gui_system.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
 
@@ -28,11 +31,34 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * uTint; }
 )";
 
+// The GUI's triangles: GUI pixels from the top-left, vertex colours, the texture's alpha.
+constexpr const char* kGuiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+constexpr const char* kGuiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
 }  // namespace
 
 GlRenderer::GlRenderer(Engine& engine, bool offscreen)
     : engine_(engine),
       sprite_(kSpriteVertex, kSpriteFragment, {}, engine.log),
+      gui_(kGuiVertex, kGuiFragment, {}, engine.log),
       offscreen_(offscreen),
       font_(DefaultFontPath(), engine.log) {
     glGenVertexArrays(1, &vao_);
@@ -44,10 +70,30 @@ GlRenderer::GlRenderer(Engine& engine, bool offscreen)
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                           reinterpret_cast<void*>(2 * sizeof(float)));
+
+    glGenVertexArrays(1, &guiVao_);
+    glGenBuffers(1, &guiVbo_);
+    glGenBuffers(1, &guiIbo_);
+    glBindVertexArray(guiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, guiIbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
 }
 
 GlRenderer::~GlRenderer() {
+    glDeleteTextures(1, &guiFont_);
+    glDeleteBuffers(1, &guiVbo_);
+    glDeleteBuffers(1, &guiIbo_);
+    glDeleteVertexArrays(1, &guiVao_);
     for (auto& [image, texture] : images_) glDeleteTextures(1, &texture.id);
     glDeleteFramebuffers(1, &frame_);
     glDeleteRenderbuffers(1, &colour_);
@@ -168,6 +214,65 @@ void GlRenderer::DrawQuads(GLuint texture, Color tint, const std::vector<GlyphQu
     glUniform4f(sprite_.Uniform("uTint"), tint.r, tint.g, tint.b, tint.a);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() * 6));
     ++drawCalls_;
+}
+
+void GlRenderer::EndGuiPass() {
+    DrawGui();
+}
+
+void GlRenderer::DrawGui() {
+    auto* gui = engine_.GetSubsystem<GuiSystem>();
+    ImDrawData* data = gui ? gui->drawData() : nullptr;
+    if (!data || !data->Valid || data->CmdListsCount == 0 || !gui_.valid()) return;
+    if (!guiFont_) {
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        gui->fontAtlas()->GetTexDataAsRGBA32(&pixels, &w, &h);
+        glGenTextures(1, &guiFont_);
+        glBindTexture(GL_TEXTURE_2D, guiFont_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    const float screenH = static_cast<float>(engine_.screenHeight);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(gui_.id());
+    glUniform2f(gui_.Uniform("uScreen"), data->DisplaySize.x, data->DisplaySize.y);
+    glUniform1i(gui_.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(guiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, guiIbo_);
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER, list->VtxBuffer.Size * sizeof(ImDrawVert),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.Size * sizeof(ImDrawIdx),
+                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            ImVec4 clip = cmd.ClipRect;
+            if (clip.z <= clip.x || clip.w <= clip.y) continue;
+            // GL's scissor counts from the bottom.
+            glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(screenH - clip.w),
+                      static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
+            auto* image = static_cast<const Image*>(cmd.TextureId);
+            glBindTexture(GL_TEXTURE_2D, image ? TextureOf(*image) : guiFont_);
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                     reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
+                                     static_cast<GLint>(cmd.VtxOffset));
+            ++drawCalls_;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
 }
 
 void GlRenderer::ReadScreen(int x, int y, int w, int h, std::uint8_t* rgb) {

@@ -24,6 +24,9 @@ class GlRenderer : public ScreenPixelSource {
     ~GlRenderer() override;
 
     void Render() override;
+    // Runs after the GUI service's own end of pass (it joins the engine later), so the pass's
+    // draw data is complete.
+    void EndGuiPass() override;
     void ReadScreen(int x, int y, int w, int h, std::uint8_t* rgb) override;
     void DumpState(nlohmann::json& state) const override;
 
@@ -35,6 +38,7 @@ class GlRenderer : public ScreenPixelSource {
     void BindScreenTarget();
     void DrawScreenElements();
     void DrawQuads(GLuint texture, Color tint, const std::vector<GlyphQuad>& quads);
+    void DrawGui();
 
     struct ImageTexture {
         const void* pixels;  // the image's buffer when uploaded: a replaced image uploads again
@@ -44,6 +48,8 @@ class GlRenderer : public ScreenPixelSource {
     Engine& engine_;
     GlProgram sprite_;
     GLuint vao_ = 0, vbo_ = 0;
+    GlProgram gui_;
+    GLuint guiVao_ = 0, guiVbo_ = 0, guiIbo_ = 0, guiFont_ = 0;
     bool offscreen_;
     GLuint frame_ = 0, colour_ = 0, depth_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
