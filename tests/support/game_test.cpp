@@ -1,8 +1,8 @@
 #include "support/game_test.h"
 
+#include <fstream>
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
-#include <fstream>
 
 #include "platform/host/game_setup.h"
 #include "platform/scene/loader.h"
@@ -44,6 +44,12 @@ void GameTest::OpenAs(const std::string& file, const std::string& name) {
     std::ifstream in(path);
     auto scene = std::make_unique<Scene>(name);
     BuildScene(nlohmann::json::parse(in), path, *scene, engine().resources.get());
+    engine().OpenScene(std::move(scene));
+}
+
+void GameTest::OpenDocument(const nlohmann::json& document, const std::string& name) {
+    auto scene = std::make_unique<Scene>(name);
+    BuildScene(document, name + ".json", *scene, engine().resources.get());
     engine().OpenScene(std::move(scene));
 }
 

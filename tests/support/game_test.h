@@ -20,18 +20,20 @@ std::string FixturePath(const std::string& relative);
 std::unique_ptr<platform::Engine> MakeEngine(int width = 1280, int height = 720);
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     platform::Simulator& sim() { return *sim_; }
     platform::Engine& engine() { return sim_->engine(); }
     void Open(const std::string& scene) { sim_->Open(scene); }
     // Opens the fixture scene `file` under another name (level_16 built from level_3.json).
     void OpenAs(const std::string& file, const std::string& name);
+    // Opens a scene written in the test itself.
+    void OpenDocument(const nlohmann::json& document, const std::string& name = "level_1");
     void Frames(int n) { sim_->RunFrames(n); }
     void Seconds(double s) { sim_->Play({{"seconds", s}}); }
     platform::GameObject& Object(const std::string& path);
 
-private:
+  private:
     std::unique_ptr<platform::Simulator> sim_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/gui/gui_system.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render_system.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
 
@@ -85,6 +86,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
                                                         : DefaultPrefsPath();
         engine->prefs = OpenSqlitePrefs(prefs, engine->log);
     }
+    engine->subsystems.push_back(std::make_unique<RenderSystem>());
     return engine;
 }
 

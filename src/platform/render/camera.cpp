@@ -1,0 +1,46 @@
+#include "platform/render/camera.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/scene/registry.h"
+
+namespace platform {
+
+Matrix4 Camera::worldToCameraMatrix() const {
+    // Our forward is +z; a view looks down -z.
+    return glm::scale(Matrix4(1), Vector3(1, 1, -1)) *
+           glm::inverse(glm::translate(Matrix4(1), transform().position()) *
+                        glm::mat4_cast(transform().rotation()));
+}
+
+Matrix4 Camera::projectionMatrix(float aspect) const {
+    return glm::perspective(fieldOfView * Mathf::Deg2Rad, aspect, nearClipPlane, farClipPlane);
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    Scene* scene = Engine::Current().activeScene();
+    if (!scene) return out;
+    for (Component* c : scene->ComponentsInOrder())
+        if (auto* cam = dynamic_cast<Camera*>(c);
+            cam && cam->isActiveAndEnabled() && !cam->gameObject().destroyed())
+            out.push_back(cam);
+    std::stable_sort(out.begin(), out.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+namespace {
+const Registration<Camera> kCamera("Camera", [](auto& c) {
+    c.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("depth", &Camera::depth)
+        .field("backgroundColor", &Camera::backgroundColor);
+});
+}  // namespace
+
+}  // namespace platform

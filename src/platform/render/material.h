@@ -1,0 +1,75 @@
+#pragma once
+// Materials: a shader name with named float, vector and texture properties (each texture with
+// its offset and scale) and the material's own shader keywords. Renderers hold materials
+// shared between them; a renderer's own instance is a copy that only it changes.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/math/math.h"
+#include "platform/scene/field_codec.h"
+
+namespace platform {
+
+struct Image;
+
+struct TextureSlot {
+    const Image* image = nullptr;
+    Vector2 offset{0, 0};
+    Vector2 scale{1, 1};
+    bool operator==(const TextureSlot&) const = default;
+};
+
+// Named values and keywords that a shader reads: a material's own, or the global ones.
+struct ShaderValues {
+    std::map<std::string, float, std::less<>> floats;
+    std::map<std::string, Vector4, std::less<>> vectors;
+    std::set<std::string, std::less<>> keywords;
+
+    // A value never set reads as zero.
+    float GetFloat(std::string_view property) const;
+    void SetFloat(std::string_view property, float value);
+    Vector4 GetVector(std::string_view property) const;
+    void SetVector(std::string_view property, Vector4 value);
+    void EnableKeyword(std::string_view keyword) { keywords.emplace(keyword); }
+    void DisableKeyword(std::string_view keyword);
+    bool IsKeywordEnabled(std::string_view keyword) const { return keywords.contains(keyword); }
+};
+
+// {"floats": {...}, "vectors": {...}, "keywords": [...]}, as a scene file writes them.
+nlohmann::json WriteShaderValues(const ShaderValues& values);
+
+class Material : public ShaderValues {
+  public:
+    std::string name;
+    std::string shader;
+    std::map<std::string, TextureSlot, std::less<>> textures;
+
+    // A texture never set has no image, offset 0 and scale 1.
+    const Image* GetTexture(std::string_view property) const;
+    void SetTexture(std::string_view property, const Image* image);
+    Vector2 GetTextureOffset(std::string_view property) const;
+    void SetTextureOffset(std::string_view property, Vector2 offset);
+    Vector2 GetTextureScale(std::string_view property) const;
+    void SetTextureScale(std::string_view property, Vector2 scale);
+    bool HasProperty(std::string_view property) const;
+
+  private:
+    TextureSlot& Slot(std::string_view property);
+    const TextureSlot* FindSlot(std::string_view property) const;
+};
+
+// A material in a scene file is either a definition
+//   {"name": "River", "shader": "Water", "floats": {"_EnvTimer": 0},
+//    "vectors": {"_CenterPos": [0, 0, 0, 0]}, "keywords": ["FOG"],
+//    "textures": {"_MainTex": {"image": "water", "offset": [0, 0], "scale": [1, 1]}}}
+// or the name of a material defined earlier in the same scene, which is then shared.
+template <>
+struct FieldCodec<std::shared_ptr<Material>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<Material>& out, FieldContext& ctx);
+    static nlohmann::json Write(const std::shared_ptr<Material>& material);
+};
+
+}  // namespace platform

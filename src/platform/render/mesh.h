@@ -1,0 +1,51 @@
+#pragma once
+// Meshes: vertices with normals, tangents and texture coordinates, and triangle lists, one per
+// sub-mesh (a renderer draws sub-mesh i with its material i). A MeshFilter holds the mesh an
+// object draws.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/math/math.h"
+#include "platform/scene/field_codec.h"
+
+namespace platform {
+
+class Mesh {
+  public:
+    std::string name;
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;                       // empty, or one per vertex
+    std::vector<Vector4> tangents;                      // empty, or one per vertex (w: handedness)
+    std::vector<Vector2> uv;                            // empty, or one per vertex
+    std::vector<std::vector<std::uint32_t>> subMeshes;  // triangle vertex indices
+    // The built-in shape this mesh was made as ("Cube", "Quad", "Plane"), or empty.
+    std::string primitive;
+
+    int subMeshCount() const { return static_cast<int>(subMeshes.size()); }
+    int vertexCount() const { return static_cast<int>(vertices.size()); }
+    // The smallest box holding every vertex, as its two corners.
+    std::pair<Vector3, Vector3> Bounds() const;
+
+    // A unit cube, a unit quad facing -z, or a 10 x 10 plane facing up, centred on the origin.
+    static std::shared_ptr<Mesh> Primitive(const std::string& shape);
+};
+
+class MeshFilter : public Component {
+  public:
+    std::shared_ptr<Mesh> sharedMesh;
+};
+
+// A mesh in a scene file is a built-in shape's name or a definition
+//   {"name": "Ramp", "vertices": [[0, 0, 0], ...], "normals": [...], "uv": [[0, 0], ...],
+//    "subMeshes": [[0, 1, 2], ...]}
+// whose indices must name existing vertices.
+template <>
+struct FieldCodec<std::shared_ptr<Mesh>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<Mesh>& out, FieldContext& ctx);
+    static nlohmann::json Write(const std::shared_ptr<Mesh>& mesh);
+};
+
+}  // namespace platform

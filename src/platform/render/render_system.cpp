@@ -1,0 +1,94 @@
+#include "platform/render/render_system.h"
+
+#include <stdexcept>
+
+#include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/field_codec.h"
+
+namespace platform {
+
+void NullBackend::Draw(const RenderFrame& frame) {
+    ++framesDrawn;
+    lastCameras.clear();
+    for (const Camera* c : frame.cameras) lastCameras.push_back(c->gameObject().Path());
+    lastRendererCount = frame.renderers.size();
+}
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
+
+void RenderSystem::Render() {
+    Engine& engine = Engine::Current();
+    RenderFrame frame;
+    frame.globals = &globals;
+    frame.qualityLevel = qualityLevel;
+    frame.width = engine.screenWidth;
+    frame.height = engine.screenHeight;
+    for (Camera* c : Camera::allCameras()) frame.cameras.push_back(c);
+    if (Scene* scene = engine.activeScene())
+        for (Component* c : scene->ComponentsInOrder()) {
+            auto* r = dynamic_cast<MeshRenderer*>(c);
+            if (!r || !r->isActiveAndEnabled() || r->gameObject().destroyed()) continue;
+            auto* filter = r->GetComponent<MeshFilter>();
+            if (filter && filter->sharedMesh) frame.renderers.push_back(r);
+        }
+    backend_->Draw(frame);
+}
+
+void RenderSystem::DumpState(nlohmann::json& state) const {
+    nlohmann::json render = {{"backend", backend_->name()},
+                             {"qualityLevel", qualityLevel},
+                             {"globals", WriteShaderValues(globals)}};
+    if (auto* null = dynamic_cast<const NullBackend*>(backend_.get())) {
+        render["framesDrawn"] = null->framesDrawn;
+        render["cameras"] = null->lastCameras;
+        render["renderers"] = null->lastRendererCount;
+    }
+    state["render"] = std::move(render);
+}
+
+RenderSystem& Renderer() {
+    auto* r = Engine::Current().GetSubsystem<RenderSystem>();
+    if (!r) throw std::logic_error("the engine runs without a render service");
+    return *r;
+}
+
+namespace Shader {
+void SetGlobalFloat(std::string_view name, float value) {
+    Renderer().globals.SetFloat(name, value);
+}
+float GetGlobalFloat(std::string_view name) {
+    return Renderer().globals.GetFloat(name);
+}
+void SetGlobalVector(std::string_view name, Vector4 value) {
+    Renderer().globals.SetVector(name, value);
+}
+Vector4 GetGlobalVector(std::string_view name) {
+    return Renderer().globals.GetVector(name);
+}
+void EnableKeyword(std::string_view keyword) {
+    Renderer().globals.EnableKeyword(keyword);
+}
+void DisableKeyword(std::string_view keyword) {
+    Renderer().globals.DisableKeyword(keyword);
+}
+bool IsKeywordEnabled(std::string_view keyword) {
+    return Renderer().globals.IsKeywordEnabled(keyword);
+}
+}  // namespace Shader
+
+namespace QualitySettings {
+int GetQualityLevel() {
+    return Renderer().qualityLevel;
+}
+void SetQualityLevel(int level) {
+    RenderSystem& r = Renderer();
+    r.qualityLevel = Mathf::Clamp(level, 0, static_cast<int>(r.qualityNames.size()) - 1);
+}
+const std::vector<std::string>& names() {
+    return Renderer().qualityNames;
+}
+}  // namespace QualitySettings
+
+}  // namespace platform

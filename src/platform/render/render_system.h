@@ -1,0 +1,88 @@
+#pragma once
+// The render service: the state that shaders see beyond their materials (global values and
+// keywords), the graphics quality level, and, once a frame, the cameras with what they draw,
+// handed to a backend. The null backend draws nothing and keeps a count; the OpenGL one
+// draws the same frame.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/math/math.h"
+#include "platform/render/material.h"
+
+namespace platform {
+
+class Camera;
+class MeshRenderer;
+
+using ShaderGlobals = ShaderValues;
+
+// What one frame draws: the cameras by depth and the renderers visible in it.
+struct RenderFrame {
+    std::vector<const Camera*> cameras;
+    std::vector<const MeshRenderer*> renderers;
+    const ShaderGlobals* globals = nullptr;
+    int qualityLevel = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class RenderBackend {
+  public:
+    virtual ~RenderBackend() = default;
+    virtual const char* name() const = 0;
+    virtual void Draw(const RenderFrame& frame) = 0;
+};
+
+// Draws nothing; remembers what the last frame would have drawn.
+class NullBackend : public RenderBackend {
+  public:
+    const char* name() const override { return "null"; }
+    void Draw(const RenderFrame& frame) override;
+
+    long framesDrawn = 0;
+    std::vector<std::string> lastCameras;  // object paths, in drawing order
+    std::size_t lastRendererCount = 0;
+};
+
+class RenderSystem : public Subsystem {
+  public:
+    explicit RenderSystem(std::unique_ptr<RenderBackend> backend = std::make_unique<NullBackend>());
+
+    ShaderGlobals globals;
+    // Levels from lowest to highest; the game asks for the level by index.
+    std::vector<std::string> qualityNames{"Fastest", "Fast",      "Simple",
+                                          "Good",    "Beautiful", "Fantastic"};
+    int qualityLevel = 3;
+
+    RenderBackend& backend() const { return *backend_; }
+    void Render() override;
+    void DumpState(nlohmann::json& state) const override;
+
+  private:
+    std::unique_ptr<RenderBackend> backend_;
+};
+
+// The engine's render service; throws std::logic_error when the engine runs without one.
+RenderSystem& Renderer();
+
+namespace Shader {
+void SetGlobalFloat(std::string_view name, float value);
+float GetGlobalFloat(std::string_view name);
+void SetGlobalVector(std::string_view name, Vector4 value);
+Vector4 GetGlobalVector(std::string_view name);
+void EnableKeyword(std::string_view keyword);
+void DisableKeyword(std::string_view keyword);
+bool IsKeywordEnabled(std::string_view keyword);
+}  // namespace Shader
+
+namespace QualitySettings {
+int GetQualityLevel();
+// Clamped to the levels there are.
+void SetQualityLevel(int level);
+const std::vector<std::string>& names();
+}  // namespace QualitySettings
+
+}  // namespace platform
