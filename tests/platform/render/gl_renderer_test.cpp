@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/gui.h"
+#include "platform/render/camera.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
 #include "support/game_test.h"
@@ -109,6 +110,50 @@ TEST_F(GlRendererTest, TheFrameFollowsTheScreenSize) {
     full.pixelInset = {0, 0, 64, 48};
     RgbImage image = Draw();
     EXPECT_EQ(Lit(image, 0, 0, 64, 48), 64 * 48);
+}
+
+// A camera at z = -5 looking along +z at unlit-white quads; the one at x = +2 is to its right.
+const nlohmann::json kQuads = {
+    {"objects",
+     {{{"name", "Camera"},
+       {"position", {0, 0, -5}},
+       {"components", {{{"type", "Camera"}, {"backgroundColor", {0, 0, 0.5, 1}}}}}},
+      {{"name", "Right"},
+       {"position", {2, 0, 0}},
+       {"components",
+        {{{"type", "MeshFilter"}, {"mesh", "Quad"}},
+         {{"type", "MeshRenderer"},
+          {"materials",
+           {{{"name", "Red"}, {"shader", "Diffuse"}, {"vectors", {{"_Color", {1, 0, 0, 1}}}}}}}}}}},
+      {{"name", "Behind"},
+       {"position", {-2, 0, 0}},
+       {"rotation", {0, 180, 0}},
+       {"components",
+        {{{"type", "MeshFilter"}, {"mesh", "Quad"}},
+         {{"type", "MeshRenderer"}, {"materials", {"Red"}}}}}}}}};
+
+TEST_F(GlRendererTest, TheWorldIsSeenTheRightWayRound) {
+    OpenDocument(kQuads);
+    RgbImage image = Draw();
+    // 200 x 100 screen, 60 degrees high: x = +2 at 5 units lands 35 pixels right of the centre.
+    EXPECT_GT(At(image, 135, 50)[0], 100) << "lit red";
+    EXPECT_EQ(At(image, 135, 50)[2], 0);
+    EXPECT_NEAR(At(image, 100, 50)[2], 128, 1) << "the camera's background between them";
+    // Turned away from the camera: its back face is not drawn.
+    EXPECT_EQ(At(image, 65, 50)[0], 0);
+}
+
+TEST_F(GlRendererTest, LaterCamerasDrawOverEarlierOnes) {
+    OpenDocument(kQuads);
+    GameObject& top = engine().CreateObject("Top");
+    top.transform().localPosition = {0, 0, -5};
+    auto& camera = top.AddComponent<Camera>();
+    camera.depth = 1;
+    camera.backgroundColor = {0, 1, 0, 1};
+    camera.fieldOfView = 10;  // the red quad is out of its view
+    RgbImage image = Draw();
+    EXPECT_EQ(At(image, 135, 50)[1], 255);
+    EXPECT_EQ(At(image, 135, 50)[0], 0);
 }
 
 struct GuiDrawer : Component {

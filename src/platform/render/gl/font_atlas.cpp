@@ -10,6 +10,7 @@
 #include <stb_truetype.h>
 
 #include "platform/core/log.h"
+#include "platform/render/gl/gl_program.h"
 
 namespace platform {
 
@@ -55,7 +56,7 @@ struct FontAtlas::Baked {
         return nullptr;
     }
     ~Baked() {
-        if (texture) glDeleteTextures(1, &texture);
+        if (texture && GlContextCurrent()) glDeleteTextures(1, &texture);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <SDL2/SDL_video.h>
+
 #include "platform/core/log.h"
 
 namespace platform {
@@ -62,8 +64,12 @@ GlProgram::GlProgram(const std::string& vertex, const std::string& fragment,
     if (fs) glDeleteShader(fs);
 }
 
+bool GlContextCurrent() {
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
+
 GlProgram::~GlProgram() {
-    if (id_) glDeleteProgram(id_);
+    if (id_ && GlContextCurrent()) glDeleteProgram(id_);
 }
 
 GlProgram::GlProgram(GlProgram&& other) noexcept

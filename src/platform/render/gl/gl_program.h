@@ -11,6 +11,10 @@ namespace platform {
 
 class Log;
 
+// Whether a GL context is current. GL objects outliving their context went with it, and must
+// not be deleted again.
+bool GlContextCurrent();
+
 class GlProgram {
   public:
     GlProgram() = default;
