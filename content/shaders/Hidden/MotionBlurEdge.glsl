@@ -14,6 +14,8 @@ out vec4 fragColor;
 void main() {
     vec2 pixel = vUv * _WindowsCorrection.xy;
     float ramp = clamp(length(pixel - _CenterPos.xy) * _CenterPos.z - _CenterPos.w, 0.0, 1.0);
+    // Equal radii leave no ramp to measure (1 / 0): no blur rather than an undefined picture.
+    if (isinf(_CenterPos.z) || isnan(_CenterPos.z)) ramp = 0.0;
     ramp = pow(ramp, max(_TransitionCurve, 0.0001));
     float keepNew = mix(1.0, _AccumOrig, ramp);
     vec3 fresh = texture(_MainTex, vUv).rgb;
