@@ -1,6 +1,8 @@
 #include "support/game_test.h"
 
 #include <fstream>
+
+#include "driving/elfreni.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 
@@ -19,6 +21,7 @@ void ResetSharedValues() {
     level::LevelManager::requireTrailerToWin = false;
     level::LevelManager::gameEnded = false;
     level::LevelManager::nextLevel = 0;
+    driving::elfreni::durum = 0;
 }
 
 std::string FixturePath(const std::string& relative) {

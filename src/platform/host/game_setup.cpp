@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/gui/gui_system.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_system.h"
 #include "platform/resources/resources.h"
@@ -80,6 +81,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->screenHeight = options.screenHeight;
     engine->platform = options.platform;
     engine->dataPath = DefaultDataDir();
+    engine->subsystems.push_back(std::make_unique<PhysicsWorld>());
     engine->subsystems.push_back(std::make_unique<GuiSystem>(*engine));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)

@@ -78,6 +78,13 @@ public:
         return *this;
     }
 
+    // A field declared in a base class of T.
+    template <class V, class Base>
+        requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>)
+    ClassBuilder& field(std::string name, V Base::*member) {
+        return field(std::move(name), static_cast<V T::*>(member));
+    }
+
     // One element of an array member, listed as a field of its own ("star1" for star[0]).
     template <class V, std::size_t N>
     ClassBuilder& element(std::string name, std::array<V, N> T::*member, std::size_t index) {

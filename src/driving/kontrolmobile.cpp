@@ -1,0 +1,112 @@
+#include "driving/kontrolmobile.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+#include "platform/input/input.h"
+#include "platform/scene/registry.h"
+#include "platform/screen/screen_elements.h"
+
+namespace driving {
+
+using namespace platform;
+
+namespace {
+constexpr Vector2 kScreenUp{0, 1};
+
+// Shortest text that reads back as the same float, without the locale.
+std::string FormatAngle(float value) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : "0";
+}
+}  // namespace
+
+void kontrolmobile::Start() {
+    float h = static_cast<float>(Screen::height());
+    wheelFreeSpeed = kFreeSpeed;
+    wheelBeingHeld_ = false;
+    float side = h * kShareOfHeight;
+    wheelPosition_ = {kMargin, h - side - kMargin, side, side};
+    wheelCenter_ = {wheelPosition_.x + wheelPosition_.width * 0.5f,
+                    h - wheelPosition_.y - wheelPosition_.height * 0.5f};
+    angle = 0;
+}
+
+void kontrolmobile::Update() {
+    if (kol) kol->text = FormatAngle(angle);
+
+    if (wheelBeingHeld_) {
+        Vector2 p{0, 0};
+        for (const Touch& touch : Input::touches())
+            if (touch.fingerId == touchId_) {
+                p = touch.position;
+                if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled)
+                    wheelBeingHeld_ = false;
+            }
+        float a = Angle(kScreenUp, p - wheelCenter_);
+        if (glm::distance(p, wheelCenter_) > kDeadZone) {
+            float d = a - wheelTempAngle_;
+            if (p.x > wheelCenter_.x)
+                angle -= d;
+            else
+                angle += d;
+        }
+        if (angle > maximumAngle)
+            angle = maximumAngle;
+        else if (angle < -maximumAngle)
+            angle = -maximumAngle;
+        wheelTempAngle_ = a;
+        return;
+    }
+
+    float h = static_cast<float>(Screen::height());
+    for (const Touch& touch : Input::touches()) {
+        if (touch.phase != TouchPhase::Began) continue;
+        if (!wheelPosition_.Contains({touch.position.x, h - touch.position.y})) continue;
+        wheelBeingHeld_ = true;
+        wheelTempAngle_ = Angle(kScreenUp, touch.position - wheelCenter_);
+        touchId_ = touch.fingerId;
+    }
+    if (angle != 0) {
+        float s = wheelFreeSpeed * Time::deltaTime();
+        if (std::abs(s) > std::abs(angle))
+            angle = 0;
+        else if (angle > 0)
+            angle -= s;
+        else
+            angle += s;
+    }
+}
+
+void kontrolmobile::OnGUI() {
+    Matrix4 saved = GUI::matrix();
+    Vector2 pivot{wheelPosition_.x + wheelPosition_.width * 0.5f,
+                  wheelPosition_.y + wheelPosition_.height * 0.5f};
+    GUIUtility::RotateAroundPivot(-angle, pivot + deltaPivot);
+    GUI::DrawTexture(wheelPosition_, wheelTexture);
+    GUI::SetMatrix(saved);
+}
+
+namespace {
+const Registration<kontrolmobile> kRegistration("kontrolmobile", [](auto& c) {
+    c.field("maximumAngle", &kontrolmobile::maximumAngle)
+        .field("wheelSize", &kontrolmobile::wheelSize)
+        .field("deltaPivot", &kontrolmobile::deltaPivot)
+        .field("wheelFreeSpeed", &kontrolmobile::wheelFreeSpeed)
+        .field("wheelTexture", &kontrolmobile::wheelTexture)
+        .field("angle", &kontrolmobile::angle)
+        .field("kol", &kontrolmobile::kol)
+        .dump([](const kontrolmobile& k, nlohmann::json& out) {
+            out["wheelBeingHeld"] = k.wheelBeingHeld();
+            out["wheelPosition"] = FieldCodec<Rect>::Write(k.wheelPosition());
+            out["wheelCenter"] = FieldCodec<Vector2>::Write(k.wheelCenter());
+            out["wheelTempAngle"] = k.wheelTempAngle();
+            out["touchId"] = k.touchId();
+        });
+});
+}  // namespace
+
+}  // namespace driving

@@ -1,0 +1,50 @@
+#include "driving/wheelnew.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/scene/loader.h"
+#include "platform/scene/registry.h"
+
+namespace driving {
+
+using namespace platform;
+
+void wheelnew::Start() {
+    if (!acoplado) CorrespondingColliderRotation = CorrespondingCollider;
+}
+
+void wheelnew::Update() {
+    if (!CorrespondingCollider) return;
+    WheelCollider& c = *CorrespondingCollider;
+    const Transform& ct = c.transform();
+    Vector3 origin = ct.TransformPoint(c.center);
+    Vector3 up = ct.up();
+
+    RaycastHit hit;
+    if (Physics::Raycast(origin, -up, hit, c.suspensionDistance + c.radius))
+        transform().SetPosition(hit.point + up * c.radius);
+    else
+        transform().SetPosition(origin - up * c.suspensionDistance);
+
+    transform().SetRotation(ct.rotation() * Euler(RotationValue, c.steerAngle, 0));
+    RotationValue += c.rpm() * 6 * Time::deltaTime();
+
+    WheelHit ground;
+    c.GetGroundHit(ground);
+    if (std::abs(ground.sidewaysSlip) > kSlipMarkAbove && SlipPrefab)
+        Instantiate(*SlipPrefab, ground.point, Quaternion(1, 0, 0, 0));
+}
+
+namespace {
+const Registration<wheelnew> kRegistration("wheelnew", [](auto& c) {
+    c.field("CorrespondingCollider", &wheelnew::CorrespondingCollider)
+        .field("CorrespondingColliderRotation", &wheelnew::CorrespondingColliderRotation)
+        .field("SlipPrefab", &wheelnew::SlipPrefab)
+        .field("cfgJoint", &wheelnew::cfgJoint)
+        .field("acoplado", &wheelnew::acoplado)
+        .field("RotationValue", &wheelnew::RotationValue);
+});
+}  // namespace
+
+}  // namespace driving

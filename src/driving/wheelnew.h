@@ -1,0 +1,31 @@
+#pragma once
+// A wheel model that follows its physics wheel: it sits where the tyre meets the ground,
+// turns with the steering and rolls with the wheel's speed, and leaves slip marks while the
+// tyre slides sideways.
+#include "platform/core/object.h"
+#include "platform/physics/joints.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace platform {
+struct Template;
+}
+
+namespace driving {
+
+class wheelnew : public platform::Component {
+  public:
+    platform::Ref<platform::WheelCollider> CorrespondingCollider;
+    platform::Ref<platform::WheelCollider> CorrespondingColliderRotation;
+    const platform::Template* SlipPrefab = nullptr;
+    platform::Ref<platform::ConfigurableJoint> cfgJoint;
+    bool acoplado = false;
+    float RotationValue = 0;
+
+    // Sideways slip (m/s) above which the tyre leaves a mark.
+    static constexpr float kSlipMarkAbove = 1.5f;
+
+    void Start() override;
+    void Update() override;
+};
+
+}  // namespace driving

@@ -1,0 +1,20 @@
+#include "objects/arabacarpma.h"
+
+#include "platform/scene/registry.h"
+
+namespace objects {
+
+using namespace platform;
+
+void arabacarpma::OnTriggerStay(Collider& other) {
+    if (other.gameObject().name == kGoal && !level::LevelManager::gameEnded && levelManager)
+        levelManager->Win();
+}
+
+namespace {
+const Registration<arabacarpma> kRegistration("arabacarpma", [](auto& c) {
+    c.field("levelManager", &arabacarpma::levelManager);
+});
+}  // namespace
+
+}  // namespace objects

@@ -1,0 +1,21 @@
+#include "objects/k_yeredustu.h"
+
+#include "platform/scene/registry.h"
+
+namespace objects {
+
+using namespace platform;
+
+void k_yeredustu::OnCollisionEnter(Collision& collision) {
+    const std::string& hit = collision.gameObject().name;
+    if ((hit == kGround || hit == kForbidden) && !level::LevelManager::gameEnded && levelManager)
+        levelManager->GameOver(kReason);
+}
+
+namespace {
+const Registration<k_yeredustu> kRegistration("k_yeredustu", [](auto& c) {
+    c.field("levelManager", &k_yeredustu::levelManager);
+});
+}  // namespace
+
+}  // namespace objects

@@ -1,0 +1,1131 @@
+// The physics world on Bullet. Bullet types stay in this file: game code sees physics.h.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/scene.h"
+#include "platform/physics/joints.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace platform {
+
+namespace physics_detail {
+
+namespace {
+
+btVector3 B(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 G(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion B(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion G(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+btTransform Pose(Vector3 p, Quaternion q) {
+    return btTransform(B(q), B(p));
+}
+
+Vector3 LossyScale(const Transform& t) {
+    Vector3 s = t.localScale;
+    for (Transform* p = t.parent(); p; p = p->parent()) s *= p->localScale;
+    return glm::abs(s);
+}
+
+bool Live(const GameObject& o) {
+    return o.activeInHierarchy() && !o.destroyed();
+}
+
+// Rigidbodies have no switch of their own: an active object's body takes part.
+bool Takes(const Component& c) {
+    return Live(c.gameObject()) && (dynamic_cast<const Rigidbody*>(&c) || c.enabled());
+}
+
+// Everything that makes a collider's shape; a change rebuilds it.
+std::vector<float> Signature(const Collider& c) {
+    Vector3 s = LossyScale(c.transform());
+    std::vector<float> sig{c.center.x, c.center.y,         c.center.z, s.x,         s.y,
+                           s.z,        float(c.isTrigger), c.friction, c.bounciness};
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c))
+        sig.insert(sig.end(), {1, b->size.x, b->size.y, b->size.z});
+    if (auto* b = dynamic_cast<const SphereCollider*>(&c)) sig.insert(sig.end(), {2, b->radius});
+    if (auto* b = dynamic_cast<const CapsuleCollider*>(&c))
+        sig.insert(sig.end(), {3, b->radius, b->height, float(b->direction)});
+    if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
+        sig.insert(sig.end(),
+                   {4, float(m->convex), float(m->vertices.size()), float(m->triangles.size())});
+        for (Vector3 v : m->vertices) sig.insert(sig.end(), {v.x, v.y, v.z});
+        for (int i : m->triangles) sig.push_back(float(i));
+    }
+    return sig;
+}
+
+std::vector<float> Signature(const Rigidbody& r) {
+    return {r.mass,
+            r.drag,
+            r.angularDrag,
+            float(r.useGravity),
+            float(r.isKinematic),
+            float(r.freezeRotation),
+            float(r.constraints.bits),
+            r.centerOfMass.x,
+            r.centerOfMass.y,
+            r.centerOfMass.z};
+}
+
+// Unity-style drag (v /= 1 + drag dt) as Bullet's damping ((1 - d)^dt).
+float Damping(float drag) {
+    return std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f);
+}
+
+}  // namespace
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    std::weak_ptr<Lifetime> life;
+    long id = 0;
+    std::vector<float> signature;
+    Rigidbody* owner = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshData;
+    std::vector<btVector3> vertices;
+    std::vector<int> indices;
+    // A static collider or a trigger stands alone; a solid collider of a body is a child of
+    // the body's compound shape.
+    std::unique_ptr<btCollisionObject> object;
+    BodyRecord* body = nullptr;
+    Vector3 shapeOffset{0, 0, 0};  // the scaled centre
+    btTransform lastPose;
+    bool seen = false;
+};
+
+struct BodyRecord {
+    Rigidbody* rigidbody = nullptr;
+    std::weak_ptr<Lifetime> life;
+    long id = 0;
+    std::vector<float> signature;
+    std::vector<ColliderRecord*> children;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    Vector3 writtenPosition{0, 0, 0};
+    Quaternion writtenRotation{1, 0, 0, 0};
+    bool dirty = false;
+    bool seen = false;
+
+    btTransform ObjectToBody(Vector3 p, Quaternion q) const {
+        return Pose(p, q) * btTransform(btQuaternion::getIdentity(), B(rigidbody->centerOfMass));
+    }
+};
+
+struct JointRecord {
+    Joint* joint = nullptr;
+    std::weak_ptr<Lifetime> life;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    bool seen = false;
+};
+
+struct PairKey {
+    long a, b;
+    auto operator<=>(const PairKey&) const = default;
+};
+
+struct World {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    Scene* scene = nullptr;
+    long nextId = 1;
+    long steps = 0;
+    std::map<Collider*, std::unique_ptr<ColliderRecord>> colliders;
+    std::map<Rigidbody*, std::unique_ptr<BodyRecord>> bodies;
+    std::map<Joint*, std::unique_ptr<JointRecord>> joints;
+    std::set<PairKey> touching;                      // solid pairs in contact after the last step
+    std::map<WheelCollider*, float> wheelExtension;  // for the damper
+
+    World() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Deterministic order: the solver takes constraints as they come.
+        world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    }
+    ~World() { Clear(); }
+
+    void Clear() {
+        for (auto& [j, rec] : joints)
+            if (rec->constraint) world.removeConstraint(rec->constraint.get());
+        joints.clear();
+        for (auto& [r, rec] : bodies) RemoveBody(*rec);
+        bodies.clear();
+        for (auto& [c, rec] : colliders)
+            if (rec->object) world.removeCollisionObject(rec->object.get());
+        colliders.clear();
+        touching.clear();
+        wheelExtension.clear();
+    }
+
+    void BuildShape(ColliderRecord& rec) {
+        Collider& c = *rec.collider;
+        Vector3 s = LossyScale(c.transform());
+        rec.shapeOffset = c.center * s;
+        float margin = 0.01f;
+        if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
+            Vector3 half = glm::max(glm::abs(b->size * s) * 0.5f, Vector3(margin));
+            rec.shape = std::make_unique<btBoxShape>(B(half));
+        } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
+            rec.shape = std::make_unique<btSphereShape>(
+                std::max(sp->radius * std::max({s.x, s.y, s.z}), margin));
+        } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
+            int axis = static_cast<int>(cap->direction);
+            float along = s[axis];
+            float across = axis == 0   ? std::max(s.y, s.z)
+                           : axis == 1 ? std::max(s.x, s.z)
+                                       : std::max(s.x, s.y);
+            float r = std::max(cap->radius * across, margin);
+            float middle = std::max(cap->height * along - 2 * r, 0.0f);
+            if (axis == 0)
+                rec.shape = std::make_unique<btCapsuleShapeX>(r, middle);
+            else if (axis == 1)
+                rec.shape = std::make_unique<btCapsuleShape>(r, middle);
+            else
+                rec.shape = std::make_unique<btCapsuleShapeZ>(r, middle);
+        } else if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
+            rec.vertices.clear();
+            for (Vector3 v : m->vertices) rec.vertices.push_back(B(v * s));
+            rec.indices.clear();
+            for (std::size_t i = 0; i + 2 < m->triangles.size(); i += 3) {
+                bool ok = true;
+                for (std::size_t k = 0; k < 3; ++k)
+                    if (m->triangles[i + k] < 0 ||
+                        std::size_t(m->triangles[i + k]) >= m->vertices.size())
+                        ok = false;
+                if (ok)
+                    rec.indices.insert(rec.indices.end(), m->triangles.begin() + i,
+                                       m->triangles.begin() + i + 3);
+            }
+            bool hull = m->convex || rec.owner || rec.indices.empty();
+            if (hull) {
+                auto shape = std::make_unique<btConvexHullShape>();
+                for (auto& v : rec.vertices) shape->addPoint(v, false);
+                if (rec.vertices.empty()) shape->addPoint(btVector3(0, 0, 0), false);
+                shape->recalcLocalAabb();
+                rec.shape = std::move(shape);
+            } else {
+                rec.meshData = std::make_unique<btTriangleIndexVertexArray>(
+                    int(rec.indices.size() / 3), rec.indices.data(), int(3 * sizeof(int)),
+                    int(rec.vertices.size()), rec.vertices[0].m_floats, int(sizeof(btVector3)));
+                rec.shape = std::make_unique<btBvhTriangleMeshShape>(rec.meshData.get(), true);
+            }
+        }
+        rec.shape->setUserPointer(&rec);
+    }
+
+    btTransform ColliderPose(const ColliderRecord& rec) const {
+        const Transform& t = rec.collider->transform();
+        Quaternion q = t.rotation();
+        return Pose(t.position() + q * rec.shapeOffset, q);
+    }
+
+    void RemoveCollider(ColliderRecord& rec) {
+        if (rec.object) world.removeCollisionObject(rec.object.get());
+        if (rec.body) rec.body->dirty = true;
+    }
+
+    void RemoveBody(BodyRecord& rec) {
+        if (!rec.body) return;
+        if (auto* r = rec.life.expired() ? nullptr : rec.rigidbody) {
+            r->velocity_ = G(rec.body->getLinearVelocity());
+            r->angularVelocity_ = G(rec.body->getAngularVelocity());
+            r->body_ = nullptr;
+        }
+        for (auto& [j, jr] : joints)
+            if (jr->constraint && (jr->a == rec.body.get() || jr->b == rec.body.get())) {
+                world.removeConstraint(jr->constraint.get());
+                jr->constraint.reset();
+            }
+        world.removeRigidBody(rec.body.get());
+        rec.body.reset();
+        rec.compound.reset();
+    }
+
+    void BuildBody(BodyRecord& rec) {
+        RemoveBody(rec);
+        Rigidbody& r = *rec.rigidbody;
+        rec.compound = std::make_unique<btCompoundShape>();
+        const Transform& t = r.transform();
+        Quaternion inverse = glm::inverse(t.rotation());
+        for (ColliderRecord* c : rec.children) {
+            const Transform& ct = c->collider->transform();
+            Quaternion q = ct.rotation();
+            Vector3 world = ct.position() + q * c->shapeOffset;
+            // The body's own scale is already in the shapes, so positions are taken unscaled.
+            Vector3 local = inverse * (world - t.position());
+            c->body = &rec;
+            rec.compound->addChildShape(Pose(local - r.centerOfMass, inverse * q), c->shape.get());
+        }
+        btVector3 inertia(0, 0, 0);
+        float mass = r.isKinematic ? 0.0f : std::max(r.mass, 1e-4f);
+        if (mass > 0 && rec.compound->getNumChildShapes() > 0)
+            rec.compound->calculateLocalInertia(mass, inertia);
+        if (mass > 0 && rec.compound->getNumChildShapes() == 0)
+            inertia = btVector3(mass, mass, mass) * 0.1f;
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rec.compound.get(), inertia);
+        float friction = 0, bounce = 0;
+        for (ColliderRecord* c : rec.children) {
+            friction = std::max(friction, c->collider->friction);
+            bounce = std::max(bounce, c->collider->bounciness);
+        }
+        info.m_friction = rec.children.empty() ? 0.6f : friction;
+        info.m_restitution = bounce;
+        info.m_linearDamping = Damping(r.drag);
+        info.m_angularDamping = Damping(r.angularDrag);
+        rec.body = std::make_unique<btRigidBody>(info);
+        btRigidBody& b = *rec.body;
+        b.setUserPointer(&rec);
+        b.setWorldTransform(rec.ObjectToBody(t.position(), t.rotation()));
+        b.setInterpolationWorldTransform(b.getWorldTransform());
+        if (r.isKinematic)
+            b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        // Sleeping bodies would stop reporting their overlaps.
+        b.setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(&b);
+        if (!r.useGravity) b.setGravity(btVector3(0, 0, 0));
+        const ConstraintFlags& f = r.constraints;
+        b.setLinearFactor(btVector3(f.Has(kFreezePositionX) ? 0 : 1,
+                                    f.Has(kFreezePositionY) ? 0 : 1,
+                                    f.Has(kFreezePositionZ) ? 0 : 1));
+        if (r.freezeRotation)
+            b.setAngularFactor(0);
+        else
+            b.setAngularFactor(btVector3(f.Has(kFreezeRotationX) ? 0 : 1,
+                                         f.Has(kFreezeRotationY) ? 0 : 1,
+                                         f.Has(kFreezeRotationZ) ? 0 : 1));
+        if (!r.isKinematic) {
+            b.setLinearVelocity(B(r.velocity_));
+            b.setAngularVelocity(B(r.angularVelocity_));
+        }
+        r.body_ = &rec;
+        rec.writtenPosition = t.position();
+        rec.writtenRotation = t.rotation();
+        rec.dirty = false;
+        rec.signature = Signature(r);
+    }
+
+    void AddStandalone(ColliderRecord& rec) {
+        rec.object = std::make_unique<btCollisionObject>();
+        btCollisionObject& o = *rec.object;
+        o.setCollisionShape(rec.shape.get());
+        o.setUserPointer(&rec);
+        o.setFriction(rec.collider->friction);
+        o.setRestitution(rec.collider->bounciness);
+        int flags = rec.owner ? btCollisionObject::CF_KINEMATIC_OBJECT
+                              : btCollisionObject::CF_STATIC_OBJECT;
+        if (rec.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o.setCollisionFlags(flags);
+        o.setActivationState(DISABLE_DEACTIVATION);
+        rec.lastPose = ColliderPose(rec);
+        o.setWorldTransform(rec.lastPose);
+        // A trigger on a moving body meets static triggers and bodies alike.
+        int group = rec.owner ? int(btBroadphaseProxy::KinematicFilter)
+                              : int(btBroadphaseProxy::StaticFilter);
+        int mask = rec.owner ? int(btBroadphaseProxy::AllFilter)
+                             : int(btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        world.addCollisionObject(&o, group, mask);
+    }
+
+    void Sync() {
+        if (!scene) return;
+        for (auto& [c, r] : colliders) r->seen = false;
+        for (auto& [c, r] : bodies) r->seen = false;
+        for (auto& [c, r] : joints) r->seen = false;
+
+        std::vector<Rigidbody*> rigidbodies;
+        std::vector<Collider*> found;
+        std::vector<Joint*> foundJoints;
+        for (Component* c : scene->ComponentsInOrder()) {
+            if (!Takes(*c)) continue;
+            if (auto* r = dynamic_cast<Rigidbody*>(c)) rigidbodies.push_back(r);
+            if (auto* col = dynamic_cast<Collider*>(c)) found.push_back(col);
+            if (auto* j = dynamic_cast<Joint*>(c); j && !j->broken()) foundJoints.push_back(j);
+        }
+
+        // Bodies first, so that colliders can find theirs.
+        for (Rigidbody* r : rigidbodies) {
+            auto& rec = bodies[r];
+            if (!rec) {
+                rec = std::make_unique<BodyRecord>();
+                rec->rigidbody = r;
+                rec->life = r->lifetime();
+                rec->id = nextId++;
+                rec->dirty = true;
+            }
+            rec->seen = true;
+            if (rec->signature != Signature(*r)) rec->dirty = true;
+        }
+        for (Collider* c : found) {
+            auto& rec = colliders[c];
+            Rigidbody* owner = c->attachedRigidbody();
+            std::vector<float> sig = Signature(*c);
+            if (rec && (rec->signature != sig || rec->owner != owner)) {
+                RemoveCollider(*rec);
+                if (owner && bodies.count(owner)) bodies[owner]->dirty = true;
+                rec.reset();
+            }
+            if (!rec) {
+                rec = std::make_unique<ColliderRecord>();
+                rec->collider = c;
+                rec->life = c->lifetime();
+                rec->id = nextId++;
+                rec->signature = std::move(sig);
+                rec->owner = owner;
+                BuildShape(*rec);
+                if (!owner || c->isTrigger) AddStandalone(*rec);
+                if (owner && !c->isTrigger && bodies.count(owner)) bodies[owner]->dirty = true;
+            }
+            rec->seen = true;
+        }
+        for (auto it = colliders.begin(); it != colliders.end();) {
+            if (it->second->seen) {
+                ++it;
+                continue;
+            }
+            RemoveCollider(*it->second);
+            if (it->second->owner && bodies.count(it->second->owner))
+                bodies[it->second->owner]->dirty = true;
+            // A body being removed must forget the child first.
+            for (auto& [r, b] : bodies) std::erase(b->children, it->second.get());
+            it = colliders.erase(it);
+        }
+        for (auto it = bodies.begin(); it != bodies.end();) {
+            if (!it->second->seen) {
+                RemoveBody(*it->second);
+                for (auto& [c, rec] : colliders)
+                    if (rec->body == it->second.get()) rec->body = nullptr;
+                it = bodies.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Rebuild changed bodies in scene order, their solid colliders in scene order too.
+        for (Rigidbody* r : rigidbodies) {
+            BodyRecord& rec = *bodies[r];
+            if (!rec.dirty && rec.body) continue;
+            rec.children.clear();
+            for (Collider* c : found) {
+                ColliderRecord& cr = *colliders[c];
+                if (cr.owner == r && !c->isTrigger) rec.children.push_back(&cr);
+            }
+            BuildBody(rec);
+        }
+        SyncPoses();
+        SyncJoints(foundJoints);
+    }
+
+    // The game may have moved objects since the last step: bodies follow their transforms.
+    void SyncPoses() {
+        for (auto& [r, rec] : bodies) {
+            const Transform& t = r->transform();
+            Vector3 p = t.position();
+            Quaternion q = t.rotation();
+            btRigidBody& b = *rec->body;
+            if (r->isKinematic) {
+                b.setWorldTransform(rec->ObjectToBody(p, q));
+            } else if (p != rec->writtenPosition || q != rec->writtenRotation) {
+                b.setWorldTransform(rec->ObjectToBody(p, q));
+                b.setInterpolationWorldTransform(b.getWorldTransform());
+                world.updateSingleAabb(&b);
+                rec->writtenPosition = p;
+                rec->writtenRotation = q;
+            }
+        }
+        for (auto& [c, rec] : colliders) {
+            if (!rec->object) continue;
+            btTransform pose = ColliderPose(*rec);
+            if (pose == rec->lastPose) continue;
+            rec->lastPose = pose;
+            rec->object->setWorldTransform(pose);
+            world.updateSingleAabb(rec->object.get());
+        }
+    }
+
+    btRigidBody* BodyOf(const Rigidbody* r) {
+        auto it = bodies.find(const_cast<Rigidbody*>(r));
+        return it == bodies.end() ? nullptr : it->second->body.get();
+    }
+
+    void SyncJoints(const std::vector<Joint*>& found) {
+        for (Joint* j : found) {
+            auto& rec = joints[j];
+            if (!rec) {
+                rec = std::make_unique<JointRecord>();
+                rec->joint = j;
+                rec->life = j->lifetime();
+            }
+            rec->seen = true;
+            Rigidbody* own = j->GetComponent<Rigidbody>();
+            btRigidBody* a = own ? BodyOf(own) : nullptr;
+            btRigidBody* b = j->connectedBody ? BodyOf(j->connectedBody.get()) : nullptr;
+            if (rec->constraint && rec->a == a && rec->b == b) continue;
+            if (rec->constraint) world.removeConstraint(rec->constraint.get());
+            rec->constraint.reset();
+            rec->a = a;
+            rec->b = b;
+            if (!a || (j->connectedBody && !b)) continue;
+            rec->constraint = MakeConstraint(*j, *a, b);
+            if (!rec->constraint) continue;
+            rec->constraint->setUserConstraintPtr(rec.get());
+            if (std::isfinite(j->breakForce))
+                rec->constraint->setBreakingImpulseThreshold(j->breakForce * fixedStep);
+            world.addConstraint(rec->constraint.get(), !j->enableCollision);
+        }
+        for (auto it = joints.begin(); it != joints.end();) {
+            if (it->second->seen) {
+                ++it;
+                continue;
+            }
+            if (it->second->constraint) world.removeConstraint(it->second->constraint.get());
+            it = joints.erase(it);
+        }
+    }
+
+    // The joint frame in each body's own (centre of mass) space.
+    std::unique_ptr<btTypedConstraint> MakeConstraint(Joint& j, btRigidBody& a, btRigidBody* b) {
+        const Transform& t = j.transform();
+        Vector3 anchorWorld = t.TransformPoint(j.anchor);
+        Vector3 axis = glm::length(j.axis) > 1e-6f ? glm::normalize(j.axis) : Vector3(1, 0, 0);
+        Vector3 secondary{0, 1, 0};
+        if (auto* c = dynamic_cast<ConfigurableJoint*>(&j)) secondary = c->secondaryAxis;
+        if (glm::length(glm::cross(axis, secondary)) < 1e-4f)
+            secondary = std::abs(axis.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(0, 0, 1);
+        Vector3 third = glm::normalize(glm::cross(axis, secondary));
+        secondary = glm::cross(third, axis);
+        glm::mat3 basis(axis, secondary, third);
+        Quaternion frameWorld = t.rotation() * glm::quat_cast(basis);
+        btTransform world(B(frameWorld), B(anchorWorld));
+        btTransform inA = a.getWorldTransform().inverse() * world;
+        btTransform inB = b ? b->getWorldTransform().inverse() * world : world;
+        btRigidBody& other = b ? *b : btTypedConstraint::getFixedBody();
+
+        if (dynamic_cast<FixedJoint*>(&j))
+            return std::make_unique<btFixedConstraint>(a, other, inA, inB);
+        if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
+            // Bullet's hinge turns about the frame's z axis.
+            btTransform za = inA * btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
+            btTransform zb = inB * btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
+            auto hinge = std::make_unique<btHingeConstraint>(a, other, za, zb);
+            if (h->useLimits)
+                hinge->setLimit(h->minAngle * Mathf::Deg2Rad, h->maxAngle * Mathf::Deg2Rad);
+            return hinge;
+        }
+        if (auto* c = dynamic_cast<ConfigurableJoint*>(&j)) {
+            auto six = std::make_unique<btGeneric6DofSpring2Constraint>(a, other, inA, inB);
+            auto linear = [&](ConfigurableJointMotion m) -> std::pair<float, float> {
+                if (m == ConfigurableJointMotion::Locked) return {0, 0};
+                if (m == ConfigurableJointMotion::Limited) return {-c->linearLimit, c->linearLimit};
+                return {1, -1};  // lower above upper: free
+            };
+            auto [lx0, lx1] = linear(c->xMotion);
+            auto [ly0, ly1] = linear(c->yMotion);
+            auto [lz0, lz1] = linear(c->zMotion);
+            six->setLinearLowerLimit(btVector3(lx0, ly0, lz0));
+            six->setLinearUpperLimit(btVector3(lx1, ly1, lz1));
+            auto angular = [](ConfigurableJointMotion m, float lo,
+                              float hi) -> std::pair<float, float> {
+                if (m == ConfigurableJointMotion::Locked) return {0, 0};
+                if (m == ConfigurableJointMotion::Limited)
+                    return {lo * Mathf::Deg2Rad, hi * Mathf::Deg2Rad};
+                return {1, -1};
+            };
+            auto [ax0, ax1] = angular(c->angularXMotion, c->lowAngularXLimit, c->highAngularXLimit);
+            auto [ay0, ay1] = angular(c->angularYMotion, -c->angularYLimit, c->angularYLimit);
+            auto [az0, az1] = angular(c->angularZMotion, -c->angularZLimit, c->angularZLimit);
+            six->setAngularLowerLimit(btVector3(ax0, ay0, az0));
+            six->setAngularUpperLimit(btVector3(ax1, ay1, az1));
+            return six;
+        }
+        return nullptr;
+    }
+
+    float fixedStep = 0.02f;
+
+    struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+        const btCollisionObject* ignore = nullptr;
+        int child = -1;
+        RayCallback(const btVector3& from, const btVector3& to)
+            : ClosestRayResultCallback(from, to) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o == ignore) return false;
+            if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            // A ray from inside a shape leaves it without hitting it.
+            if (r.m_hitFraction <= 0) return m_closestHitFraction;
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        }
+    };
+
+    Collider* ColliderOf(const btCollisionObject* o, int child) const {
+        if (!o) return nullptr;
+        if (const btRigidBody* rb = btRigidBody::upcast(o);
+            rb && rb->getUserPointer() && rb->getCollisionShape()->isCompound()) {
+            auto* rec = static_cast<BodyRecord*>(rb->getUserPointer());
+            if (child >= 0 && child < int(rec->children.size()))
+                return rec->children[child]->collider;
+            return rec->children.empty() ? nullptr : rec->children.front()->collider;
+        }
+        auto* rec = static_cast<ColliderRecord*>(o->getUserPointer());
+        return rec ? rec->collider : nullptr;
+    }
+
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                 const Rigidbody* ignoreBody) {
+        float len = glm::length(direction);
+        if (len < 1e-9f || !(maxDistance > 0)) return false;
+        Vector3 d = direction / len;
+        float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+        btVector3 from = B(origin), to = B(origin + d * reach);
+        RayCallback cb(from, to);
+        cb.ignore = ignoreBody ? BodyOf(ignoreBody) : nullptr;
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        world.rayTest(from, to, cb);
+        if (!cb.hasHit()) return false;
+        hit.point = G(cb.m_hitPointWorld);
+        hit.normal = G(cb.m_hitNormalWorld.normalized());
+        hit.distance = cb.m_closestHitFraction * reach;
+        hit.collider = ColliderOf(cb.m_collisionObject, cb.child);
+        return hit.collider != nullptr;
+    }
+
+    void DriveWheels(float dt);
+    void Step(float dt);
+    void PullPoses();
+    void Deliver();
+};
+
+// Effective mass of a body for an impulse along `dir` at `rel` from its centre of mass.
+float InverseMassAlong(const btRigidBody& b, const btVector3& rel, const btVector3& dir) {
+    btVector3 c = rel.cross(dir);
+    btVector3 t = b.getInvInertiaTensorWorld() * c;
+    return b.getInvMass() + dir.dot(t.cross(rel));
+}
+
+void World::DriveWheels(float dt) {
+    struct Contact {
+        WheelCollider* wheel;
+        btRigidBody* body;
+        Rigidbody* owner;
+        btVector3 origin, up;
+        float hitDistance;
+        RaycastHit hit;
+        float load;
+    };
+    struct Impulse {
+        btRigidBody* body;
+        btVector3 push, pushAt, grip, gripAt;
+        btRigidBody* ground;
+        btVector3 point;
+    };
+    std::vector<Contact> contacts;
+    std::vector<Impulse> impulses;
+    std::map<btRigidBody*, int> grounded;
+    for (Component* c : scene->ComponentsInOrder()) {
+        auto* w = dynamic_cast<WheelCollider*>(c);
+        if (!w || !w->isActiveAndEnabled() || w->gameObject().destroyed()) continue;
+        Rigidbody* owner = w->gameObject().GetComponentInParent<Rigidbody>();
+        btRigidBody* body = owner ? BodyOf(owner) : nullptr;
+        const Transform& t = w->transform();
+        Vector3 up = t.up();
+        Vector3 origin = t.TransformPoint(w->center);
+        float travel = std::max(w->suspensionDistance, 0.0f);
+        RaycastHit hit;
+        bool onGround = Raycast(origin, -up, hit, travel + w->radius, owner);
+        float& previous = wheelExtension.try_emplace(w, travel).first->second;
+        w->grounded_ = onGround;
+        if (!onGround) {
+            w->compression_ = 0;
+            w->hit_ = WheelHit{};
+            previous = travel;
+            // Spinning freely: the motor speeds it up, brakes and bearings slow it.
+            float inertia = std::max(0.5f * w->mass * w->radius * w->radius, 1e-3f);
+            float omega = w->rpm_ * Mathf::PI / 30.0f;
+            omega += w->motorTorque / inertia * dt;
+            float slow = (w->brakeTorque / inertia + w->wheelDampingRate) * dt;
+            omega = std::abs(omega) <= slow ? 0.0f : omega - std::copysign(slow, omega);
+            w->rpm_ = omega * 30.0f / Mathf::PI;
+            continue;
+        }
+        float extension = std::clamp(hit.distance - w->radius, 0.0f, travel);
+        w->compression_ = travel - extension;
+        const JointSpring& s = w->suspensionSpring;
+        float rate = (extension - previous) / dt;
+        previous = extension;
+        float load = s.spring * (s.targetPosition * travel - extension) - s.damper * rate;
+        // Bottomed out: the bump stop takes what the spring cannot.
+        if (hit.distance < w->radius) load += s.spring * 10 * (w->radius - hit.distance);
+        load = std::max(load, 0.0f);
+        contacts.push_back({w, body, owner, B(origin), B(up), hit.distance, hit, load});
+        if (body) ++grounded[body];
+    }
+
+    for (Contact& k : contacts) {
+        WheelCollider& w = *k.wheel;
+        const Transform& t = w.transform();
+        btVector3 n = B(k.hit.normal);
+        btVector3 point = B(k.hit.point);
+        Quaternion steer = t.rotation() * AngleAxis(w.steerAngle, kUp);
+        btVector3 forward = B(steer * kForward);
+        forward = (forward - n * forward.dot(n));
+        if (forward.length2() < 1e-8f) forward = B(t.forward());
+        forward.normalize();
+        btVector3 side = n.cross(forward).normalized();
+
+        btRigidBody* ground = nullptr;
+        if (k.hit.collider)
+            if (Rigidbody* gr = k.hit.collider->attachedRigidbody()) ground = BodyOf(gr);
+        btVector3 v(0, 0, 0);
+        btVector3 rel(0, 0, 0);
+        if (k.body) {
+            rel = point - k.body->getCenterOfMassPosition();
+            v = k.body->getVelocityInLocalPoint(rel);
+        }
+        if (ground) v -= ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition());
+        float vLong = v.dot(forward);
+        float vLat = v.dot(side);
+
+        float inertia = std::max(0.5f * w.mass * w.radius * w.radius, 1e-3f);
+        float omega = w.rpm_ * Mathf::PI / 30.0f;
+        float share = k.body ? 1.0f / float(grounded[k.body]) : 1.0f;
+        float longImpulse = 0, latImpulse = 0;
+        bool locked = false, spinning = false;
+        if (k.body) {
+            float kLong = InverseMassAlong(*k.body, rel, forward);
+            float kLat = InverseMassAlong(*k.body, rel, side);
+            float drive = w.motorTorque / w.radius * dt;
+            float stop = -vLong / kLong * share;
+            if (w.brakeTorque > 0) {
+                float brake = w.brakeTorque / w.radius * dt;
+                longImpulse = std::clamp(stop, drive - brake, drive + brake);
+                locked = std::abs(stop) < brake - std::abs(drive);
+            } else {
+                longImpulse = drive;
+            }
+            // Rolling resistance of a loaded tyre.
+            float roll = 0.015f * k.load * dt;
+            longImpulse += std::clamp(stop - longImpulse, -roll, roll);
+            latImpulse = -vLat / kLat * share;
+
+            float gripLong =
+                w.forwardFriction.extremumValue * w.forwardFriction.stiffness * k.load * dt;
+            float gripLat =
+                w.sidewaysFriction.extremumValue * w.sidewaysFriction.stiffness * k.load * dt;
+            float ratio = 0;
+            if (gripLong > 0 && gripLat > 0)
+                ratio = std::sqrt(std::pow(longImpulse / gripLong, 2.0f) +
+                                  std::pow(latImpulse / gripLat, 2.0f));
+            else
+                ratio = (longImpulse != 0 || latImpulse != 0) ? 1e9f : 0;
+            if (ratio > 1) {
+                // Sliding: the tyre gives what its sliding grip allows.
+                float slideLong = w.forwardFriction.asymptoteValue /
+                                  std::max(w.forwardFriction.extremumValue, 1e-6f);
+                float slideLat = w.sidewaysFriction.asymptoteValue /
+                                 std::max(w.sidewaysFriction.extremumValue, 1e-6f);
+                float demanded = longImpulse;
+                longImpulse = longImpulse / ratio * slideLong;
+                latImpulse = latImpulse / ratio * slideLat;
+                spinning =
+                    std::abs(drive) > std::abs(longImpulse) && std::abs(demanded) > std::abs(stop);
+                if (ratio == 1e9f) longImpulse = latImpulse = 0;
+            } else {
+                locked = false;
+            }
+            // Tyre forces act partly at the height of the centre of mass, as on a chassis with
+            // anti-roll bars, so a tall truck leans rather than tips over in every turn.
+            btVector3 at = rel - n * rel.dot(n) * 0.6f;
+            btVector3 push = n * (k.load * dt);
+            btVector3 grip = forward * longImpulse + side * latImpulse;
+            impulses.push_back({k.body, push, rel, grip, at, ground, point});
+        }
+        float rolling = vLong / w.radius;
+        if (locked)
+            omega = 0;
+        else if (spinning)
+            omega += (w.motorTorque - longImpulse / dt * w.radius) / inertia * dt;
+        else
+            omega = rolling;
+        w.rpm_ = omega * 30.0f / Mathf::PI;
+
+        w.hit_.point = G(point);
+        w.hit_.normal = G(n);
+        w.hit_.forwardDir = G(forward);
+        w.hit_.sidewaysDir = G(side);
+        w.hit_.force = k.load;
+        w.hit_.forwardSlip = omega * w.radius - vLong;
+        w.hit_.sidewaysSlip = vLat;
+        w.hit_.collider = k.hit.collider;
+    }
+    // Every wheel worked from the same state of the body; now they all push at once.
+    for (const Impulse& i : impulses) {
+        i.body->applyImpulse(i.push, i.pushAt);
+        i.body->applyImpulse(i.grip, i.gripAt);
+        if (i.ground)
+            i.ground->applyImpulse(-(i.push + i.grip),
+                                   i.point - i.ground->getCenterOfMassPosition());
+    }
+}
+
+void World::Step(float dt) {
+    fixedStep = dt;
+    Sync();
+    DriveWheels(dt);
+    world.stepSimulation(dt, 0, dt);
+    ++steps;
+    for (Component* c : scene->ComponentsInOrder())
+        if (auto* w = dynamic_cast<WheelCollider*>(c))
+            w->spinDegrees_ = std::fmod(w->spinDegrees_ + w->rpm_ * 6 * dt, 360.0f);
+    PullPoses();
+    for (auto& [j, rec] : joints)
+        if (rec->constraint && !rec->constraint->isEnabled()) {
+            // Broken by a force above its breakForce.
+            world.removeConstraint(rec->constraint.get());
+            rec->constraint.reset();
+            j->broken_ = true;
+            j->SetEnabled(false);
+        } else if (auto* h = dynamic_cast<HingeJoint*>(j); h && rec->constraint) {
+            h->angle_ = static_cast<btHingeConstraint*>(rec->constraint.get())->getHingeAngle() *
+                        Mathf::Rad2Deg;
+        }
+    Deliver();
+}
+
+void World::PullPoses() {
+    for (auto& [r, rec] : bodies) {
+        if (r->isKinematic || !rec->body) continue;
+        btTransform pose = rec->body->getWorldTransform() *
+                           btTransform(btQuaternion::getIdentity(), -B(r->centerOfMass));
+        Transform& t = r->transform();
+        t.SetPosition(G(pose.getOrigin()));
+        t.SetRotation(G(pose.getRotation()));
+        rec->writtenPosition = t.position();
+        rec->writtenRotation = t.rotation();
+    }
+    for (auto& [c, rec] : colliders)
+        if (rec->object && rec->owner) {
+            rec->lastPose = ColliderPose(*rec);
+            rec->object->setWorldTransform(rec->lastPose);
+        }
+}
+
+void World::Deliver() {
+    struct Event {
+        Collider* a;
+        Collider* b;
+        std::weak_ptr<Lifetime> la, lb;
+        bool trigger;
+        std::vector<ContactPoint> contacts;  // normals from b toward a
+    };
+    std::vector<Event> events;
+    std::map<PairKey, std::size_t> seen;
+    std::set<PairKey> nowTouching;
+    int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        bool trigger = (m->getBody0()->getCollisionFlags() | m->getBody1()->getCollisionFlags()) &
+                       btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            // Triggers report real overlaps; solid contacts keep counting while they last.
+            if (trigger && pt.getDistance() > 0) continue;
+            Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
+            Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
+            if (!a || !b || a == b) continue;
+            Rigidbody* ra = a->attachedRigidbody();
+            if (ra && ra == b->attachedRigidbody()) continue;
+            long ia = colliders.at(a)->id, ib = colliders.at(b)->id;
+            PairKey key{std::min(ia, ib), std::max(ia, ib)};
+            if (!trigger) nowTouching.insert(key);
+            if (!trigger && (touching.count(key) || pt.getDistance() > 0.005f)) continue;
+            auto [it, added] = seen.try_emplace(key, events.size());
+            if (added) events.push_back({a, b, a->lifetime(), b->lifetime(), bool(trigger), {}});
+            Event& e = events[it->second];
+            bool same = e.a == a;
+            ContactPoint cp{G(pt.getPositionWorldOnB()),
+                            G(pt.m_normalWorldOnB) * (same ? 1.0f : -1.0f), pt.getDistance()};
+            e.contacts.push_back(cp);
+        }
+    }
+    touching = std::move(nowTouching);
+
+    auto send = [](Collider& self, Collider& other, const Event& e, bool flip) {
+        std::vector<GameObject*> targets{&self.gameObject()};
+        Rigidbody* mine = self.attachedRigidbody();
+        if (mine && &mine->gameObject() != &self.gameObject())
+            targets.push_back(&mine->gameObject());
+        Collision collision;
+        collision.collider = &other;
+        collision.rigidbody = other.attachedRigidbody();
+        Vector3 vs = mine ? mine->velocity() : Vector3(0);
+        Vector3 vo = collision.rigidbody ? collision.rigidbody->velocity() : Vector3(0);
+        collision.relativeVelocity = vo - vs;
+        for (ContactPoint cp : e.contacts) {
+            if (flip) cp.normal = -cp.normal;
+            collision.contacts.push_back(cp);
+        }
+        for (GameObject* target : targets) {
+            auto life = target->lifetime();
+            for (std::size_t i = 0; i < target->components().size(); ++i) {
+                Component* c = target->components()[i].get();
+                if (!c->started() || !c->isActiveAndEnabled() || target->destroyed()) continue;
+                if (e.trigger)
+                    c->OnTriggerStay(other);
+                else
+                    c->OnCollisionEnter(collision);
+            }
+        }
+    };
+    for (Event& e : events) {
+        if (e.la.expired() || e.lb.expired()) continue;
+        send(*e.a, *e.b, e, false);
+        if (e.la.expired() || e.lb.expired()) continue;
+        send(*e.b, *e.a, e, true);
+    }
+}
+
+}  // namespace physics_detail
+
+using physics_detail::BodyRecord;
+
+PhysicsWorld::PhysicsWorld() : world_(std::make_unique<physics_detail::World>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::OnSceneLoaded(Scene& scene) {
+    world_->Clear();
+    world_->scene = &scene;
+    world_->steps = 0;
+}
+
+void PhysicsWorld::OnSceneUnloading(Scene&) {
+    world_->Clear();
+    world_->scene = nullptr;
+}
+
+void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
+    auto& w = *world_;
+    for (auto& c : object.components()) {
+        if (auto* j = dynamic_cast<Joint*>(c.get()); j && w.joints.count(j)) {
+            if (w.joints[j]->constraint) w.world.removeConstraint(w.joints[j]->constraint.get());
+            w.joints.erase(j);
+        }
+    }
+    for (auto& c : object.components()) {
+        if (auto* r = dynamic_cast<Rigidbody*>(c.get()); r && w.bodies.count(r)) {
+            w.RemoveBody(*w.bodies[r]);
+            for (auto& [col, rec] : w.colliders)
+                if (rec->body == w.bodies[r].get()) rec->body = nullptr;
+            w.bodies.erase(r);
+        }
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && w.colliders.count(col)) {
+            w.RemoveCollider(*w.colliders[col]);
+            for (auto& [r, b] : w.bodies) std::erase(b->children, w.colliders[col].get());
+            w.colliders.erase(col);
+        }
+        if (auto* wheel = dynamic_cast<WheelCollider*>(c.get())) w.wheelExtension.erase(wheel);
+    }
+}
+
+void PhysicsWorld::PhysicsStep(float fixedDeltaTime) {
+    if (world_->scene) world_->Step(fixedDeltaTime);
+}
+
+void PhysicsWorld::Sync() {
+    world_->Sync();
+}
+
+long PhysicsWorld::steps() const {
+    return world_->steps;
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           const Rigidbody* ignore) {
+    world_->Sync();
+    return world_->Raycast(origin, direction, hit, maxDistance, ignore);
+}
+
+Vector3 PhysicsWorld::gravity() const {
+    return physics_detail::G(world_->world.getGravity());
+}
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+    world_->world.setGravity(physics_detail::B(g));
+    for (auto& [r, rec] : world_->bodies)
+        if (rec->body && !r->useGravity) rec->body->setGravity(btVector3(0, 0, 0));
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    return Engine::HasCurrent() ? Engine::Current().GetSubsystem<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::DumpState(nlohmann::json& state) const {
+    // Positions, turns and speeds of every body to the last bit, folded into one number, so
+    // that two runs of a script can be compared at a glance.
+    std::uint64_t hash = 1469598103934665603ull;
+    auto fold = [&hash](float f) {
+        std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (bits >> (8 * i)) & 0xff;
+            hash *= 1099511628211ull;
+        }
+    };
+    int count = 0;
+    if (world_->scene)
+        for (Component* c : world_->scene->ComponentsInOrder()) {
+            auto* r = dynamic_cast<Rigidbody*>(c);
+            if (!r || !r->body_) continue;
+            ++count;
+            Vector3 p = r->transform().position();
+            Quaternion q = r->transform().rotation();
+            Vector3 v = r->velocity();
+            for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, v.x, v.y, v.z}) fold(f);
+        }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    state["physics"] = {{"steps", world_->steps}, {"bodies", count}, {"hash", text}};
+}
+
+// Rigidbody: its state lives in the Bullet body while there is one.
+
+Rigidbody::~Rigidbody() {
+    if (body_) body_->rigidbody = nullptr, body_->life.reset();
+}
+
+Vector3 Rigidbody::velocity() const {
+    return body_ && body_->body ? physics_detail::G(body_->body->getLinearVelocity()) : velocity_;
+}
+
+void Rigidbody::SetVelocity(Vector3 v) {
+    velocity_ = v;
+    // Frozen axes stay still whatever is asked of them.
+    if (body_ && body_->body)
+        body_->body->setLinearVelocity(physics_detail::B(v) * body_->body->getLinearFactor());
+}
+
+Vector3 Rigidbody::angularVelocity() const {
+    return body_ && body_->body ? physics_detail::G(body_->body->getAngularVelocity())
+                                : angularVelocity_;
+}
+
+void Rigidbody::SetAngularVelocity(Vector3 w) {
+    angularVelocity_ = w;
+    if (body_ && body_->body)
+        body_->body->setAngularVelocity(physics_detail::B(w) * body_->body->getAngularFactor());
+}
+
+void Rigidbody::MovePosition(Vector3 worldPosition) {
+    // The world notices the moved transform before its next step.
+    transform().SetPosition(worldPosition);
+}
+
+Vector3 Rigidbody::worldCenterOfMass() const {
+    return transform().TransformPoint(centerOfMass);
+}
+
+Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
+    return velocity() + glm::cross(angularVelocity(), worldPoint - worldCenterOfMass());
+}
+
+namespace {
+// What a force does over one step, as an impulse.
+Vector3 AsImpulse(const Rigidbody& r, Vector3 f, ForceMode mode) {
+    float dt = Time::fixedDeltaTime();
+    switch (mode) {
+        case ForceMode::Force:
+            return f * dt;
+        case ForceMode::Impulse:
+            return f;
+        case ForceMode::VelocityChange:
+            return f * r.mass;
+        case ForceMode::Acceleration:
+            return f * r.mass * dt;
+    }
+    return f;
+}
+}  // namespace
+
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+    if (!body_ || !body_->body || isKinematic) return;
+    body_->body->applyCentralImpulse(physics_detail::B(AsImpulse(*this, force, mode)));
+}
+
+void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
+    if (!body_ || !body_->body || isKinematic) return;
+    btVector3 rel = physics_detail::B(worldPoint) - body_->body->getCenterOfMassPosition();
+    body_->body->applyImpulse(physics_detail::B(AsImpulse(*this, force, mode)), rel);
+}
+
+void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+    if (!body_ || !body_->body || isKinematic) return;
+    Vector3 t = torque;
+    float dt = Time::fixedDeltaTime();
+    if (mode == ForceMode::Force) t *= dt;
+    if (mode == ForceMode::VelocityChange || mode == ForceMode::Acceleration) {
+        // A change of spin: scaled by the body's inertia about the torque's axis.
+        btVector3 axis = physics_detail::B(t);
+        btVector3 spin = body_->body->getInvInertiaTensorWorld().inverse() * axis;
+        t = physics_detail::G(spin) * (mode == ForceMode::Acceleration ? dt : 1.0f);
+    }
+    body_->body->applyTorqueImpulse(physics_detail::B(t));
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (const GameObject* o = &gameObject(); o; o = o->parent())
+        if (auto* r = o->GetComponent<Rigidbody>(); r && physics_detail::Live(*o)) return r;
+    return nullptr;
+}
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    if (!grounded_) return false;
+    hit = hit_;
+    return true;
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    const Transform& t = transform();
+    float extension = std::max(suspensionDistance, 0.0f) - compression_;
+    position = t.TransformPoint(center) - t.up() * extension;
+    rotation = t.rotation() * Euler(spinDegrees_, steerAngle, 0);
+}
+
+namespace Physics {
+bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->Raycast(origin, direction, hit, maxDistance);
+}
+bool Raycast(Vector3 origin, Vector3 direction, float maxDistance) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance);
+}
+Vector3 gravity() {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->gravity() : Vector3(0, -9.81f, 0);
+}
+void SetGravity(Vector3 g) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
+}
+}  // namespace Physics
+
+}  // namespace platform

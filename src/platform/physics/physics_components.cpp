@@ -1,0 +1,197 @@
+// Scene names and field tables of the physics components.
+#include <string_view>
+
+#include "platform/physics/joints.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/scene/registry.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::pair<std::string_view, RigidbodyConstraints> kConstraintNames[] = {
+    {"FreezePositionX", kFreezePositionX}, {"FreezePositionY", kFreezePositionY},
+    {"FreezePositionZ", kFreezePositionZ}, {"FreezeRotationX", kFreezeRotationX},
+    {"FreezeRotationY", kFreezeRotationY}, {"FreezeRotationZ", kFreezeRotationZ},
+};
+
+// Reads the named members of a small record from a JSON object; unknown keys are refused.
+template <class Record>
+struct Members {
+    std::vector<std::pair<const char*, float Record::*>> floats;
+    void Read(const nlohmann::json& j, Record& out, FieldContext& ctx) const {
+        if (!j.is_object()) ThrowWrongType("an object", j);
+        for (auto& [key, value] : j.items()) {
+            bool known = false;
+            for (auto& [name, member] : floats)
+                if (key == name) {
+                    FieldCodec<float>::Read(value, out.*member, ctx);
+                    known = true;
+                }
+            if (!known) throw FieldError("unknown member '" + key + "'");
+        }
+    }
+    nlohmann::json Write(const Record& r) const {
+        nlohmann::json out = nlohmann::json::object();
+        for (auto& [name, member] : floats) out[name] = r.*member;
+        return out;
+    }
+};
+
+const Members<JointSpring> kSpring{{{"spring", &JointSpring::spring},
+                                    {"damper", &JointSpring::damper},
+                                    {"targetPosition", &JointSpring::targetPosition}}};
+const Members<WheelFrictionCurve> kFriction{
+    {{"extremumValue", &WheelFrictionCurve::extremumValue},
+     {"asymptoteValue", &WheelFrictionCurve::asymptoteValue},
+     {"stiffness", &WheelFrictionCurve::stiffness}}};
+
+template <class T>
+void ColliderFields(ClassBuilder<T>& c) {
+    c.field("isTrigger", &T::isTrigger)
+        .field("center", &T::center)
+        .field("friction", &T::friction)
+        .field("bounciness", &T::bounciness);
+}
+
+template <class T>
+void JointFields(ClassBuilder<T>& c) {
+    c.field("connectedBody", &T::connectedBody)
+        .field("anchor", &T::anchor)
+        .field("axis", &T::axis)
+        .field("breakForce", &T::breakForce)
+        .field("enableCollision", &T::enableCollision);
+}
+
+void DumpRigidbody(const Rigidbody& r, nlohmann::json& out) {
+    out["velocity"] = FieldCodec<Vector3>::Write(r.velocity());
+    out["angularVelocity"] = FieldCodec<Vector3>::Write(r.angularVelocity());
+}
+
+void DumpWheel(const WheelCollider& w, nlohmann::json& out) {
+    out["rpm"] = w.rpm();
+    out["isGrounded"] = w.isGrounded();
+    out["compression"] = w.compression();
+    WheelHit hit;
+    w.GetGroundHit(hit);
+    out["forwardSlip"] = hit.forwardSlip;
+    out["sidewaysSlip"] = hit.sidewaysSlip;
+}
+
+const Registration<Rigidbody> kRigidbody("Rigidbody", [](auto& c) {
+    c.field("mass", &Rigidbody::mass)
+        .field("drag", &Rigidbody::drag)
+        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("isKinematic", &Rigidbody::isKinematic)
+        .field("freezeRotation", &Rigidbody::freezeRotation)
+        .field("constraints", &Rigidbody::constraints)
+        .field("centerOfMass", &Rigidbody::centerOfMass)
+        .method("MovePosition", &Rigidbody::MovePosition)
+        .method("SetVelocity", &Rigidbody::SetVelocity)
+        .method("SetAngularVelocity", &Rigidbody::SetAngularVelocity)
+        .dump(DumpRigidbody);
+});
+
+const Registration<BoxCollider> kBox("BoxCollider", [](auto& c) {
+    ColliderFields(c);
+    c.field("size", &BoxCollider::size);
+});
+
+const Registration<SphereCollider> kSphere("SphereCollider", [](auto& c) {
+    ColliderFields(c);
+    c.field("radius", &SphereCollider::radius);
+});
+
+const Registration<CapsuleCollider> kCapsule("CapsuleCollider", [](auto& c) {
+    ColliderFields(c);
+    c.field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction);
+});
+
+const Registration<MeshCollider> kMesh("MeshCollider", [](auto& c) {
+    ColliderFields(c);
+    c.field("vertices", &MeshCollider::vertices)
+        .field("triangles", &MeshCollider::triangles)
+        .field("convex", &MeshCollider::convex);
+});
+
+const Registration<WheelCollider> kWheel("WheelCollider", [](auto& c) {
+    c.field("center", &WheelCollider::center)
+        .field("radius", &WheelCollider::radius)
+        .field("suspensionDistance", &WheelCollider::suspensionDistance)
+        .field("suspensionSpring", &WheelCollider::suspensionSpring)
+        .field("mass", &WheelCollider::mass)
+        .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .field("forwardFriction", &WheelCollider::forwardFriction)
+        .field("sidewaysFriction", &WheelCollider::sidewaysFriction)
+        .field("steerAngle", &WheelCollider::steerAngle)
+        .field("motorTorque", &WheelCollider::motorTorque)
+        .field("brakeTorque", &WheelCollider::brakeTorque)
+        .dump(DumpWheel);
+});
+
+const Registration<FixedJoint> kFixed("FixedJoint", [](auto& c) { JointFields(c); });
+
+const Registration<HingeJoint> kHinge("HingeJoint", [](auto& c) {
+    JointFields(c);
+    c.field("useLimits", &HingeJoint::useLimits)
+        .field("minAngle", &HingeJoint::minAngle)
+        .field("maxAngle", &HingeJoint::maxAngle);
+});
+
+const Registration<ConfigurableJoint> kConfigurable("ConfigurableJoint", [](auto& c) {
+    JointFields(c);
+    c.field("secondaryAxis", &ConfigurableJoint::secondaryAxis)
+        .field("xMotion", &ConfigurableJoint::xMotion)
+        .field("yMotion", &ConfigurableJoint::yMotion)
+        .field("zMotion", &ConfigurableJoint::zMotion)
+        .field("angularXMotion", &ConfigurableJoint::angularXMotion)
+        .field("angularYMotion", &ConfigurableJoint::angularYMotion)
+        .field("angularZMotion", &ConfigurableJoint::angularZMotion)
+        .field("linearLimit", &ConfigurableJoint::linearLimit)
+        .field("lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit)
+        .field("highAngularXLimit", &ConfigurableJoint::highAngularXLimit)
+        .field("angularYLimit", &ConfigurableJoint::angularYLimit)
+        .field("angularZLimit", &ConfigurableJoint::angularZLimit);
+});
+
+}  // namespace
+
+void FieldCodec<ConstraintFlags>::Read(const nlohmann::json& j, ConstraintFlags& out,
+                                       FieldContext&) {
+    if (!j.is_array()) ThrowWrongType("an array of constraint names", j);
+    out.bits = kConstraintsNone;
+    for (auto& name : j) {
+        if (!name.is_string()) ThrowWrongType("an array of constraint names", j);
+        bool known = false;
+        for (auto& [n, flag] : kConstraintNames)
+            if (name.get<std::string>() == n) out.bits |= flag, known = true;
+        if (!known) throw FieldError("'" + name.get<std::string>() + "' is not a constraint");
+    }
+}
+
+nlohmann::json FieldCodec<ConstraintFlags>::Write(ConstraintFlags flags) {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& [n, flag] : kConstraintNames)
+        if (flags.Has(flag)) out.push_back(n);
+    return out;
+}
+
+void FieldCodec<JointSpring>::Read(const nlohmann::json& j, JointSpring& out, FieldContext& ctx) {
+    kSpring.Read(j, out, ctx);
+}
+nlohmann::json FieldCodec<JointSpring>::Write(const JointSpring& s) {
+    return kSpring.Write(s);
+}
+
+void FieldCodec<WheelFrictionCurve>::Read(const nlohmann::json& j, WheelFrictionCurve& out,
+                                          FieldContext& ctx) {
+    kFriction.Read(j, out, ctx);
+}
+nlohmann::json FieldCodec<WheelFrictionCurve>::Write(const WheelFrictionCurve& f) {
+    return kFriction.Write(f);
+}
+
+}  // namespace platform

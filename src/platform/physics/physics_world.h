@@ -1,0 +1,47 @@
+#pragma once
+// The physics service: one Bullet world for the active scene, stepped at the engine's fixed
+// step. Before each step it brings the world in line with the scene (new, moved, switched-off
+// or destroyed components), drives the wheel colliders, steps once, writes the moved bodies'
+// transforms back, and delivers OnTriggerStay for every overlap with a trigger and
+// OnCollisionEnter for every contact that began, each pair once. The same script gives the
+// same motion on every run.
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+
+namespace platform {
+
+namespace physics_detail {
+struct World;
+}
+
+class PhysicsWorld : public Subsystem {
+  public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    void OnSceneLoaded(Scene& scene) override;
+    void OnSceneUnloading(Scene& scene) override;
+    void OnObjectDestroyed(GameObject& object) override;
+    void PhysicsStep(float fixedDeltaTime) override;
+    void DumpState(nlohmann::json& state) const override;
+
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                 const Rigidbody* ignore = nullptr);
+    Vector3 gravity() const;
+    void SetGravity(Vector3 g);
+    // Brings the world in line with the scene without stepping (before a query).
+    void Sync();
+    // Steps taken since the scene opened.
+    long steps() const;
+
+    // The world of the running engine, or null when it has no physics.
+    static PhysicsWorld* Current();
+
+  private:
+    friend class Rigidbody;
+    std::unique_ptr<physics_detail::World> world_;
+};
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+// The vehicle's controller: once per frame it asks its input operation for the driver's
+// wishes, and in each physics step it eases the pedals and the steering toward them and puts
+// them on the wheels, with the driving aids holding the tyres within their grip.
+//
+// A vehicle carries one controller per way of driving it (keys, mouse, touch); the one that
+// is enabled drives. VehicleSetup chooses it.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/vehicle/drivetrain.h"
+
+namespace platform {
+
+class CarController : public Component {
+  public:
+    Ref<Drivetrain> drivetrain;  // the vehicle's own when not set
+    std::vector<Ref<WheelCollider>> steeredWheels;
+    std::vector<Ref<WheelCollider>> handbrakeWheels;
+    float maxSteerAngle = 32;   // degrees at full lock
+    float steerSpeed = 2;       // of full lock per second
+    float throttleTime = 0.5f;  // seconds from released to full throttle
+    float throttleReleaseTime = 0.25f;
+    float brakeTime = 0.3f;
+    float brakeTorque = 14000;      // N m on each wheel at full brake
+    float handbrakeTorque = 40000;  // N m on each handbrake wheel
+    bool tractionControl = true;
+    bool antiLockBrakes = true;
+    bool stabilityControl = true;
+
+    // The inputs as last asked for.
+    float throttleInput = 0, brakeInput = 0, steerInput = 0, handbrakeInput = 0, clutchInput = 0;
+    bool startEngineInput = false;
+    // What is applied, after easing, in [0, 1] (steering in [-1, 1]).
+    float throttle = 0, brake = 0, steering = 0, handbrake = 0, clutch = 0;
+    // Whether each aid acted in the last physics step.
+    bool TCSActive = false, ABSActive = false, ESPActive = false;
+
+    // The driver's wishes for this frame. The base asks for nothing.
+    virtual void GetInput(float& throttleInput, float& brakeInput, float& steerInput,
+                          float& handbrakeInput, float& clutchInput, bool& startEngineInput,
+                          std::int32_t& targetGear);
+
+    void Awake() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    // Every wheel collider of the vehicle, in hierarchy order.
+    std::vector<WheelCollider*> wheels() const;
+};
+
+// Drives with the arrow keys (Up throttle, Down brake, Left and Right steer, Space handbrake).
+class AxisCarController : public CarController {
+  public:
+    void GetInput(float& throttleInput, float& brakeInput, float& steerInput, float& handbrakeInput,
+                  float& clutchInput, bool& startEngineInput, std::int32_t& targetGear) override;
+};
+
+// Drives with the mouse: its horizontal place steers, the left button is the throttle and
+// the right one the brake.
+class MouseCarController : public CarController {
+  public:
+    void GetInput(float& throttleInput, float& brakeInput, float& steerInput, float& handbrakeInput,
+                  float& clutchInput, bool& startEngineInput, std::int32_t& targetGear) override;
+};
+
+// A part of the vehicle that reads its controller (a dashboard).
+class VehicleInstrument {
+  public:
+    virtual ~VehicleInstrument() = default;
+    virtual void AttachController(CarController& controller) = 0;
+};
+
+// Makes the vehicle drive through one controller class (by registry name): adds it when the
+// vehicle lacks one, enables it, disables every other controller, and hands it to the
+// instruments among the vehicle's children.
+class VehicleSetup : public Component {
+  public:
+    std::string controllerType = "MobileCarController";
+
+    void Awake() override;
+    CarController* activeController() const { return active_.get(); }
+
+  private:
+    Ref<CarController> active_;
+};
+
+}  // namespace platform

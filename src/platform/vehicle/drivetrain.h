@@ -1,0 +1,70 @@
+#pragma once
+// A vehicle's engine, clutch and gearbox, driving its powered wheel colliders. It sits on the
+// vehicle's root object, beside the Rigidbody.
+//
+// Gear indices: below `neutral` are the reverse gears, `neutral` is neutral, above it the
+// forward gears 1, 2, ... `gearRatios` holds one ratio per index (negative for reverse).
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace platform {
+
+// An automatic clutch: it slips while the wheels turn the gearbox slower than the engine
+// wants to run, and locks once they catch up. The driver's pedal opens it further.
+class Clutch {
+  public:
+    // [0, 1]: 0 open, 1 fully engaged.
+    float GetClutchPosition() const { return position_; }
+
+  private:
+    friend class Drivetrain;
+    float position_ = 0;
+};
+
+class Drivetrain : public Component {
+  public:
+    float minRPM = 600;   // idle
+    float maxRPM = 2500;  // the governor cuts fuel here
+    // Full-throttle torque (N m) by engine speed (rpm), in rising rpm.
+    std::vector<Vector2> torqueCurve{{600, 1400}, {1100, 2400}, {1700, 2300}, {2500, 1500}};
+    float engineInertia = 3;        // kg m^2 of the flywheel, for free revving
+    float engineBrakeTorque = 450;  // N m at maxRPM with the throttle closed
+    std::vector<float> gearRatios{-9.5f, 0, 9.5f, 6.8f, 4.9f, 3.5f, 2.5f, 1.8f, 1.3f, 1};
+    std::int32_t neutral = 1;
+    std::int32_t gear = 1;
+    float finalDriveRatio = 4.1f;
+    float efficiency = 0.85f;
+    float shiftTime = 0.6f;        // seconds the clutch stays open while a gear goes in
+    float clutchEngageRPM = 1100;  // engine speed at which a full-throttle launch locks the clutch
+    bool hasClutch = true;
+    std::vector<Ref<WheelCollider>> poweredWheels;
+
+    // State after the last physics step.
+    float rpm = 600;       // engine speed
+    float velo = 0;        // m/s along the vehicle's forward, negative backing up
+    float wheelSpeed = 0;  // m/s at the powered wheels' tread
+    bool changingGear = false;
+
+    Clutch* clutch() { return hasClutch ? &clutch_ : nullptr; }
+    const Clutch* clutch() const { return hasClutch ? &clutch_ : nullptr; }
+    std::int32_t maxGear() const { return static_cast<std::int32_t>(gearRatios.size()) - 1; }
+
+    // Starts a shift to `target`; ignored outside 0 to maxGear(), while a shift runs, or to the
+    // gear already in.
+    void Shift(std::int32_t target);
+    // Full-throttle engine torque at `engineRPM`, from the curve.
+    float TorqueAt(float engineRPM) const;
+    // One physics step: engine speed, clutch and the torque on the powered wheels.
+    void Drive(float throttle, float clutchPedal, float dt);
+
+    void Awake() override;
+
+  private:
+    Clutch clutch_;
+    float shiftLeft_ = 0;
+};
+
+}  // namespace platform
