@@ -147,7 +147,12 @@ int main(int argc, char** argv) {
     float dt = args.dt.value_or(script.value("dt", 1.0f / 60.0f));
     if (!(dt > 0)) Usage("--dt takes a positive frame time");
     Simulator sim(std::move(engine), dt);
-    if (args.trace) sim.trace = [](const std::string& line) { std::fprintf(stdout, "%s\n", line.c_str()); };
+    // Each line as it happens, also through a pipe: a watcher may act on it (or kill us) at once.
+    if (args.trace)
+        sim.trace = [](const std::string& line) {
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
 
     int status = 0;
     try {

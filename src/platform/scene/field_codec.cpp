@@ -25,9 +25,13 @@ void ThrowWrongType(const char* expected, const nlohmann::json& value) {
 
 void FieldCodec<std::int32_t>::Read(const nlohmann::json& j, std::int32_t& out, FieldContext&) {
     if (!j.is_number_integer()) ThrowWrongType("a whole number", j);
+    constexpr auto kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kHigh = std::numeric_limits<std::int32_t>::max();
+    // Above 2^63 an unsigned number would read as a negative one.
+    const bool tooLarge = j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(kHigh);
     auto v = j.get<std::int64_t>();
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw FieldError("number " + std::to_string(v) + " is out of the 32-bit range");
+    if (tooLarge || v < kLow || v > kHigh)
+        throw FieldError("number " + j.dump() + " is out of the 32-bit range");
     out = static_cast<std::int32_t>(v);
 }
 

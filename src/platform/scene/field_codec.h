@@ -167,7 +167,15 @@ struct FieldCodec<E> {
             throw FieldError("'" + j.get<std::string>() + "' is not one of " + all);
         }
         if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
+            // Parsed numbers from 0 up are unsigned; a number built in code is signed.
+            const bool inRange = j.is_number_unsigned()
+                                     ? j.get<std::uint64_t>() < names.size()
+                                     : j.get<std::int64_t>() >= 0 &&
+                                           j.get<std::int64_t>() < std::int64_t(names.size());
+            if (!inRange)
+                throw FieldError("number " + j.dump() + " is not one of 0 to " +
+                                 std::to_string(names.size() - 1));
+            out = static_cast<E>(j.get<std::int64_t>());
             return;
         }
         ThrowWrongType("a member name", j);

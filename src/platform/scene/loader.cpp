@@ -12,6 +12,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr int kMaxNesting = 100;
+
 // Builds objects in two passes: first every object and component, then the fields, so that a
 // reference may name an object that comes later in the file.
 class ObjectBuilder {
@@ -19,8 +21,14 @@ public:
     ObjectBuilder(const std::string& file, Scene& scene, Resources* resources)
         : file_(file), scene_(scene), resources_(resources) {}
 
-    GameObject& Create(const json& def, GameObject* parent, const std::string& where) {
+    GameObject& Create(const json& def, GameObject* parent, const std::string& where,
+                       int depth = 1) {
         if (!def.is_object()) Fail(where, "", "", "an object must be a JSON object");
+        // Objects walk their parents recursively (paths, activation, destruction), so a file
+        // nested without end would crash the game instead of being refused.
+        if (depth > kMaxNesting)
+            Fail(where, "", "",
+                 "objects nest deeper than " + std::to_string(kMaxNesting) + " levels");
         auto nameIt = def.find("name");
         if (nameIt == def.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
             Fail(where, "", "name", "every object needs a non-empty \"name\" string");
@@ -45,7 +53,7 @@ public:
             } else if (key == "children") {
                 if (!value.is_array()) Fail(path, "", key, "expected an array of objects");
                 for (std::size_t i = 0; i < value.size(); ++i)
-                    Create(value[i], &o, path + "/children[" + std::to_string(i) + "]");
+                    Create(value[i], &o, path + "/children[" + std::to_string(i) + "]", depth + 1);
             } else {
                 Fail(path, "", key, "unknown key (an object has name, active, position, rotation, "
                                     "scale, components and children)");
