@@ -390,9 +390,11 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
     qualityLevel_ = frame.qualityLevel;
     BindScreen();
     glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (frame.cameras.empty()) {
+        // No camera: an empty view, as cameras otherwise fill it with their backgrounds.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     const float aspect = static_cast<float>(engine_.screenWidth) /
                          static_cast<float>(std::max(engine_.screenHeight, 1));
     for (const Camera* camera : frame.cameras) {
