@@ -116,12 +116,17 @@ void Parameters(GLenum minFilter) {
 struct GlDevice::Target {
     GLuint fbo = 0, colour = 0, depth = 0;
     int width = 0, height = 0;
+    bool owned = true;
+    // Another frame buffer (the screen's) under a render texture's name; nothing to sample.
+    Target(GLuint borrowedFbo, int w, int h) : fbo(borrowedFbo), width(w), height(h), owned(false) {}
     Target(int w, int h, bool withDepth) : width(w), height(h) {
         glGenFramebuffers(1, &fbo);
         glGenTextures(1, &colour);
         glBindTexture(GL_TEXTURE_2D, colour);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        Parameters(GL_LINEAR);
+        // Blits between images of one size read texel for texel; nearest is exact and cheap.
+        Parameters(GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
         if (withDepth) {
@@ -133,7 +138,7 @@ struct GlDevice::Target {
         }
     }
     ~Target() {
-        if (!GlContextCurrent()) return;
+        if (!owned || !GlContextCurrent()) return;
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &colour);
         if (depth) glDeleteRenderbuffers(1, &depth);
@@ -413,14 +418,12 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
             cameraImage_ = std::make_unique<RenderTexture>(w, h, 24);
             effectOutput_ = std::make_unique<RenderTexture>(w, h, 0);
         }
-        GLuint screenFbo = offscreen_ ? screen_->fbo : 0;
+        // The last effect writes straight onto the screen, saving a full-screen copy.
+        effectOutput_->gpu = std::make_shared<Target>(offscreen_ ? screen_->fbo : 0, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, TargetOf(*cameraImage_).fbo);
         glViewport(0, 0, w, h);
         DrawCamera(*camera, frame, aspect);
         RunImageEffects(*camera, *cameraImage_, *effectOutput_, temporaries_);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, TargetOf(*effectOutput_).fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         BindScreen();
     }
     DrawScreenElements();
