@@ -176,4 +176,25 @@ TEST_F(GlRendererTest, TheGuiPassIsDrawnOverTheView) {
     EXPECT_GT(button, 80 * 40 / 2) << "the button's frame fills its rectangle";
 }
 
+struct GuiLabel : Component {
+    std::string text;
+    void OnGUI() override {
+        GUIStyle big;
+        big.fontSize = 40;
+        GUI::Label({20, 20, 160, 60}, text, big);
+    }
+};
+
+TEST_F(GlRendererTest, GuiTextsHaveTurkishAndCyrillicLetters) {
+    auto& label = engine().CreateObject("Label").AddComponent<GuiLabel>();
+    label.text = "?";
+    RgbImage fallback = Draw();
+    for (const char* letters : {"\xC4\x9F", "\xD0\x96"}) {  // ğ Ж
+        label.text = letters;
+        RgbImage image = Draw();
+        EXPECT_GT(Lit(image, 0, 0, 200, 100), 20) << letters;
+        EXPECT_NE(image.pixels(), fallback.pixels()) << letters << " is drawn as itself";
+    }
+}
+
 }  // namespace

@@ -60,11 +60,6 @@ struct FontAtlas::Baked {
     }
 };
 
-std::filesystem::path DefaultFontPath() {
-    if (const char* font = std::getenv("ROADHAULER_FONT"); font && *font) return font;
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
-
 FontAtlas::FontAtlas(const std::filesystem::path& ttf, Log& log) {
     std::ifstream in(ttf, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});

@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/math/math.h"
+#include "platform/screen/font_file.h"
 #include "platform/screen/screen_elements.h"
 
 namespace platform {
@@ -46,8 +47,5 @@ class FontAtlas {
     std::vector<std::uint8_t> ttf_;
     std::map<int, std::unique_ptr<Baked>> sizes_;
 };
-
-// The font the game's texts are drawn in: DejaVu Sans from the system's fonts.
-std::filesystem::path DefaultFontPath();
 
 }  // namespace platform
