@@ -34,7 +34,8 @@ DesktopGame::DesktopGame(const DesktopOptions& options)
 
 DesktopGame::~DesktopGame() {
     SDL_StopTextInput();
-    engine_.reset();  // GL objects go while the context is still there
+    window_->MakeCurrent();
+    engine_.reset();  // GL objects go while their context is still there
 }
 
 float DesktopGame::NextFrameSeconds() {

@@ -67,4 +67,8 @@ void DesktopWindow::Present() {
     SDL_GL_SwapWindow(window_);
 }
 
+void DesktopWindow::MakeCurrent() {
+    SDL_GL_MakeCurrent(window_, context_);
+}
+
 }  // namespace platform

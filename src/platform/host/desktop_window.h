@@ -28,6 +28,8 @@ class DesktopWindow {
     int width() const;
     int height() const;
     void Present();
+    // Makes this window's context the current one (before its GL objects are let go).
+    void MakeCurrent();
     SDL_Window* sdl() const { return window_; }
 
   private:
