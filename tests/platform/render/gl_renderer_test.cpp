@@ -156,6 +156,22 @@ TEST_F(GlRendererTest, LaterCamerasDrawOverEarlierOnes) {
     EXPECT_EQ(At(image, 135, 50)[0], 0);
 }
 
+TEST_F(GlRendererTest, TextsInTheWorldStandWhereTheirObjectIs) {
+    OpenDocument(kQuads);
+    GameObject& sign = engine().CreateObject("Sign");
+    sign.transform().localPosition = {-2, 0, 0};
+    auto& text = sign.AddComponent<TextMesh>();
+    text.text = "HI";
+    text.fontSize = 40;
+    text.characterSize = 0.3f;
+    text.color = {0, 1, 0, 1};
+    RgbImage image = Draw();
+    int green = 0;
+    for (int y = 30; y < 70; ++y)
+        for (int x = 45; x < 85; ++x) green += At(image, x, y)[1] > 200 && At(image, x, y)[0] < 50;
+    EXPECT_GT(green, 20) << "left of the centre, where x = -2 is";
+}
+
 struct GuiDrawer : Component {
     const Image* image = nullptr;
     void OnGUI() override {
