@@ -118,7 +118,8 @@ struct GlDevice::Target {
     int width = 0, height = 0;
     bool owned = true;
     // Another frame buffer (the screen's) under a render texture's name; nothing to sample.
-    Target(GLuint borrowedFbo, int w, int h) : fbo(borrowedFbo), width(w), height(h), owned(false) {}
+    Target(GLuint borrowedFbo, int w, int h)
+        : fbo(borrowedFbo), width(w), height(h), owned(false) {}
     Target(int w, int h, bool withDepth) : width(w), height(h) {
         glGenFramebuffers(1, &fbo);
         glGenTextures(1, &colour);
@@ -605,7 +606,8 @@ void GlDevice::Blit(RenderTexture& source, RenderTexture& destination, const Mat
     bool blend = false;
     GlProgram* program =
         material ? ProgramFor(material->shader, KeywordsFor(material), &blend) : nullptr;
-    if (material && !program)
+    // Once per shader, not once per frame.
+    if (material && !program && missingShaders_.insert(material->shader).second)
         engine_.log.Warning("Shader '" + material->shader +
                             "' is not available; the image is copied unchanged");
     glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ class GlDevice {
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::map<std::string, std::unique_ptr<Shader>, std::less<>> shaders_;
     std::vector<GlyphQuad> quads_;
+    std::set<std::string, std::less<>> missingShaders_;
     int drawCalls_ = 0;
     int qualityLevel_ = 3;
 };
