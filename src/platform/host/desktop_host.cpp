@@ -1,6 +1,7 @@
 #include "platform/host/desktop_host.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <SDL2/SDL.h>
 
@@ -25,6 +26,10 @@ DesktopGame::DesktopGame(const DesktopOptions& options)
     game.screenHeight = window_->height();
     engine_ = CreateGameEngine(game);
     engine_->log.SetEcho(true);
+    // The game's data folder exists from the start, as on a phone; the screen capture beside
+    // it needs it even when progress is kept in memory.
+    std::error_code ignored;
+    std::filesystem::create_directories(engine_->dataPath, ignored);
     engine_->urlOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
     engine_->subsystems.push_back(std::make_unique<GlRenderer>(*engine_));
     engine_->OpenScene(options.scene.value_or(FirstScene(*engine_)));
