@@ -5,6 +5,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "support/game_test.h"
 
 namespace {
@@ -26,6 +29,12 @@ class DesktopGameTest : public testing::Test {
     void SetUp() override {
         testing_support::ResetSharedValues();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // The game makes its data folder; here it goes under the temporary folder.
+        if (const char* xdg = std::getenv("XDG_DATA_HOME")) savedXdg = xdg;
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        OpenGame();
+    }
+    void OpenGame() {
         DesktopOptions options;
         options.game.contentDir = testing_support::FixturePath("content");
         options.game.prefsPath = ":memory:";
@@ -48,11 +57,23 @@ class DesktopGameTest : public testing::Test {
         e.button.y = y;
         Push(e);
     }
+    void TearDown() override {
+        game.reset();
+        if (savedXdg)
+            setenv("XDG_DATA_HOME", savedXdg->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        std::filesystem::remove_all(data);
+    }
     std::unique_ptr<DesktopGame> game;
     Recorder* recorder = nullptr;
+    std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                 ("roadhauler-desktop-" + std::to_string(::getpid()));
+    std::optional<std::string> savedXdg;
 };
 
 TEST_F(DesktopGameTest, TheMouseIsAFingerAndTheScreenIsTheWindow) {
+    EXPECT_TRUE(std::filesystem::is_directory(game->engine().dataPath));
     EXPECT_TRUE(game->Frame());
     EXPECT_EQ(game->engine().screenWidth, 320);
     EXPECT_EQ(game->engine().screenHeight, 200);
@@ -71,7 +92,7 @@ TEST_F(DesktopGameTest, ClosingTheWindowOrQuittingEndsTheGame) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(game->Frame());
-    SetUp();
+    OpenGame();
     Application::Quit();
     EXPECT_FALSE(game->Frame());
 }
