@@ -1,6 +1,7 @@
 #include "cameras/camera.h"
 
 #include "platform/core/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/registry.h"
 
 namespace cameras {
@@ -11,6 +12,8 @@ void camera::Start() {
     Vector3 angles = transform().eulerAngles();
     x = angles.y;
     y = angles.x;
+    // Physics never turns the camera.
+    if (auto* body = GetComponent<Rigidbody>()) body->freezeRotation = true;
 }
 
 void camera::LateUpdate() {

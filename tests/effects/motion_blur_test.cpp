@@ -33,7 +33,7 @@ class MotionBlurTest : public testing_support::GameTest {
     }
     float Material(const char* name) { return blur->effectMaterial()->GetFloat(name); }
     Vector4 MaterialVector(const char* name) { return blur->effectMaterial()->GetVector(name); }
-    NullBackend& Null() { return static_cast<NullBackend&>(Renderer().backend()); }
+    NullBackend& Null() { return static_cast<NullBackend&>(Rendering().backend()); }
     Mover* mover;
     MotionBlurEdge* blur;
 };

@@ -39,7 +39,7 @@ std::unique_ptr<Engine> MakeEngine(int width, int height) {
 
 void GameTest::SetUp() {
     ResetSharedValues();
-    sim_ = std::make_unique<Simulator>(MakeEngine());
+    sim_ = std::make_unique<Simulator>(MakeEngine(), frameSeconds);
 }
 
 void GameTest::OpenAs(const std::string& file, const std::string& name) {

@@ -22,6 +22,8 @@ std::unique_ptr<platform::Engine> MakeEngine(int width = 1280, int height = 720)
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override;
+    // The simulator's fixed frame time; a test may set it before SetUp runs.
+    float frameSeconds = 1.0f / 60.0f;
     platform::Simulator& sim() { return *sim_; }
     platform::Engine& engine() { return sim_->engine(); }
     void Open(const std::string& scene) { sim_->Open(scene); }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -617,6 +618,10 @@ struct World {
     void Deliver();
 };
 
+// How far a spinning tread may run ahead of the ground, m/s.
+constexpr float kMaxSpinSlip = 8;
+constexpr float kSpinUpSeconds = 0.15f;
+
 // Effective mass of a body for an impulse along `dir` at `rel` from its centre of mass.
 float InverseMassAlong(const btRigidBody& b, const btVector3& rel, const btVector3& dir) {
     btVector3 c = rel.cross(dir);
@@ -707,23 +712,20 @@ void World::DriveWheels(float dt) {
         float vLong = v.dot(forward);
         float vLat = v.dot(side);
 
-        float inertia = std::max(0.5f * w.mass * w.radius * w.radius, 1e-3f);
-        float omega = w.rpm_ * Mathf::PI / 30.0f;
         float share = k.body ? 1.0f / float(grounded[k.body]) : 1.0f;
         float longImpulse = 0, latImpulse = 0;
         bool locked = false, spinning = false;
-        if (k.body) {
+        float excess = 0, gripLimit = 0;
+        // A kinematic body rolls its wheels but takes no push from them.
+        if (k.body && k.body->getInvMass() > 0) {
             float kLong = InverseMassAlong(*k.body, rel, forward);
             float kLat = InverseMassAlong(*k.body, rel, side);
             float drive = w.motorTorque / w.radius * dt;
             float stop = -vLong / kLong * share;
-            if (w.brakeTorque > 0) {
-                float brake = w.brakeTorque / w.radius * dt;
-                longImpulse = std::clamp(stop, drive - brake, drive + brake);
-                locked = std::abs(stop) < brake - std::abs(drive);
-            } else {
-                longImpulse = drive;
-            }
+            float brake = std::max(w.brakeTorque, 0.0f) / w.radius * dt;
+            // What the wheel asks of the road: the drive, held back by the brake up to what
+            // stops the wheel rolling over the ground.
+            longImpulse = brake > 0 ? std::clamp(stop, drive - brake, drive + brake) : drive;
             // Rolling resistance of a loaded tyre.
             float roll = 0.015f * k.load * dt;
             longImpulse += std::clamp(stop - longImpulse, -roll, roll);
@@ -737,22 +739,21 @@ void World::DriveWheels(float dt) {
             if (gripLong > 0 && gripLat > 0)
                 ratio = std::sqrt(std::pow(longImpulse / gripLong, 2.0f) +
                                   std::pow(latImpulse / gripLat, 2.0f));
-            else
-                ratio = (longImpulse != 0 || latImpulse != 0) ? 1e9f : 0;
+            else if (longImpulse != 0 || latImpulse != 0)
+                ratio = std::numeric_limits<float>::infinity();
             if (ratio > 1) {
-                // Sliding: the tyre gives what its sliding grip allows.
+                // Sliding: the tyre gives what its sliding grip allows. A brake stronger than
+                // the drive locks the wheel; otherwise the drive spins it.
                 float slideLong = w.forwardFriction.asymptoteValue /
                                   std::max(w.forwardFriction.extremumValue, 1e-6f);
                 float slideLat = w.sidewaysFriction.asymptoteValue /
                                  std::max(w.sidewaysFriction.extremumValue, 1e-6f);
-                float demanded = longImpulse;
-                longImpulse = longImpulse / ratio * slideLong;
-                latImpulse = latImpulse / ratio * slideLat;
-                spinning =
-                    std::abs(drive) > std::abs(longImpulse) && std::abs(demanded) > std::abs(stop);
-                if (ratio == 1e9f) longImpulse = latImpulse = 0;
-            } else {
-                locked = false;
+                locked = brake > std::abs(drive) && longImpulse * vLong < 0;
+                spinning = !locked && drive != 0;
+                gripLimit = gripLong;
+                longImpulse = std::isfinite(ratio) ? longImpulse / ratio * slideLong : 0;
+                latImpulse = std::isfinite(ratio) ? latImpulse / ratio * slideLat : 0;
+                excess = std::max(std::abs(drive) - std::abs(longImpulse), 0.0f);
             }
             // Tyre forces act partly at the height of the centre of mass, as on a chassis with
             // anti-roll bars, so a tall truck leans rather than tips over in every turn.
@@ -761,13 +762,19 @@ void World::DriveWheels(float dt) {
             btVector3 grip = forward * longImpulse + side * latImpulse;
             impulses.push_back({k.body, push, rel, grip, at, ground, point});
         }
-        float rolling = vLong / w.radius;
-        if (locked)
-            omega = 0;
-        else if (spinning)
-            omega += (w.motorTorque - longImpulse / dt * w.radius) / inertia * dt;
-        else
-            omega = rolling;
+        // The tread's speed over the ground: none while the tyre holds, the whole road speed
+        // when the brake locks it, and when the drive exceeds the grip, more the more it does
+        // (up to kMaxSpinSlip), reached over kSpinUpSeconds as the wheel and engine spin up.
+        if (locked) {
+            w.treadSlip_ = -vLong;
+        } else {
+            float target = spinning
+                               ? std::copysign(kMaxSpinSlip * excess / (excess + gripLimit + 1e-6f),
+                                               w.motorTorque)
+                               : 0.0f;
+            w.treadSlip_ += (target - w.treadSlip_) * std::min(1.0f, dt / kSpinUpSeconds);
+        }
+        float omega = (vLong + w.treadSlip_) / w.radius;
         w.rpm_ = omega * 30.0f / Mathf::PI;
 
         w.hit_.point = G(point);
@@ -775,7 +782,7 @@ void World::DriveWheels(float dt) {
         w.hit_.forwardDir = G(forward);
         w.hit_.sidewaysDir = G(side);
         w.hit_.force = k.load;
-        w.hit_.forwardSlip = omega * w.radius - vLong;
+        w.hit_.forwardSlip = w.treadSlip_;
         w.hit_.sidewaysSlip = vLat;
         w.hit_.collider = k.hit.collider;
     }

@@ -72,6 +72,7 @@ class WheelCollider : public Component {
     friend struct physics_detail::World;
     float rpm_ = 0;
     float spinDegrees_ = 0;
+    float treadSlip_ = 0;  // m/s, tread ahead of the ground
     float compression_ = 0;
     bool grounded_ = false;
     WheelHit hit_;

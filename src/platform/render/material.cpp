@@ -115,14 +115,15 @@ void ReadSlot(const json& j, TextureSlot& slot, FieldContext& ctx) {
     }
 }
 
-// A material that an earlier renderer of the scene (or an earlier slot of this one) defined.
+// A material that an earlier renderer of the scene (or an earlier slot of this one) defined;
+// renderers that have since made their own copies still lead to it.
 std::shared_ptr<Material> DefinedMaterial(const std::string& name, const FieldContext& ctx) {
     std::shared_ptr<Material> found;
     auto search = [&](const GameObject& o) {
         for (auto& c : o.components())
             if (auto* r = dynamic_cast<const MeshRenderer*>(c.get()))
-                for (auto& m : r->sharedMaterials)
-                    if (!found && m && m->name == name) found = m;
+                for (std::size_t i = 0; i < r->sharedMaterials.size() && !found; ++i)
+                    if (auto m = r->SharedSource(i); m && m->name == name) found = m;
     };
     if (ctx.scene) ctx.scene->ForEachObject(search);
     return found;

@@ -82,7 +82,7 @@ void RenderSystem::DumpState(nlohmann::json& state) const {
     state["render"] = std::move(render);
 }
 
-RenderSystem& Renderer() {
+RenderSystem& Rendering() {
     auto* r = Engine::Current().GetSubsystem<RenderSystem>();
     if (!r) throw std::logic_error("the engine runs without a render service");
     return *r;
@@ -90,38 +90,38 @@ RenderSystem& Renderer() {
 
 namespace Shader {
 void SetGlobalFloat(std::string_view name, float value) {
-    Renderer().globals.SetFloat(name, value);
+    Rendering().globals.SetFloat(name, value);
 }
 float GetGlobalFloat(std::string_view name) {
-    return Renderer().globals.GetFloat(name);
+    return Rendering().globals.GetFloat(name);
 }
 void SetGlobalVector(std::string_view name, Vector4 value) {
-    Renderer().globals.SetVector(name, value);
+    Rendering().globals.SetVector(name, value);
 }
 Vector4 GetGlobalVector(std::string_view name) {
-    return Renderer().globals.GetVector(name);
+    return Rendering().globals.GetVector(name);
 }
 void EnableKeyword(std::string_view keyword) {
-    Renderer().globals.EnableKeyword(keyword);
+    Rendering().globals.EnableKeyword(keyword);
 }
 void DisableKeyword(std::string_view keyword) {
-    Renderer().globals.DisableKeyword(keyword);
+    Rendering().globals.DisableKeyword(keyword);
 }
 bool IsKeywordEnabled(std::string_view keyword) {
-    return Renderer().globals.IsKeywordEnabled(keyword);
+    return Rendering().globals.IsKeywordEnabled(keyword);
 }
 }  // namespace Shader
 
 namespace QualitySettings {
 int GetQualityLevel() {
-    return Renderer().qualityLevel;
+    return Rendering().qualityLevel;
 }
 void SetQualityLevel(int level) {
-    RenderSystem& r = Renderer();
+    RenderSystem& r = Rendering();
     r.qualityLevel = Mathf::Clamp(level, 0, static_cast<int>(r.qualityNames.size()) - 1);
 }
 const std::vector<std::string>& names() {
-    return Renderer().qualityNames;
+    return Rendering().qualityNames;
 }
 }  // namespace QualitySettings
 

@@ -88,7 +88,7 @@ class RenderSystem : public Subsystem {
 };
 
 // The engine's render service; throws std::logic_error when the engine runs without one.
-RenderSystem& Renderer();
+RenderSystem& Rendering();
 
 namespace Shader {
 void SetGlobalFloat(std::string_view name, float value);

@@ -23,26 +23,26 @@ namespace Graphics {
 void Blit(RenderTexture& source, RenderTexture& destination) {
     destination.lastSource = source.serial();
     destination.lastMaterial.clear();
-    Renderer().backend().Blit(source, destination, nullptr);
+    Rendering().backend().Blit(source, destination, nullptr);
 }
 void Blit(RenderTexture& source, RenderTexture& destination, Material& material) {
     destination.lastSource = source.serial();
     destination.lastMaterial = material.shader;
-    Renderer().backend().Blit(source, destination, &material);
+    Rendering().backend().Blit(source, destination, &material);
 }
 }  // namespace Graphics
 
 namespace SystemInfo {
 bool supportsImageEffects() {
-    return Renderer().backend().SupportsImageEffects();
+    return Rendering().backend().SupportsImageEffects();
 }
 bool supportsRenderTextures() {
-    return Renderer().backend().SupportsImageEffects();
+    return Rendering().backend().SupportsImageEffects();
 }
 }  // namespace SystemInfo
 
 bool IsShaderSupported(std::string_view shader) {
-    return Renderer().backend().SupportsShader(shader);
+    return Rendering().backend().SupportsShader(shader);
 }
 
 }  // namespace platform

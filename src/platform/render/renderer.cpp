@@ -1,7 +1,5 @@
 #include "platform/render/renderer.h"
 
-#include <algorithm>
-
 #include "platform/scene/registry.h"
 
 namespace platform {
@@ -15,9 +13,20 @@ void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     sharedMaterials[0] = std::move(material);
 }
 
+const MeshRenderer::Instance* MeshRenderer::FindInstance(std::size_t index) const {
+    if (index >= sharedMaterials.size() || !sharedMaterials[index]) return nullptr;
+    for (const Instance& i : own_)
+        if (i.copy == sharedMaterials[index]) return &i;
+    return nullptr;
+}
+
 bool MeshRenderer::IsOwnInstance(std::size_t index) const {
-    if (index >= sharedMaterials.size() || !sharedMaterials[index]) return false;
-    return std::find(own_.begin(), own_.end(), sharedMaterials[index]) != own_.end();
+    return FindInstance(index) != nullptr;
+}
+
+std::shared_ptr<Material> MeshRenderer::SharedSource(std::size_t index) const {
+    if (const Instance* i = FindInstance(index)) return i->source;
+    return index < sharedMaterials.size() ? sharedMaterials[index] : nullptr;
 }
 
 Material* MeshRenderer::Own(std::size_t index) {
@@ -26,8 +35,8 @@ Material* MeshRenderer::Own(std::size_t index) {
     if (!IsOwnInstance(index)) {
         auto copy = std::make_shared<Material>(*slot);
         copy->name += " (Instance)";
+        own_.push_back({copy, slot});
         slot = std::move(copy);
-        own_.push_back(slot);
     }
     return slot.get();
 }

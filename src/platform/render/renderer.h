@@ -25,11 +25,17 @@ class MeshRenderer : public Component {
     std::vector<Material*> materials();
     // Whether slot `index` already holds this renderer's own instance.
     bool IsOwnInstance(std::size_t index) const;
+    // The shared material behind slot `index`: the one its own instance was copied from, or the
+    // slot's own material when it is still shared.
+    std::shared_ptr<Material> SharedSource(std::size_t index) const;
 
   private:
     Material* Own(std::size_t index);
-    // Held, so that a replaced instance's address is never taken for a new one's.
-    std::vector<std::shared_ptr<Material>> own_;
+    struct Instance {
+        std::shared_ptr<Material> copy, source;
+    };
+    const Instance* FindInstance(std::size_t index) const;
+    std::vector<Instance> own_;
 };
 
 }  // namespace platform

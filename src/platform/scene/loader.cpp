@@ -230,6 +230,7 @@ json DumpObject(const GameObject& object) {
                 {"activeInHierarchy", object.activeInHierarchy()},
                 {"position", FieldCodec<Vector3>::Write(t.position())},
                 {"rotation", FieldCodec<Vector3>::Write(t.eulerAngles())},
+                {"localRotation", FieldCodec<Vector3>::Write(t.localEulerAngles())},
                 {"scale", FieldCodec<Vector3>::Write(t.localScale)}};
     json components = json::array();
     for (auto& c : object.components()) components.push_back(DumpComponent(*c));

@@ -29,13 +29,13 @@ class Drivetrain : public Component {
     float minRPM = 600;   // idle
     float maxRPM = 2500;  // the governor cuts fuel here
     // Full-throttle torque (N m) by engine speed (rpm), in rising rpm.
-    std::vector<Vector2> torqueCurve{{600, 1400}, {1100, 2400}, {1700, 2300}, {2500, 1500}};
+    std::vector<Vector2> torqueCurve{{600, 700}, {1100, 1200}, {1700, 1150}, {2500, 800}};
     float engineInertia = 3;        // kg m^2 of the flywheel, for free revving
     float engineBrakeTorque = 450;  // N m at maxRPM with the throttle closed
-    std::vector<float> gearRatios{-9.5f, 0, 9.5f, 6.8f, 4.9f, 3.5f, 2.5f, 1.8f, 1.3f, 1};
+    std::vector<float> gearRatios{-6, 0, 6, 4.2f, 3, 2.1f, 1.5f, 1.1f, 0.85f};
     std::int32_t neutral = 1;
     std::int32_t gear = 1;
-    float finalDriveRatio = 4.1f;
+    float finalDriveRatio = 3.2f;
     float efficiency = 0.85f;
     float shiftTime = 0.6f;        // seconds the clutch stays open while a gear goes in
     float clutchEngageRPM = 1100;  // engine speed at which a full-throttle launch locks the clutch

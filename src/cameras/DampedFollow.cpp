@@ -1,0 +1,36 @@
+#include "cameras/DampedFollow.h"
+
+#include "platform/core/engine.h"
+
+namespace cameras {
+
+using namespace platform;
+
+void DampedFollow::Start() {
+    lookAtVector = Vector3(0, lookAtHeight, 0);
+}
+
+void DampedFollow::LateUpdate() {
+    if (!target || !parentRigidbody) return;
+    const float dt = Time::deltaTime();
+    const Vector3 targetPosition = target->position();
+    wantedHeight = targetPosition.y + height;
+    currentHeight = transform().position().y;
+    wantedRotationAngle = target->eulerAngles().y;
+    currentRotationAngle = transform().eulerAngles().y;
+    currentRotationAngle = Mathf::SmoothDampAngle(currentRotationAngle, wantedRotationAngle,
+                                                  yVelocity, rotationSnapTime, dt);
+    currentHeight = Mathf::Lerp(currentHeight, wantedHeight, heightDamping * dt);
+    wantedPosition = Vector3(targetPosition.x, currentHeight, targetPosition.z);
+    // The distance goes through the angle form of the damping too, so a change of more than
+    // 180 units is approached the other way round.
+    usedDistance = Mathf::SmoothDampAngle(
+        usedDistance, distance + glm::length(parentRigidbody->velocity()) * distanceMultiplier,
+        zVelocity, distanceSnapTime, dt);
+    wantedPosition =
+        wantedPosition + Euler(0, currentRotationAngle, 0) * Vector3(0, 0, -usedDistance);
+    transform().SetPosition(wantedPosition);
+    transform().LookAt(targetPosition + lookAtVector);
+}
+
+}  // namespace cameras
