@@ -11,10 +11,13 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SimulatorRender, ScreenshotOfTheLastFrame) {
-    fs::path png = fs::temp_directory_path() / ("roadhauler-sim-shot-" + std::to_string(::getpid()) + ".png");
-    std::string command = "SDL_VIDEODRIVER=offscreen " + std::string(ROADHAULER_SIM) +
-                          " --scene level_1 --screen 640x360 --frames 3 --prefs :memory: --out /dev/null"
-                          " --screenshot " + png.string();
+    fs::path png =
+        fs::temp_directory_path() / ("roadhauler-sim-shot-" + std::to_string(::getpid()) + ".png");
+    std::string command =
+        "SDL_VIDEODRIVER=offscreen " + std::string(ROADHAULER_SIM) +
+        " --scene level_1 --screen 640x360 --frames 3 --prefs :memory: --out /dev/null"
+        " --screenshot " +
+        png.string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     int w = 0, h = 0, channels = 0;
     ASSERT_TRUE(stbi_info(png.c_str(), &w, &h, &channels));
