@@ -25,7 +25,11 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
+#ifdef MAIN_TEXTURE
     vec4 albedo = texture(_MainTex, vUv) * _Color;
+#else
+    vec4 albedo = _Color;
+#endif
     vec3 n = normalize(vNormal);
     float lambert = max(dot(n, -uLightDirection), 0.0);
     fragColor = vec4(albedo.rgb * (uAmbient + uLightColor * lambert), albedo.a);

@@ -5,6 +5,7 @@
 
 #include "platform/gui/gui.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
 #include "support/game_test.h"
@@ -141,6 +142,22 @@ TEST_F(GlRendererTest, TheWorldIsSeenTheRightWayRound) {
     EXPECT_NEAR(At(image, 100, 50)[2], 128, 1) << "the camera's background between them";
     // Turned away from the camera: its back face is not drawn.
     EXPECT_EQ(At(image, 65, 50)[0], 0);
+}
+
+TEST_F(GlRendererTest, MaterialImagesAreSampledWithTheirOffsetAndScale) {
+    OpenDocument(kQuads);
+    // Left half green, right half blue; shifted by half, the quad shows the blue half first.
+    static const Image halves{"halves", 2, 1, {0, 255, 0, 255, 0, 0, 255, 255}};
+    auto* renderer = Object("Right").GetComponent<MeshRenderer>();
+    Material* m = renderer->material();
+    m->SetVector("_Color", {1, 1, 1, 1});
+    m->SetTexture("_MainTex", &halves);
+    RgbImage plain = Draw();
+    EXPECT_GT(At(plain, 130, 50)[1], 100) << "left part green";
+    EXPECT_GT(At(plain, 140, 50)[2], 100) << "right part blue";
+    m->SetTextureOffset("_MainTex", {0.5f, 0});
+    RgbImage shifted = Draw();
+    EXPECT_GT(At(shifted, 130, 50)[2], 100);
 }
 
 TEST_F(GlRendererTest, LaterCamerasDrawOverEarlierOnes) {

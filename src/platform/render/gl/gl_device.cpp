@@ -88,6 +88,8 @@ void main() { fragColor = texture(_MainTex, vUv); }
 )";
 
 constexpr const char* kDefaultShader = "Diffuse";
+// Defined for materials that have an image in "_MainTex".
+constexpr const char* kMainTextureKeyword = "MAIN_TEXTURE";
 constexpr Color kAmbient{0.42f, 0.44f, 0.5f, 1};
 
 // A shader's name as a path below the shader folder, or empty for one that would leave it.
@@ -469,6 +471,8 @@ void GlDevice::DrawCamera(const Camera& camera, const RenderFrame& frame, float 
             if (!m) continue;
             auto [first, count] = mesh.subMeshes[std::min(i, mesh.subMeshes.size() - 1)];
             std::vector<std::string> keywords = KeywordsFor(m);
+            // Sampling costs much in software; materials without a main image skip it.
+            if (m->GetTexture("_MainTex")) keywords.push_back(kMainTextureKeyword);
             GlProgram* program = ProgramFor(m->shader, keywords);
             if (!program) program = ProgramFor(kDefaultShader, keywords);
             if (!program) continue;
