@@ -35,6 +35,8 @@ const std::vector<Figure> kFigures = {
     {"loading level_1", "SceneLoad/level_1", "", 20e-3},
     {"headless frame of level_1", "HeadlessFrame/level_1", "", 200e-6},
     {"headless frame of main_menu", "HeadlessFrame/main_menu", "", 30e-6},
+    {"start-up to first drawn frame", "StartUp", "", 300e-3},
+    {"rendered frame of level_1, 1280 x 720", "RenderedFrame", "", 1.0 / 60},
 };
 
 // Collects every repetition while the console reporter shows progress; the median is taken

@@ -11,8 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/host/command_line.h"
+#include "platform/host/desktop_window.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "platform/os/files.h"
+#include "platform/render/gl/gl_renderer.h"
 #include "platform/scene/loader.h"
 
 namespace {
@@ -24,15 +28,18 @@ constexpr const char* kUsage =
     "usage: roadhauler-sim [--script FILE|-] [--scene NAME] [--content DIR] [--scenes DIR]\n"
     "                      [--screen WxH] [--platform android|iphone|windows-editor|desktop]\n"
     "                      [--prefs FILE|:memory:] [--dt SECONDS] [--frames N] [--seconds S]\n"
-    "                      [--ads recording|house] [--out FILE] [--trace]\n";
+    "                      [--ads recording|house] [--out FILE] [--trace] [--render]\n"
+    "                      [--screenshot FILE.png]\n";
 
 struct Args {
-    std::optional<std::string> script, scene, content, scenes, prefs, out, platform, ads;
+    std::optional<std::string> script, scene, content, scenes, prefs, out, platform, ads,
+        screenshot;
     std::optional<std::pair<int, int>> screen;
     std::optional<float> dt;
     std::optional<int> frames;
     std::optional<double> seconds;
     bool trace = false;
+    bool render = false;  // draw every frame with OpenGL in a hidden window
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
@@ -42,19 +49,15 @@ struct Args {
 
 template <class T>
 T Number(std::string_view text, const char* option) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        Usage(std::string(option) + " takes a number, not '" + std::string(text) + "'");
-    return value;
+    auto value = ParseNumber<T>(text);
+    if (!value) Usage(std::string(option) + " takes a number, not '" + std::string(text) + "'");
+    return *value;
 }
 
 std::pair<int, int> ParseScreen(std::string_view text) {
-    auto x = text.find('x');
-    if (x == std::string_view::npos) Usage("--screen takes WIDTHxHEIGHT, as 1280x720");
-    int w = Number<int>(text.substr(0, x), "--screen"), h = Number<int>(text.substr(x + 1), "--screen");
-    if (w <= 0 || h <= 0) Usage("--screen takes a positive size");
-    return {w, h};
+    auto size = ParseScreenSize(text);
+    if (!size) Usage("--screen takes a positive WIDTHxHEIGHT, as 1280x720");
+    return *size;
 }
 
 Args ParseArgs(int argc, char** argv) {
@@ -78,6 +81,8 @@ Args ParseArgs(int argc, char** argv) {
         else if (arg == "--frames") a.frames = Number<int>(value(), "--frames");
         else if (arg == "--seconds") a.seconds = Number<double>(value(), "--seconds");
         else if (arg == "--trace") a.trace = true;
+        else if (arg == "--render") a.render = true;
+        else if (arg == "--screenshot") a.screenshot = value(), a.render = true;
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -147,6 +152,18 @@ int main(int argc, char** argv) {
         if (!overrides->is_object()) Usage("the script's \"settings\" is an object");
         for (auto& [key, value] : overrides->items()) engine->settings["settings"][key] = value;
     }
+    // Drawing needs a GL context; under SDL_VIDEODRIVER=offscreen no display is needed.
+    std::unique_ptr<DesktopWindow> window;
+    if (args.render) {
+        try {
+            window = std::make_unique<DesktopWindow>(
+                WindowOptions{"roadhauler-sim", 64, 64, false, true});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
+            return 2;
+        }
+        engine->subsystems.push_back(std::make_unique<GlRenderer>(*engine, true));
+    }
     float dt = args.dt.value_or(script.value("dt", 1.0f / 60.0f));
     if (!(dt > 0)) Usage("--dt takes a positive frame time");
     Simulator sim(std::move(engine), dt);
@@ -175,6 +192,18 @@ int main(int argc, char** argv) {
     for (auto& error : sim.engine().contentErrors) {
         std::fprintf(stderr, "roadhauler-sim: %s\n", error.c_str());
         status = 2;
+    }
+
+    if (args.screenshot) {
+        // The last frame as drawn; replaces an older picture of the same name.
+        Engine& e = sim.engine();
+        RgbImage image(e.screenWidth, e.screenHeight);
+        image.ReadPixels({0, 0, float(e.screenWidth), float(e.screenHeight)}, 0, 0);
+        std::filesystem::remove(*args.screenshot);
+        if (std::string error = WriteNewFile(*args.screenshot, image.EncodeToPNG()); !error.empty()) {
+            std::fprintf(stderr, "roadhauler-sim: %s\n", error.c_str());
+            status = 2;
+        }
     }
 
     json out = sim.State();

@@ -1,13 +1,14 @@
 #include "support/game_test.h"
 
-#include "driving/elfreni.h"
+#include <fstream>
+
 #include "ads/debe.h"
 #include "ads/r_reklamiste.h"
+#include "driving/elfreni.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "menus/LoadLevelButton.h"
 #include "menus/LoadLevelButton1.h"
-#include <fstream>
 
 #include "platform/host/game_setup.h"
 #include "platform/scene/loader.h"
