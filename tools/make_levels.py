@@ -107,9 +107,8 @@ def obj(name, position, components=(), children=(), rotation=None, scale=None, a
 
 
 COLOURS = {"Steel": [0.6, 0.62, 0.65, 1], "BarStripes": [0.9, 0.15, 0.1, 1], "Concrete": [0.55, 0.55, 0.5, 1],
-           "Warning": [1, 0.55, 0.05, 1], "TruckPaint": [0.1, 0.3, 0.75, 1], "Glass": [0.2, 0.25, 0.3, 1],
-           "Rubber": [0.08, 0.08, 0.08, 1], "Crate": [0.6, 0.42, 0.2, 1], "TrailerPaint": [0.85, 0.85, 0.8, 1],
-           "ZoneMarking": [0.1, 0.8, 0.2, 1], "Asphalt": [0.22, 0.23, 0.24, 1]}
+           "Forbidden": [0.8, 0.12, 0.1, 1], "Tyre": [0.08, 0.08, 0.08, 1], "TrailerPaint": [0.85, 0.85, 0.8, 1],
+           "Zone": [1, 0.82, 0.1, 1]}
 
 
 def cube(material):
@@ -125,20 +124,9 @@ def model(name, centre, size, material, mesh="Cube"):
     return obj(name, centre, parts, scale=size)
 
 
-def add_models(by_name):
-    truck = by_name["Truck"]
-    truck["children"] += [model("BodyModel", (0, 0.9, 0), (2.4, 1, 8), "TruckPaint"),
-                          model("CabModel", (0, 2.1, 3), (2.4, 1.4, 2), "Glass")]
-    for child in truck["children"]:
-        if child["name"].startswith("Tyre"):
-            child["children"] = [model("Rubber", (0, 0, 0), (0.4, 1, 1), "Rubber")]
-    by_name["Cargo"]["children"] = [model("CrateModel", (0, 0, 0), (1.8, 1.2, 3), "Crate")]
-    by_name["Terrain"]["children"] = [model("Ground", (0, 0.5, 0), (40, 1, 40), "Asphalt", mesh="Plane")]
-
-
 def block(name, x, z, w, l, h, material, y=0.0):
     return obj(name, (x, y + h / 2, z), [{"type": "BoxCollider", "size": [w, h, l]}],
-               [model("Model", (0, 0, 0), (w, h, l), material)])
+               [model("Block", (0, 0, 0), (w, h, l), material)])
 
 
 def barrier(i, x, z, up, down):
@@ -188,7 +176,7 @@ def trailer(x, z):
             wheels.append(wheel(n, wx, 0.7, wz))
             tyres.append(obj(f"Tyre{axle}{side}", (wx, 0.7, wz), [
                 {"type": "wheelnew", "CorrespondingCollider": f"#Trailer/{n}", "SlipPrefab": "SlipMark",
-                 "acoplado": True}], [model("Rubber", (0, 0, 0), (0.4, 1, 1), "Rubber")]))
+                 "acoplado": True}], [model("Rim", (0, 0, 0), (0.45, 1, 1), "Tyre")]))
     return obj("Trailer", (x, 0, z - 3.8), [
         {"type": "Rigidbody", "mass": 5000, "angularDrag": 0.5, "centerOfMass": [0, 1.2, 0]},
         {"type": "BoxCollider", "center": [0, 2.8, 0], "size": [2.4, 0.8, 10]},
@@ -214,7 +202,6 @@ def level(n, spec, base, scenery):
     if spec.get("yaw"):
         truck["rotation"] = [0, spec["yaw"], 0]
     cargo = by_name["Cargo"]
-    add_models(by_name)
     objects.remove(by_name["Barrier"])
     extra = []
     if "trailer" in spec:
@@ -229,9 +216,9 @@ def level(n, spec, base, scenery):
         cargo["position"] = [sx, 2.55, sz - 1.2]
     wx, wz, ww, wl = spec["win"]
     extra.append(obj("WinPoint", (wx, 1.5, wz), [{"type": "BoxCollider", "isTrigger": True, "size": [ww, 3, wl]}],
-                     [model("Marking", (0, -1.49, 0), (ww, 0.02, wl), "ZoneMarking")]))
+                     [model("ParkingZone", (0, -1.47, 0), (ww, 0.06, wl), "Zone")]))
     for (x, z, w, l, h) in spec.get("yasak", []):
-        extra.append(block("yasak", x, z, w, l, h, "Warning"))
+        extra.append(block("yasak", x, z, w, l, h, "Forbidden"))
     for (x, z, w, l, h) in spec.get("walls", []):
         extra.append(block("Wall", x, z, w, l, h, "Concrete"))
     for i, b in enumerate(spec.get("barriers", [])):

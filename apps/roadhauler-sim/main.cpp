@@ -4,14 +4,19 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/host/command_line.h"
+#include "platform/host/desktop_window.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "platform/os/files.h"
+#include "platform/render/gl/gl_renderer.h"
 #include "platform/scene/loader.h"
 
 namespace {
@@ -23,15 +28,18 @@ constexpr const char* kUsage =
     "usage: roadhauler-sim [--script FILE|-] [--scene NAME] [--content DIR] [--scenes DIR]\n"
     "                      [--screen WxH] [--platform android|iphone|windows-editor|desktop]\n"
     "                      [--prefs FILE|:memory:] [--dt SECONDS] [--frames N] [--seconds S]\n"
-    "                      [--ads recording|house] [--out FILE] [--trace]\n";
+    "                      [--ads recording|house] [--out FILE] [--trace] [--render]\n"
+    "                      [--screenshot FILE.png]\n";
 
 struct Args {
-    std::optional<std::string> script, scene, content, scenes, prefs, out, platform, ads;
+    std::optional<std::string> script, scene, content, scenes, prefs, out, platform, ads,
+        screenshot;
     std::optional<std::pair<int, int>> screen;
     std::optional<float> dt;
     std::optional<int> frames;
     std::optional<double> seconds;
     bool trace = false;
+    bool render = false;  // draw every frame with OpenGL in a hidden window
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
@@ -41,19 +49,15 @@ struct Args {
 
 template <class T>
 T Number(std::string_view text, const char* option) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        Usage(std::string(option) + " takes a number, not '" + std::string(text) + "'");
-    return value;
+    auto value = ParseNumber<T>(text);
+    if (!value) Usage(std::string(option) + " takes a number, not '" + std::string(text) + "'");
+    return *value;
 }
 
 std::pair<int, int> ParseScreen(std::string_view text) {
-    auto x = text.find('x');
-    if (x == std::string_view::npos) Usage("--screen takes WIDTHxHEIGHT, as 1280x720");
-    int w = Number<int>(text.substr(0, x), "--screen"), h = Number<int>(text.substr(x + 1), "--screen");
-    if (w <= 0 || h <= 0) Usage("--screen takes a positive size");
-    return {w, h};
+    auto size = ParseScreenSize(text);
+    if (!size) Usage("--screen takes a positive WIDTHxHEIGHT, as 1280x720");
+    return *size;
 }
 
 Args ParseArgs(int argc, char** argv) {
@@ -77,6 +81,8 @@ Args ParseArgs(int argc, char** argv) {
         else if (arg == "--frames") a.frames = Number<int>(value(), "--frames");
         else if (arg == "--seconds") a.seconds = Number<double>(value(), "--seconds");
         else if (arg == "--trace") a.trace = true;
+        else if (arg == "--render") a.render = true;
+        else if (arg == "--screenshot") a.screenshot = value(), a.render = true;
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -87,12 +93,12 @@ Args ParseArgs(int argc, char** argv) {
 
 json ReadScript(const std::string& path) {
     try {
-        if (path == "-") return json::parse(std::cin);
+        if (path == "-") return ParseScript(std::cin);
         std::ifstream in(path, std::ios::binary);
         if (!in) Usage("cannot read script '" + path + "'");
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
-        std::fprintf(stderr, "roadhauler-sim: %s: not valid JSON: %s\n", path.c_str(), e.what());
+        return ParseScript(in);
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", path.c_str(), e.what());
         std::exit(2);
     }
 }
@@ -115,8 +121,15 @@ int main(int argc, char** argv) {
     options.prefsPath = args.prefs;
     try {
         auto screen = args.screen;
-        if (!screen && script.contains("screen"))
-            screen = std::pair{script["screen"].at(0).get<int>(), script["screen"].at(1).get<int>()};
+        // As --screen: a positive size, never a number wrapped around into one.
+        auto side = [&](int i) {
+            const json& v = script["screen"].at(i);
+            if (!v.is_number_unsigned() || v.get<std::uint64_t>() == 0 ||
+                v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max()))
+                Usage("the script's \"screen\" takes a positive width and height");
+            return static_cast<int>(v.get<std::uint64_t>());
+        };
+        if (!screen && script.contains("screen")) screen = std::pair{side(0), side(1)};
         if (screen) std::tie(options.screenWidth, options.screenHeight) = *screen;
         std::string platform = args.platform.value_or(script.value("platform", "android"));
         if (!ParsePlatform(platform, options.platform)) Usage("unknown platform '" + platform + "'");
@@ -139,10 +152,27 @@ int main(int argc, char** argv) {
         if (!overrides->is_object()) Usage("the script's \"settings\" is an object");
         for (auto& [key, value] : overrides->items()) engine->settings["settings"][key] = value;
     }
+    // Drawing needs a GL context; under SDL_VIDEODRIVER=offscreen no display is needed.
+    std::unique_ptr<DesktopWindow> window;
+    if (args.render) {
+        try {
+            window = std::make_unique<DesktopWindow>(
+                WindowOptions{"roadhauler-sim", 64, 64, false, true});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
+            return 2;
+        }
+        engine->subsystems.push_back(std::make_unique<GlRenderer>(*engine, true));
+    }
     float dt = args.dt.value_or(script.value("dt", 1.0f / 60.0f));
     if (!(dt > 0)) Usage("--dt takes a positive frame time");
     Simulator sim(std::move(engine), dt);
-    if (args.trace) sim.trace = [](const std::string& line) { std::fprintf(stdout, "%s\n", line.c_str()); };
+    // Each line as it happens, also through a pipe: a watcher may act on it (or kill us) at once.
+    if (args.trace)
+        sim.trace = [](const std::string& line) {
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
 
     int status = 0;
     try {
@@ -162,6 +192,18 @@ int main(int argc, char** argv) {
     for (auto& error : sim.engine().contentErrors) {
         std::fprintf(stderr, "roadhauler-sim: %s\n", error.c_str());
         status = 2;
+    }
+
+    if (args.screenshot) {
+        // The last frame as drawn; replaces an older picture of the same name.
+        Engine& e = sim.engine();
+        RgbImage image(e.screenWidth, e.screenHeight);
+        image.ReadPixels({0, 0, float(e.screenWidth), float(e.screenHeight)}, 0, 0);
+        std::filesystem::remove(*args.screenshot);
+        if (std::string error = WriteNewFile(*args.screenshot, image.EncodeToPNG()); !error.empty()) {
+            std::fprintf(stderr, "roadhauler-sim: %s\n", error.c_str());
+            status = 2;
+        }
     }
 
     json out = sim.State();

@@ -10,22 +10,14 @@ namespace level {
 
 using namespace platform;
 
-namespace {
-// A value a scene gave by number may lie outside the enumeration: such a button does nothing.
-bool Known(Botton b) {
-    return static_cast<int>(b) >= 0 && b <= Botton::siguiente;
-}
-}  // namespace
-
 void oyunskorekrni::Start() {
     // The three buttons are the panel's first three elements, in the same order.
-    if (Known(tipoBotton))
-        PlaceOwnTexture(*this, BotonesResultado::Rule(static_cast<Boton>(tipoBotton)));
+    PlaceOwnTexture(*this, BotonesResultado::Rule(static_cast<Boton>(tipoBotton)));
 }
 
 void oyunskorekrni::Update() {
     auto* texture = GetComponent<ScreenTexture>();
-    if (!texture || !Known(tipoBotton)) return;
+    if (!texture) return;
     for (const Touch& touch : Input::touches())
         if (touch.phase == TouchPhase::Began && texture->HitTest(touch.position)) Act();
 }

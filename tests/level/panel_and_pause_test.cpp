@@ -86,11 +86,6 @@ TEST_F(PanelTest, TwoFingersReplayTwiceAndOtherTouchesDoNothing) {
     engine().platform = RuntimePlatform::LinuxPlayer;
     sim().Play({{"click", {{"at", "GUIResults/Replay"}}}});
     EXPECT_EQ(Attempts(), 1) << "no slide, hold or click acts; only a touch that begins";
-    Touch("GUIResults/Odd");
-    Frames(1);
-    EXPECT_FALSE(Object("Ad").activeSelf()) << "a button outside the enumeration does nothing";
-    EXPECT_EQ(Object("GUIResults/Odd").GetComponent<ScreenTexture>()->pixelInset,
-              (Rect{0, 0, 50, 50}));
 }
 
 TEST_F(PanelTest, LayoutPlacesOnceWhenTheSceneStarts) {

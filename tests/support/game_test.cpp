@@ -1,5 +1,7 @@
 #include "support/game_test.h"
 
+#include <fstream>
+
 #include "ads/debe.h"
 #include "ads/r_reklamiste.h"
 #include "driving/elfreni.h"
@@ -7,7 +9,6 @@
 #include "level/LevelManager.h"
 #include "menus/LoadLevelButton.h"
 #include "menus/LoadLevelButton1.h"
-#include <fstream>
 
 #include "platform/host/game_setup.h"
 #include "platform/scene/loader.h"

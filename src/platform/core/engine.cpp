@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/registry.h"
@@ -34,7 +35,11 @@ std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
     return {};
 }
 
-Engine::Engine() : prefs(MakeMemoryPrefs()) { LiveEngines().push_back(this); }
+Engine::Engine() : prefs(MakeMemoryPrefs()) {
+    LiveEngines().push_back(this);
+    // Every game starts the same random sequence, so a second run in one process replays the first.
+    Random::InitState(Random::kDefaultSeed);
+}
 
 Engine::~Engine() {
     TearDownScene();

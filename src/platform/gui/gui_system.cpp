@@ -9,6 +9,7 @@
 #include <imgui_stdlib.h>
 
 #include "platform/resources/resources.h"
+#include "platform/screen/font_file.h"
 
 namespace platform {
 
@@ -90,7 +91,14 @@ GuiSystem::GuiSystem(Engine& engine) : engine_(engine), backend_(std::make_uniqu
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    io.Fonts->Build();
+    // DejaVu for the Latin, Turkish and Cyrillic letters of the game's texts, baked large so
+    // that big texts stay sharp, at ImGui's usual 13 pixels unless a style asks for more.
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400, 0x045F, 0x2010, 0x2027, 0};
+    std::string font = DefaultFontPath().string();
+    if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), 32, nullptr, kRanges)) f->Scale = 13.0f / 32.0f;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     io.KeyMap[ImGuiKey_Backspace] = static_cast<int>(KeyCode::Backspace);
     io.KeyMap[ImGuiKey_Enter] = static_cast<int>(KeyCode::Return);
     io.KeyMap[ImGuiKey_Escape] = static_cast<int>(KeyCode::Escape);
@@ -173,6 +181,14 @@ void GuiSystem::EndGuiPass() {
     inPass_ = false;
 }
 
+ImFontAtlas* GuiSystem::fontAtlas() const {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(backend_->context);
+    ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+    ImGui::SetCurrentContext(previous);
+    return fonts;
+}
+
 ImDrawData* GuiSystem::drawData() const {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(backend_->context);
@@ -196,7 +212,8 @@ GuiCall& GuiSystem::Record(GuiCallKind kind, Rect rect, std::string_view text,
     call.backgroundColor = backgroundColor;
     call.depth = depth;
     call.matrix = matrix;
-    int channel = std::clamp(kDepthOfChannel0 - depth, 0, kChannels - 1);
+    int channel =
+        kDepthOfChannel0 - std::clamp(depth, kDepthOfChannel0 - (kChannels - 1), kDepthOfChannel0);
     backend_->splitter->SetCurrentChannel(ImGui::GetWindowDrawList(), channel);
     return call;
 }

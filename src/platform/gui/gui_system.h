@@ -10,6 +10,7 @@
 #include "platform/gui/gui.h"
 
 struct ImDrawData;
+struct ImFontAtlas;
 
 namespace platform {
 
@@ -49,6 +50,8 @@ class GuiSystem : public Subsystem {
     // What the last pass drew, for a renderer; texture ids are the `const Image*` drawn, and
     // the font atlas's id is whatever the renderer gives it.
     ImDrawData* drawData() const;
+    // The font glyphs that the draw data's null texture stands for.
+    ImFontAtlas* fontAtlas() const;
 
     // The facade's calls (gui.h), for the pass in progress.
     bool inPass() const { return inPass_; }

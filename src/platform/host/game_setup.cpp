@@ -38,7 +38,7 @@ nlohmann::json ReadBuildSettings(const std::filesystem::path& file) {
     if (!in) throw std::runtime_error(file.string() + ": cannot be read");
     try {
         return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number beyond a double
         throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
     }
 }

@@ -1,6 +1,8 @@
 #include "platform/host/simulator.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 #include "platform/gui/gui_system.h"
@@ -23,14 +25,30 @@ const json& Need(const json& args, const char* key) {
     return *it;
 }
 
+// A whole number within [low, high]: a script's 4294967297 must not wrap around to 1.
+int WholeNumber(const json& v, const char* key,
+                std::int64_t low = std::numeric_limits<int>::min(),
+                std::int64_t high = std::numeric_limits<int>::max()) {
+    const auto n = WholeNumberIn(v, low, high);
+    if (!n)
+        throw ScriptError(std::string("\"") + key + "\" takes a whole number from " +
+                          std::to_string(low) + " to " + std::to_string(high));
+    return static_cast<int>(*n);
+}
+
 template <class T>
 T NeedAs(const json& args, const char* key) {
     const json& v = Need(args, key);
+    if constexpr (std::is_same_v<T, int>) return WholeNumber(v, key);
     try {
         return v.get<T>();
     } catch (const json::exception&) {
         throw ScriptError(std::string("\"") + key + "\" has the wrong type");
     }
+}
+
+int IntOr(const json& args, const char* key, int fallback) {
+    return args.contains(key) ? WholeNumber(args[key], key) : fallback;
 }
 
 bool Near(const json& expected, const json& actual, double tolerance) {
@@ -50,7 +68,26 @@ bool Near(const json& expected, const json& actual, double tolerance) {
     return expected == actual;
 }
 
+// Scripts nest a few levels; one nested without end would overflow the stack when a step
+// copies or prints its values.
+constexpr int kMaxScriptNesting = 64;
+
 }  // namespace
+
+json ParseScript(std::istream& in) {
+    const json::parser_callback_t limit = [](int depth, json::parse_event_t event, json&) {
+        const bool opens = event == json::parse_event_t::object_start ||
+                           event == json::parse_event_t::array_start;
+        if (opens && depth >= kMaxScriptNesting)
+            throw ScriptError("nests deeper than " + std::to_string(kMaxScriptNesting) + " levels");
+        return true;
+    };
+    try {
+        return json::parse(in, limit);
+    } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
+        throw ScriptError(std::string("not valid JSON: ") + e.what());
+    }
+}
 
 Simulator::Simulator(std::unique_ptr<Engine> engine, float frameSeconds)
     : engine_(std::move(engine)), frameSeconds_(frameSeconds) {}
@@ -84,7 +121,7 @@ GameObject& Simulator::ObjectAt(const json& path) const {
 Component& Simulator::ComponentOf(const json& args) const {
     GameObject& o = ObjectAt(Need(args, "object"));
     std::string type = NeedAs<std::string>(args, "component");
-    int index = args.value("index", 0);
+    int index = IntOr(args, "index", 0);
     for (auto& c : o.components())
         if (c->componentClass() && c->componentClass()->name == type && index-- == 0) return *c;
     throw ScriptError("object '" + o.Path() + "' has no component '" + type + "'");
@@ -102,7 +139,7 @@ Vector2 Simulator::PointOf(const json& args) const {
 }
 
 void Simulator::Touch(const json& args, TouchPhase phase) {
-    int id = args.value("id", 0);
+    int id = IntOr(args, "id", 0);
     auto& touches = engine_->input.touches;
     auto it = std::find_if(touches.begin(), touches.end(),
                            [id](const platform::Touch& t) { return t.fingerId == id; });
@@ -131,7 +168,7 @@ void Simulator::Tap(const json& args) {
 void Simulator::Click(const json& args) {
     InputState& in = engine_->input;
     in.mousePosition = PointOf(args);
-    int button = args.value("button", 0);
+    int button = IntOr(args, "button", 0);
     if (button < 0 || button > 2) throw ScriptError("mouse buttons are 0, 1 and 2");
     in.mouseHeld[button] = in.mouseDown[button] = true;
     Frame();
@@ -167,14 +204,17 @@ void Simulator::Play(const json& step) {
     for (auto& [verb, arg] : step.items()) {
         if (verb == "comment") continue;
         if (verb == "frames") {
-            if (!arg.is_number_integer() || arg.get<int>() < 0)
-                throw ScriptError("\"frames\" takes a count");
-            RunFrames(arg.get<int>());
+            RunFrames(WholeNumber(arg, "frames", 0));
         } else if (verb == "seconds") {
             // Seconds of the simulator's clock, whatever the game's time scale.
-            if (!arg.is_number() || arg.get<double>() < 0)
-                throw ScriptError("\"seconds\" takes a number");
-            RunFrames(static_cast<int>(std::llround(arg.get<double>() / frameSeconds_)));
+            constexpr int kMostFrames = std::numeric_limits<int>::max();
+            const double frames =
+                arg.is_number() ? std::round(arg.get<double>() / frameSeconds_) : -1;
+            if (!(frames >= 0 && frames <= kMostFrames))
+                throw ScriptError(
+                    "\"seconds\" takes a number from 0 to " +
+                    std::to_string(std::int64_t(kMostFrames * double(frameSeconds_))));
+            RunFrames(static_cast<int>(frames));
         } else if (verb == "touch_begin") {
             Touch(arg, TouchPhase::Began);
         } else if (verb == "touch_move") {
@@ -189,7 +229,7 @@ void Simulator::Play(const json& step) {
             Tap(arg);
         } else if (verb == "mouse") {
             if (arg.contains("x") || arg.contains("at")) in.mousePosition = PointOf(arg);
-            int button = arg.value("button", 0);
+            int button = IntOr(arg, "button", 0);
             if (button < 0 || button > 2) throw ScriptError("mouse buttons are 0, 1 and 2");
             if (auto down = arg.find("down"); down != arg.end()) {
                 bool d = down->get<bool>();
@@ -274,8 +314,9 @@ void Simulator::Play(const json& step) {
         } else if (verb == "time_scale") {
             Time::SetTimeScale(arg.get<float>());
         } else if (verb == "screen") {
-            engine_->screenWidth = NeedAs<int>(arg, "width");
-            engine_->screenHeight = NeedAs<int>(arg, "height");
+            // A positive size, as the simulator's --screen takes.
+            engine_->screenWidth = WholeNumber(Need(arg, "width"), "width", 1);
+            engine_->screenHeight = WholeNumber(Need(arg, "height"), "height", 1);
         } else if (verb == "load_scene") {
             engine_->LoadScene(arg.get<std::string>());
         } else if (verb == "dump") {

@@ -2,6 +2,7 @@
 // The headless host: plays a scene frame by frame at a fixed frame time, with input from a
 // script, and reports the game's state as JSON. The script format is documented in README.md.
 #include <functional>
+#include <istream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,9 @@ class ScriptError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// Reads a script; throws ScriptError for text that is not JSON or that nests without end.
+nlohmann::json ParseScript(std::istream& in);
 
 class Simulator {
   public:

@@ -6,7 +6,7 @@ namespace platform::Random {
 
 namespace {
 std::mt19937& Generator() {
-    static std::mt19937 generator(20260101u);
+    static std::mt19937 generator(kDefaultSeed);
     return generator;
 }
 }  // namespace

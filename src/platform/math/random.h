@@ -11,4 +11,7 @@ float value();
 float Range(float min, float max);
 void InitState(std::uint32_t seed);
 
+// Where every new engine starts the sequence.
+inline constexpr std::uint32_t kDefaultSeed = 20260101u;
+
 }  // namespace platform::Random

@@ -53,8 +53,8 @@ bool PrefValues::SetInt(std::string_view key, int32_t value) {
 nlohmann::json PrefValues::Dump() const {
     // A json object keeps its keys sorted, whatever order the hash map gives them in.
     nlohmann::json out = nlohmann::json::object();
-    for (const auto& [key, value] : values_)
-        std::visit([&](const auto& v) { out[key] = v; }, value);
+    for (const auto& entry : values_)
+        std::visit([&](const auto& v) { out[entry.first] = v; }, entry.second);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/render/material.h"
 
 #include "platform/core/scene.h"
+#include "platform/render/render_texture.h"
 #include "platform/render/renderer.h"
 
 namespace platform {
@@ -62,7 +63,19 @@ void Material::SetTextureScale(std::string_view property, Vector2 scale) {
 }
 
 bool Material::HasProperty(std::string_view property) const {
-    return floats.contains(property) || vectors.contains(property) || textures.contains(property);
+    return floats.contains(property) || vectors.contains(property) || textures.contains(property) ||
+           renderTextures_.contains(property);
+}
+
+void Material::SetTexture(std::string_view property, RenderTexture* texture) {
+    renderTextures_.insert_or_assign(std::string(property),
+                                     RenderTextureSlot{texture, texture ? texture->life() : nullptr});
+}
+
+RenderTexture* Material::GetRenderTexture(std::string_view property) const {
+    auto it = renderTextures_.find(property);
+    if (it == renderTextures_.end() || it->second.life.expired()) return nullptr;
+    return it->second.texture;
 }
 
 void ShaderValues::DisableKeyword(std::string_view keyword) {

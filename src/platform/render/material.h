@@ -14,6 +14,7 @@
 namespace platform {
 
 struct Image;
+class RenderTexture;
 
 struct TextureSlot {
     const Image* image = nullptr;
@@ -56,7 +57,18 @@ class Material : public ShaderValues {
     void SetTextureScale(std::string_view property, Vector2 scale);
     bool HasProperty(std::string_view property) const;
 
+    // A render texture as a texture property (an accumulation image, say); it reads as null
+    // once the render texture is gone.
+    void SetTexture(std::string_view property, RenderTexture* texture);
+    RenderTexture* GetRenderTexture(std::string_view property) const;
+
   private:
+    struct RenderTextureSlot {
+        RenderTexture* texture = nullptr;
+        std::weak_ptr<void> life;
+    };
+    std::map<std::string, RenderTextureSlot, std::less<>> renderTextures_;
+
     TextureSlot& Slot(std::string_view property);
     const TextureSlot* FindSlot(std::string_view property) const;
 };

@@ -4,16 +4,49 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
+#include "platform/render/render_texture.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/field_codec.h"
 
 namespace platform {
+
+NullBackend::NullBackend() = default;
+NullBackend::~NullBackend() = default;
 
 void NullBackend::Draw(const RenderFrame& frame) {
     ++framesDrawn;
     lastCameras.clear();
     for (const Camera* c : frame.cameras) lastCameras.push_back(c->gameObject().Path());
     lastRendererCount = frame.renderers.size();
+    if (!source_ || source_->width() != frame.width || source_->height() != frame.height) {
+        source_ = std::make_unique<RenderTexture>(frame.width, frame.height, 24);
+        destination_ = std::make_unique<RenderTexture>(frame.width, frame.height, 0);
+    }
+    // Nothing is drawn, but the effects still see their camera's image, as they would on screen.
+    for (const Camera* c : frame.cameras) RunImageEffects(*c, *source_, *destination_, temporaries_);
+}
+
+bool RunImageEffects(const Camera& camera, RenderTexture& source, RenderTexture& destination,
+                     std::vector<std::unique_ptr<RenderTexture>>& temporaries) {
+    std::vector<ImageEffect*> effects;
+    for (auto& c : camera.gameObject().components())
+        if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled())
+            effects.push_back(e);
+    if (effects.empty()) return false;
+    RenderTexture* in = &source;
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        RenderTexture* out = &destination;
+        if (i + 1 < effects.size()) {
+            if (temporaries.size() <= i) temporaries.resize(i + 1);
+            auto& t = temporaries[i];
+            if (!t || t->width() != source.width() || t->height() != source.height())
+                t = std::make_unique<RenderTexture>(source.width(), source.height(), 0);
+            out = t.get();
+        }
+        effects[i]->OnRenderImage(*in, *out);
+        in = out;
+    }
+    return true;
 }
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
@@ -44,6 +77,7 @@ void RenderSystem::DumpState(nlohmann::json& state) const {
         render["framesDrawn"] = null->framesDrawn;
         render["cameras"] = null->lastCameras;
         render["renderers"] = null->lastRendererCount;
+        render["blits"] = null->blits;
     }
     state["render"] = std::move(render);
 }

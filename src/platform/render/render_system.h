@@ -16,6 +16,7 @@ namespace platform {
 
 class Camera;
 class MeshRenderer;
+class RenderTexture;
 
 using ShaderGlobals = ShaderValues;
 
@@ -34,17 +35,36 @@ class RenderBackend {
     virtual ~RenderBackend() = default;
     virtual const char* name() const = 0;
     virtual void Draw(const RenderFrame& frame) = 0;
+    // Copies `source` into `destination`, or draws it through `material` when there is one.
+    virtual void Blit(RenderTexture& /*source*/, RenderTexture& /*destination*/,
+                      const Material* /*material*/) {}
+    virtual bool SupportsImageEffects() const { return true; }
+    virtual bool SupportsShader(std::string_view shader) const { return !shader.empty(); }
 };
+
+// Runs the image effects on `camera`'s object, in order, from `source` to `destination`, with
+// `temporaries` between them. False when the camera has none: then nothing was written.
+bool RunImageEffects(const Camera& camera, RenderTexture& source, RenderTexture& destination,
+                     std::vector<std::unique_ptr<RenderTexture>>& temporaries);
 
 // Draws nothing; remembers what the last frame would have drawn.
 class NullBackend : public RenderBackend {
   public:
+    NullBackend();
+    ~NullBackend() override;
     const char* name() const override { return "null"; }
     void Draw(const RenderFrame& frame) override;
+    void Blit(RenderTexture&, RenderTexture&, const Material*) override { ++blits; }
 
     long framesDrawn = 0;
     std::vector<std::string> lastCameras;  // object paths, in drawing order
     std::size_t lastRendererCount = 0;
+    long blits = 0;
+
+  private:
+    // The camera images that image effects read and write, of the frame's size.
+    std::unique_ptr<RenderTexture> source_, destination_;
+    std::vector<std::unique_ptr<RenderTexture>> temporaries_;
 };
 
 class RenderSystem : public Subsystem {
@@ -58,6 +78,8 @@ class RenderSystem : public Subsystem {
     int qualityLevel = 3;
 
     RenderBackend& backend() const { return *backend_; }
+    // A backend that draws (the OpenGL one, once a window has a context).
+    void SetBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
     void Render() override;
     void DumpState(nlohmann::json& state) const override;
 

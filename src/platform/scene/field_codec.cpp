@@ -19,16 +19,27 @@ std::string JsonTypeName(const nlohmann::json& value) {
     }
 }
 
+std::optional<std::int64_t> WholeNumberIn(const nlohmann::json& value, std::int64_t low,
+                                          std::int64_t high) {
+    // Parsed numbers from 0 up are unsigned, and above 2^63 they would read as negative ones.
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(high))
+        return std::nullopt;
+    if (!value.is_number_integer()) return std::nullopt;
+    const auto v = value.get<std::int64_t>();
+    if (v < low || v > high) return std::nullopt;
+    return v;
+}
+
 void ThrowWrongType(const char* expected, const nlohmann::json& value) {
     throw FieldError(std::string("expected ") + expected + ", got " + JsonTypeName(value));
 }
 
 void FieldCodec<std::int32_t>::Read(const nlohmann::json& j, std::int32_t& out, FieldContext&) {
     if (!j.is_number_integer()) ThrowWrongType("a whole number", j);
-    auto v = j.get<std::int64_t>();
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw FieldError("number " + std::to_string(v) + " is out of the 32-bit range");
-    out = static_cast<std::int32_t>(v);
+    const auto v = WholeNumberIn(j, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max());
+    if (!v) throw FieldError("number " + j.dump() + " is out of the 32-bit range");
+    out = static_cast<std::int32_t>(*v);
 }
 
 GameObject& FieldContext::Resolve(const nlohmann::json& value) const {

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
 
 std::string JsonTypeName(const nlohmann::json& value);
+// The whole number `value` holds when it lies in [low, high]; nothing for any other value, so
+// that 4294967297 never wraps around to 1.
+std::optional<std::int64_t> WholeNumberIn(const nlohmann::json& value, std::int64_t low,
+                                          std::int64_t high);
 [[noreturn]] void ThrowWrongType(const char* expected, const nlohmann::json& value);
 
 template <class T, class Enable = void>
@@ -167,7 +172,11 @@ struct FieldCodec<E> {
             throw FieldError("'" + j.get<std::string>() + "' is not one of " + all);
         }
         if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
+            const auto i = WholeNumberIn(j, 0, std::int64_t(names.size()) - 1);
+            if (!i)
+                throw FieldError("number " + j.dump() + " is not one of 0 to " +
+                                 std::to_string(names.size() - 1));
+            out = static_cast<E>(*i);
             return;
         }
         ThrowWrongType("a member name", j);

@@ -12,6 +12,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr int kMaxNesting = 100;
+
 // Builds objects in two passes: first every object and component, then the fields, so that a
 // reference may name an object that comes later in the file.
 class ObjectBuilder {
@@ -19,8 +21,14 @@ public:
     ObjectBuilder(const std::string& file, Scene& scene, Resources* resources)
         : file_(file), scene_(scene), resources_(resources) {}
 
-    GameObject& Create(const json& def, GameObject* parent, const std::string& where) {
+    GameObject& Create(const json& def, GameObject* parent, const std::string& where,
+                       int depth = 1) {
         if (!def.is_object()) Fail(where, "", "", "an object must be a JSON object");
+        // Objects walk their parents recursively (paths, activation, destruction), so a file
+        // nested without end would crash the game instead of being refused.
+        if (depth > kMaxNesting)
+            Fail(where, "", "",
+                 "objects nest deeper than " + std::to_string(kMaxNesting) + " levels");
         auto nameIt = def.find("name");
         if (nameIt == def.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
             Fail(where, "", "name", "every object needs a non-empty \"name\" string");
@@ -45,7 +53,7 @@ public:
             } else if (key == "children") {
                 if (!value.is_array()) Fail(path, "", key, "expected an array of objects");
                 for (std::size_t i = 0; i < value.size(); ++i)
-                    Create(value[i], &o, path + "/children[" + std::to_string(i) + "]");
+                    Create(value[i], &o, path + "/children[" + std::to_string(i) + "]", depth + 1);
             } else {
                 Fail(path, "", key, "unknown key (an object has name, active, position, rotation, "
                                     "scale, components and children)");
@@ -130,9 +138,11 @@ void BuildScene(const json& document, const std::string& file, Scene& scene, Res
     for (auto& [key, value] : document.items())
         if (key != "objects" && key != "templates")
             throw SceneError(file + ": unknown key '" + key + "' (a scene has objects and templates)");
-    if (auto t = document.find("templates"); t != document.end()) {
-        if (!t->is_object()) throw SceneError(file + ": \"templates\" must be an object of name to object");
-        for (auto& [name, def] : t->items()) scene.templates[name] = Template{name, def, file};
+    auto templates = document.find("templates");
+    if (templates != document.end()) {
+        if (!templates->is_object()) throw SceneError(file + ": \"templates\" must be an object of name to object");
+        // Names first, so that fields may refer to any template; definitions once checked.
+        for (auto& [name, def] : templates->items()) scene.templates[name] = Template{name, nullptr, file};
     }
     if (auto objects = document.find("objects"); objects != document.end()) {
         if (!objects->is_array()) throw SceneError(file + ": \"objects\" must be an array");
@@ -141,14 +151,16 @@ void BuildScene(const json& document, const std::string& file, Scene& scene, Res
     }
     builder.ApplyFields({&scene, nullptr, resources, &scene.templates});
 
-    // Templates are checked now, so a bad one is refused with the scene and not mid-game.
-    for (auto& [name, t] : scene.templates) {
+    // Templates are checked now, so a bad one is refused with the scene and not mid-game, and
+    // kept only then: copying a definition nested without end would overflow the stack.
+    if (templates == document.end()) return;
+    for (auto& [name, def] : templates->items()) {
         Scene scratch(scene.name());
         ObjectBuilder check(file, scratch, resources);
-        GameObject& root = check.Create(t.definition, nullptr, "templates/" + name);
-        (void)root;
+        check.Create(def, nullptr, "templates/" + name);
         FieldContext context{&scene, nullptr, resources, &scene.templates};
         check.ApplyFields(context);
+        scene.templates[name].definition = def;
     }
 }
 
@@ -188,7 +200,7 @@ void SceneLibrary::Build(const std::string& name, Scene& scene) {
     json document;
     try {
         document = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
         throw SceneError(file + ": not valid JSON: " + e.what());
     }
     BuildScene(document, file, scene, resources_);

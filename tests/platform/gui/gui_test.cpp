@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include <imgui.h>
 
@@ -197,6 +198,25 @@ TEST_F(GuiTest, LowerDepthDrawsOnTopAndTheMatrixMovesWhatIsDrawn) {
     EXPECT_EQ(order, (std::vector<const void*>{back, front}));
     EXPECT_NEAR(lowest.x, 50, 1e-3) << "half a turn about (100, 100) takes the square to 50..100";
     EXPECT_NEAR(lowest.y, 50, 1e-3);
+}
+
+TEST_F(GuiTest, DepthsFarBeyondTheLayersDrawAsTheOutermostOnes) {
+    const Image* back = engine().resources->LoadImage("Stars_0");
+    const Image* front = engine().resources->LoadImage("Stars_3");
+    probe->draw = [&] {
+        GUI::SetDepth(std::numeric_limits<std::int32_t>::min());
+        GUI::DrawTexture({0, 0, 10, 10}, front);
+        GUI::SetDepth(std::numeric_limits<std::int32_t>::max());
+        GUI::DrawTexture({0, 0, 10, 10}, back);
+    };
+    Play({{"frames", 2}});
+    ImDrawData* data = gui().drawData();
+    ASSERT_TRUE(data);
+    std::vector<const void*> order;
+    for (int l = 0; l < data->CmdListsCount; ++l)
+        for (const ImDrawCmd& cmd : data->CmdLists[l]->CmdBuffer)
+            if (cmd.TextureId == back || cmd.TextureId == front) order.push_back(cmd.TextureId);
+    EXPECT_EQ(order, (std::vector<const void*>{back, front}));
 }
 
 TEST_F(GuiTest, CallsOutsideAPassDrawNothing) {

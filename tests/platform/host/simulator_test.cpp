@@ -60,6 +60,7 @@ TEST_F(SimulatorProgram, BadSceneExitsWithOneLineNamingFileObjectAndField) {
         {R"({"objects": [{"name": "L", "components": [{"type": "LevelManager", "tpause": "#X"}]}]})",
          "field 'tpause'"},
         {R"({"objects": [{"name": "L", "components": [)", "not valid JSON"},
+        {R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "not valid JSON"},
     };
     for (auto [document, fragment] : cases) {
         Write(dir / "scenes/bad.json", document);
@@ -113,6 +114,38 @@ TEST_F(SimulatorProgram, FailedExpectationsAndBadStepsAreReported) {
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.stderrText.find("step 1: no object 'Nowhere'"), std::string::npos)
         << bad.stderrText;
+}
+
+TEST_F(SimulatorProgram, AScriptScreenIsAPositiveSizeAsOnTheCommandLine) {
+    for (const char* screen : {"[0, 720]", "[4294968576, 720]", "[1280, -720]"}) {
+        Write(dir / "screen.json", std::string(R"({"scene": "level_3", "screen": )") + screen + "}");
+        SimRun run = Sim("--content " + testing_support::FixturePath("content") +
+                         " --prefs :memory: --script " + (dir / "screen.json").string());
+        EXPECT_EQ(run.exitCode, 2) << screen;
+        EXPECT_NE(run.stderrText.find("takes a positive width and height"), std::string::npos)
+            << run.stderrText;
+    }
+}
+
+TEST_F(SimulatorProgram, AScriptThatIsNotJsonOrNestsWithoutEndIsRefusedWithOneLine) {
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"steps": [)", "not valid JSON"},
+        {R"({"steps": [{"frames": 1e400}]})", "not valid JSON"},
+        {R"({"steps": [{"dump": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         "nests deeper than 64 levels"},
+    };
+    for (const auto& [script, message] : cases) {
+        Write(dir / "script.json", script);
+        SimRun run = Sim("--content " + testing_support::FixturePath("content") +
+                         " --prefs :memory: --script " + (dir / "script.json").string());
+        EXPECT_FALSE(run.signalled);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1)
+            << run.stderrText;
+        EXPECT_NE(run.stderrText.find((dir / "script.json").string() + ": " + message),
+                  std::string::npos)
+            << run.stderrText;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "platform/core/log.h"
+#include "support/temp_files.h"
 
 namespace platform {
 namespace {
@@ -24,32 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() /
-                ("roadhauler-prefs-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
 
 bool Logged(const Log& log, LogLevel level, std::initializer_list<std::string> fragments) {
     for (const LogLine& line : log.Lines()) {

@@ -84,12 +84,41 @@ INSTANTIATE_TEST_SUITE_P(
             "of UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, "
             "LowerLeft, LowerCenter, LowerRight"},
         BadScene{
+            "NumberBeyond64Bits",
+            R"({"objects": [{"name": "L", "components": [{"type": "LevelManager", "time": 18446744073709551615}]}]})",
+            "scenes/s.json: object 'L', component 'LevelManager', field 'time': number "
+            "18446744073709551615 is out of the 32-bit range"},
+        BadScene{
+            "EnumNumberOutOfRange",
+            R"({"objects": [{"name": "T", "components": [{"type": "ScreenText", "anchor": 9}]}]})",
+            "scenes/s.json: object 'T', component 'ScreenText', field 'anchor': number 9 is not "
+            "one of 0 to 8"},
+        BadScene{
             "BadTemplate",
             R"({"templates": {"Spark": {"name": "Spark", "components": [{"type": "Nope"}]}}})",
             "scenes/s.json: object 'Spark', component 'Nope', field 'type': unknown component"},
         BadScene{"UnknownTopLevelKey", R"({"object": []})",
                  "scenes/s.json: unknown key 'object' (a scene has objects and templates)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Loader, RefusesContentNestedWithoutEndInsteadOfOverflowingTheStack) {
+    auto nested = [](int levels) {
+        std::string open, close;
+        for (int level = 0; level < levels; ++level) {
+            open += R"({"name": "A", "children": [)";
+            close += "]}";
+        }
+        return R"({"objects": [)" + open + close + "]}";
+    };
+    EXPECT_EQ(BuildError(nested(100)), "") << "a hundred levels are still a scene";
+    std::string path = "A";
+    for (int level = 2; level <= 100; ++level) path += "/A";
+    EXPECT_EQ(BuildError(nested(20000)), "scenes/s.json: object '" + path +
+                                             "/children[0]': objects nest deeper than 100 levels");
+    const std::string deepArray = std::string(200000, '[') + std::string(200000, ']');
+    EXPECT_EQ(BuildError(R"({"templates": {"T": )" + deepArray + "}}"),
+              "scenes/s.json: object 'templates/T': an object must be a JSON object");
+}
 
 TEST(Loader, ResolvesReferencesForwardAndRelativeAndDumpsThemAsPaths) {
     Engine engine;

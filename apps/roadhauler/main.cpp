@@ -1,0 +1,84 @@
+// roadhauler: the desktop game. The mouse is a finger unless --platform desktop says otherwise.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/host/command_line.h"
+#include "platform/host/desktop_host.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr const char* kUsage =
+    "usage: roadhauler [--screen WxH] [--fullscreen] [--platform "
+    "android|iphone|windows-editor|desktop]\n"
+    "                  [--scene NAME] [--content DIR] [--prefs FILE|:memory:] [--vsync]\n"
+    "                  [--frames N] [--dt SECONDS]\n";
+
+[[noreturn]] void Usage(const std::string& problem) {
+    std::fprintf(stderr, "roadhauler: %s\n%s", problem.c_str(), kUsage);
+    std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DesktopOptions options;
+    int frames = 0;  // 0: until the window closes
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--screen") {
+            auto size = ParseScreenSize(value());
+            if (!size) Usage("--screen takes WIDTHxHEIGHT, as 1280x720");
+            std::tie(options.window.width, options.window.height) = *size;
+        } else if (arg == "--fullscreen") {
+            options.window.fullscreen = true;
+        } else if (arg == "--vsync") {
+            options.window.vsync = true;
+        } else if (arg == "--platform") {
+            std::string name = value();
+            if (!ParsePlatform(name, options.game.platform))
+                Usage("unknown platform '" + name + "'");
+        } else if (arg == "--scene") {
+            options.scene = value();
+        } else if (arg == "--content") {
+            options.game.contentDir = value();
+        } else if (arg == "--prefs") {
+            options.game.prefsPath = value();
+        } else if (arg == "--frames") {
+            auto n = ParseNumber<int>(value());
+            if (!n || *n <= 0) Usage("--frames takes a positive count");
+            frames = *n;
+        } else if (arg == "--dt") {
+            auto dt = ParseNumber<float>(value());
+            if (!dt || !(*dt > 0)) Usage("--dt takes a positive frame time");
+            options.fixedFrameSeconds = *dt;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            Usage("unknown option '" + std::string(arg) + "'");
+        }
+    }
+    try {
+        DesktopGame game(options);
+        if (frames > 0) {
+            for (int f = 0; f < frames && game.Frame(); ++f) {
+            }
+        } else {
+            game.Run();
+        }
+        for (auto& error : game.engine().contentErrors)
+            std::fprintf(stderr, "roadhauler: %s\n", error.c_str());
+        return game.engine().contentErrors.empty() ? 0 : 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roadhauler: %s\n", e.what());
+        return 2;
+    }
+}

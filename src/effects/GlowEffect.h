@@ -1,0 +1,28 @@
+#pragma once
+// A glow over the bright parts of the picture.
+#include "effects/ImageEffectBase.h"
+
+namespace effects {
+
+class GlowEffect : public ImageEffectBase {
+  public:
+    float glowIntensity = 1.5f;
+
+    void OnRenderImage(platform::RenderTexture& source,
+                       platform::RenderTexture& destination) override;
+};
+
+// Saturation and a tint over the picture.
+class ColorCorrectionEffect : public ImageEffectBase {
+  public:
+    float saturation = 1.1f;
+    platform::Color tint{1, 1, 1, 1};
+
+    void OnRenderImage(platform::RenderTexture& source,
+                       platform::RenderTexture& destination) override;
+};
+
+// Stands for the generator of the scenery's 2D reflections; the quality rule switches it.
+class Generate2DReflection : public platform::Component {};
+
+}  // namespace effects

@@ -1,0 +1,95 @@
+#include "platform/host/desktop_host.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <SDL2/SDL.h>
+
+#include "platform/host/frame_loop.h"
+#include "platform/render/gl/gl_renderer.h"
+
+namespace platform {
+
+namespace {
+bool IsPhone(RuntimePlatform p) {
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+}
+// A long stall (a dragged window, a breakpoint) counts as this much game time at most.
+constexpr float kMaxFrameSeconds = 0.1f;
+}  // namespace
+
+DesktopGame::DesktopGame(const DesktopOptions& options)
+    : options_(options), input_(IsPhone(options.game.platform)) {
+    window_ = std::make_unique<DesktopWindow>(options.window);
+    GameOptions game = options.game;
+    game.screenWidth = window_->width();
+    game.screenHeight = window_->height();
+    engine_ = CreateGameEngine(game);
+    engine_->log.SetEcho(true);
+    // The game's data folder exists from the start, as on a phone; the screen capture beside
+    // it needs it even when progress is kept in memory.
+    std::error_code ignored;
+    std::filesystem::create_directories(engine_->dataPath, ignored);
+    engine_->urlOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    engine_->subsystems.push_back(std::make_unique<GlRenderer>(*engine_));
+    engine_->OpenScene(options.scene.value_or(FirstScene(*engine_)));
+    SDL_StartTextInput();
+    lastTick_ = SDL_GetPerformanceCounter();
+}
+
+DesktopGame::~DesktopGame() {
+    SDL_StopTextInput();
+    window_->MakeCurrent();
+    engine_.reset();  // GL objects go while their context is still there
+}
+
+float DesktopGame::NextFrameSeconds() {
+    if (options_.fixedFrameSeconds > 0) return options_.fixedFrameSeconds;
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    float seconds =
+        static_cast<float>(now - lastTick_) / static_cast<float>(SDL_GetPerformanceFrequency());
+    lastTick_ = now;
+    return std::clamp(seconds, 0.0f, kMaxFrameSeconds);
+}
+
+bool DesktopGame::Frame() {
+    Engine& e = *engine_;
+    input_.BeginFrame(e.input);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) closed_ = true;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+        input_.Handle(event, e.input, {float(e.screenWidth), float(e.screenHeight)},
+                      {float(ww), float(wh)});
+    }
+    e.screenWidth = window_->width();
+    e.screenHeight = window_->height();
+    RunFrame(e, NextFrameSeconds());
+    window_->Present();
+    e.input.Advance();
+    return !closed_ && !e.quitRequested;
+}
+
+void DesktopGame::Run() {
+    std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    std::uint64_t deadline = SDL_GetPerformanceCounter();
+    while (Frame()) {
+        int fps = engine_->timeState.targetFrameRate;
+        if (fps <= 0) fps = kDefaultFrameRate;
+        deadline += frequency / static_cast<std::uint64_t>(fps);
+        std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= deadline) {
+            deadline = now;  // behind: start the next frame at once rather than catch up in a burst
+            continue;
+        }
+        // Sleep most of the wait, then spin the last millisecond for an even rhythm.
+        std::uint64_t wait = deadline - now;
+        if (wait * 1000 / frequency > 1)
+            SDL_Delay(static_cast<Uint32>(wait * 1000 / frequency - 1));
+        while (SDL_GetPerformanceCounter() < deadline) {
+        }
+    }
+}
+
+}  // namespace platform

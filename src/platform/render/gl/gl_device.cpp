@@ -1,0 +1,702 @@
+#include "platform/render/gl/gl_device.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <imgui/imgui.h>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/resources/resources.h"
+#include "platform/screen/screen_elements.h"
+
+namespace platform {
+
+namespace {
+
+// Screen-space quads in pixels from the bottom-left, tinted.
+constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+constexpr const char* kTintedFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uTint;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * uTint; }
+)";
+// Texts standing in the world: glyph quads in the object's space.
+constexpr const char* kText3dVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uModelViewProjection;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = uModelViewProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+// The GUI's triangles: GUI pixels from the top-left, vertex colours.
+constexpr const char* kGuiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+constexpr const char* kGuiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+// One triangle over the whole target, for blits; shader files without a vertex stage get it.
+constexpr const char* kFullScreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+constexpr const char* kCopyFragment = R"(
+in vec2 vUv;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, vUv); }
+)";
+
+constexpr const char* kDefaultShader = "Diffuse";
+// Defined for materials that have an image in "_MainTex".
+constexpr const char* kMainTextureKeyword = "MAIN_TEXTURE";
+constexpr Color kAmbient{0.42f, 0.44f, 0.5f, 1};
+
+// A shader's name as a path below the shader folder, or empty for one that would leave it.
+std::filesystem::path ShaderFile(std::string_view name) {
+    if (name.empty() || name.front() == '/') return {};
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '-' ||
+              c == ' '))
+            return {};
+    std::filesystem::path p(name);
+    for (auto& part : p)
+        if (part == "..") return {};
+    return p.concat(".glsl");
+}
+
+void Parameters(GLenum minFilter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+// A colour texture with an optional depth buffer, drawn into through its frame buffer.
+struct GlDevice::Target {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    int width = 0, height = 0;
+    bool owned = true;
+    // Another frame buffer (the screen's) under a render texture's name; nothing to sample.
+    Target(GLuint borrowedFbo, int w, int h)
+        : fbo(borrowedFbo), width(w), height(h), owned(false) {}
+    Target(int w, int h, bool withDepth) : width(w), height(h) {
+        glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Blits between images of one size read texel for texel; nearest is exact and cheap.
+        Parameters(GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      depth);
+        }
+    }
+    ~Target() {
+        if (!owned || !GlContextCurrent()) return;
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &colour);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+    }
+};
+
+struct GlDevice::GpuMesh {
+    std::weak_ptr<Mesh> mesh;
+    const void* vertices = nullptr;  // the buffer uploaded: a changed mesh uploads again
+    std::size_t vertexCount = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> subMeshes;  // first index, count
+    ~GpuMesh() {
+        if (!GlContextCurrent()) return;
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+// A shader file and the variants compiled from it, one per keyword set.
+struct GlDevice::Shader {
+    bool found = false;
+    std::string source;
+    bool blendAlpha = false;
+    std::map<std::string, GlProgram> variants;
+};
+
+GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen)
+    : engine_(engine),
+      shaderFolder_(std::move(shaders)),
+      offscreen_(offscreen),
+      sprite_(kSpriteVertex, kTintedFragment, {}, engine.log),
+      text3d_(kText3dVertex, kTintedFragment, {}, engine.log),
+      gui_(kGuiVertex, kGuiFragment, {}, engine.log),
+      copy_(kFullScreenVertex, kCopyFragment, {}, engine.log),
+      font_(DefaultFontPath(), engine.log) {
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+
+    glGenVertexArrays(1, &guiVao_);
+    glGenBuffers(1, &guiVbo_);
+    glGenBuffers(1, &guiIbo_);
+    glBindVertexArray(guiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, guiIbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(0);
+
+    // Materials without a texture sample plain white.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    Parameters(GL_NEAREST);
+}
+
+GlDevice::~GlDevice() {
+    if (!GlContextCurrent()) return;
+    for (auto& [image, texture] : images_) glDeleteTextures(1, &texture.id);
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &guiFont_);
+    glDeleteBuffers(1, &guiVbo_);
+    glDeleteBuffers(1, &guiIbo_);
+    glDeleteVertexArrays(1, &guiVao_);
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+}
+
+GlDevice::Target& GlDevice::TargetOf(RenderTexture& texture) {
+    if (!texture.gpu)
+        texture.gpu =
+            std::make_shared<Target>(texture.width(), texture.height(), texture.depth() > 0);
+    return *static_cast<Target*>(texture.gpu.get());
+}
+
+void GlDevice::BindScreen() {
+    if (!offscreen_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+        int w = std::max(engine_.screenWidth, 1), h = std::max(engine_.screenHeight, 1);
+        if (!screen_ || screen_->width != w || screen_->height != h)
+            screen_ = std::make_unique<Target>(w, h, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, screen_->fbo);
+    }
+    glViewport(0, 0, engine_.screenWidth, engine_.screenHeight);
+}
+
+GLuint GlDevice::TextureOf(const Image& image) {
+    auto it = images_.find(&image);
+    if (it != images_.end() && it->second.pixels == image.rgba.data()) return it->second.id;
+    if (it == images_.end()) it = images_.emplace(&image, ImageTexture{nullptr, 0}).first;
+    if (!it->second.id) glGenTextures(1, &it->second.id);
+    it->second.pixels = image.rgba.data();
+    glBindTexture(GL_TEXTURE_2D, it->second.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows are stored top-down, so v = 0 is the image's top row.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // The lowest quality levels filter without mipmaps, as cheap devices do.
+    Parameters(qualityLevel_ >= 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return it->second.id;
+}
+
+GlDevice::GpuMesh& GlDevice::MeshOf(const std::shared_ptr<Mesh>& mesh) {
+    auto& slot = meshes_[mesh.get()];
+    if (slot && !slot->mesh.expired() && slot->mesh.lock() == mesh &&
+        slot->vertices == mesh->vertices.data() && slot->vertexCount == mesh->vertices.size())
+        return *slot;
+    slot = std::make_unique<GpuMesh>();
+    GpuMesh& g = *slot;
+    g.mesh = mesh;
+    g.vertices = mesh->vertices.data();
+    g.vertexCount = mesh->vertices.size();
+    // Interleaved position, normal, texture coordinate.
+    std::vector<float> data;
+    data.reserve(mesh->vertices.size() * 8);
+    for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
+        Vector3 p = mesh->vertices[i];
+        Vector3 n = i < mesh->normals.size() ? mesh->normals[i] : Vector3(0, 1, 0);
+        Vector2 t = i < mesh->uv.size() ? mesh->uv[i] : Vector2(0, 0);
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    std::vector<std::uint32_t> indices;
+    for (auto& sub : mesh->subMeshes) {
+        g.subMeshes.emplace_back(indices.size(), sub.size());
+        indices.insert(indices.end(), sub.begin(), sub.end());
+    }
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    return g;
+}
+
+GlProgram* GlDevice::ProgramFor(std::string_view name, const std::vector<std::string>& keywords,
+                                bool* blendAlpha) {
+    auto it = shaders_.find(name);
+    if (it == shaders_.end()) {
+        auto shader = std::make_unique<Shader>();
+        std::filesystem::path file = ShaderFile(name);
+        std::ifstream in(file.empty() ? std::filesystem::path() : shaderFolder_ / file,
+                         std::ios::binary);
+        if (in) {
+            std::ostringstream text;
+            text << in.rdbuf();
+            shader->source = text.str();
+            shader->found = true;
+            shader->blendAlpha = shader->source.find("#pragma blend alpha") != std::string::npos;
+        }
+        it = shaders_.emplace(std::string(name), std::move(shader)).first;
+    }
+    Shader& s = *it->second;
+    if (!s.found) return nullptr;
+    if (blendAlpha) *blendAlpha = s.blendAlpha;
+    // Only keywords the source speaks of make a variant of their own.
+    std::vector<std::string> used;
+    std::string key;
+    for (auto& k : keywords)
+        if (s.source.find(k) != std::string::npos) {
+            used.push_back(k);
+            key += k + ' ';
+        }
+    auto v = s.variants.find(key);
+    if (v == s.variants.end()) {
+        bool ownVertex = s.source.find("#ifdef VERTEX") != std::string::npos;
+        std::string vertex =
+            ownVertex ? "#define VERTEX 1\n" + s.source : std::string(kFullScreenVertex);
+        v = s.variants
+                .emplace(key,
+                         GlProgram(vertex, "#define FRAGMENT 1\n" + s.source, used, engine_.log))
+                .first;
+    }
+    return v->second.valid() ? &v->second : nullptr;
+}
+
+bool GlDevice::SupportsShader(std::string_view shader) {
+    return ProgramFor(shader, KeywordsFor(nullptr)) != nullptr;
+}
+
+std::vector<std::string> GlDevice::KeywordsFor(const Material* material) const {
+    std::vector<std::string> keywords;
+    if (frame_ && frame_->globals)
+        keywords.assign(frame_->globals->keywords.begin(), frame_->globals->keywords.end());
+    else if (auto* r = engine_.GetSubsystem<RenderSystem>())
+        keywords.assign(r->globals.keywords.begin(), r->globals.keywords.end());
+    if (material)
+        keywords.insert(keywords.end(), material->keywords.begin(), material->keywords.end());
+    std::sort(keywords.begin(), keywords.end());
+    keywords.erase(std::unique(keywords.begin(), keywords.end()), keywords.end());
+    return keywords;
+}
+
+void GlDevice::SetValues(GlProgram& program, const ShaderValues& values) {
+    for (auto& [name, value] : values.floats)
+        if (GLint at = program.Uniform(name); at >= 0) glUniform1f(at, value);
+    for (auto& [name, value] : values.vectors)
+        if (GLint at = program.Uniform(name); at >= 0)
+            glUniform4f(at, value.x, value.y, value.z, value.w);
+}
+
+void GlDevice::SetTextures(GlProgram& program, const Material& material, int firstUnit) {
+    int unit = firstUnit;
+    for (auto& [name, slot] : material.textures) {
+        if (name == "_MainTex" && firstUnit > 0) continue;  // the blit's source stands in
+        GLint at = program.Uniform(name);
+        if (at < 0) continue;
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, slot.image ? TextureOf(*slot.image) : white_);
+        glUniform1i(at, unit++);
+        if (GLint st = program.Uniform(name + "_ST"); st >= 0)
+            glUniform4f(st, slot.scale.x, slot.scale.y, slot.offset.x, slot.offset.y);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlDevice::DrawFrame(const RenderFrame& frame) {
+    frame_ = &frame;
+    drawCalls_ = 0;
+    qualityLevel_ = frame.qualityLevel;
+    BindScreen();
+    glDisable(GL_SCISSOR_TEST);
+    if (frame.cameras.empty()) {
+        // No camera: an empty view, as cameras otherwise fill it with their backgrounds.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    const float aspect = static_cast<float>(engine_.screenWidth) /
+                         static_cast<float>(std::max(engine_.screenHeight, 1));
+    for (const Camera* camera : frame.cameras) {
+        bool effects = false;
+        for (auto& c : camera->gameObject().components())
+            if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled())
+                effects = true;
+        if (!effects) {
+            BindScreen();
+            DrawCamera(*camera, frame, aspect);
+            continue;
+        }
+        // The camera draws into an image of its own, which its effects turn into the output.
+        int w = std::max(engine_.screenWidth, 1), h = std::max(engine_.screenHeight, 1);
+        if (!cameraImage_ || cameraImage_->width() != w || cameraImage_->height() != h) {
+            cameraImage_ = std::make_unique<RenderTexture>(w, h, 24);
+            effectOutput_ = std::make_unique<RenderTexture>(w, h, 0);
+        }
+        // The last effect writes straight onto the screen, saving a full-screen copy.
+        effectOutput_->gpu = std::make_shared<Target>(offscreen_ ? screen_->fbo : 0, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, TargetOf(*cameraImage_).fbo);
+        glViewport(0, 0, w, h);
+        DrawCamera(*camera, frame, aspect);
+        RunImageEffects(*camera, *cameraImage_, *effectOutput_, temporaries_);
+        BindScreen();
+    }
+    DrawScreenElements();
+    frame_ = nullptr;
+}
+
+void GlDevice::DrawCamera(const Camera& camera, const RenderFrame& frame, float aspect) {
+    // A camera fills its view with its background first, so a later camera covers the ones
+    // before it.
+    const Color bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The world is left-handed and the view matrix mirrors z into GL's right-handed view, so the
+    // picture comes out the right way round and front faces still wind clockwise on screen.
+    const Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.worldToCameraMatrix();
+    Vector3 lightDirection = Euler(50, -30, 0) * kForward;
+    Vector3 lightColour{1, 0.96f, 0.9f};
+    if (Scene* scene = engine_.activeScene())
+        for (Component* c : scene->ComponentsInOrder())
+            if (auto* l = dynamic_cast<Light*>(c); l && l->isActiveAndEnabled()) {
+                lightDirection = l->transform().forward();
+                lightColour = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
+                break;
+            }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+
+    for (const MeshRenderer* r : frame.renderers) {
+        auto* filter = r->GetComponent<MeshFilter>();
+        if (!filter || !filter->sharedMesh || filter->sharedMesh->subMeshes.empty()) continue;
+        GpuMesh& mesh = MeshOf(filter->sharedMesh);
+        const Matrix4 model = r->transform().localToWorldMatrix();
+        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+        // A renderer with more materials than sub-meshes draws its last sub-mesh again.
+        for (std::size_t i = 0; i < r->sharedMaterials.size(); ++i) {
+            const Material* m = r->sharedMaterials[i].get();
+            if (!m) continue;
+            auto [first, count] = mesh.subMeshes[std::min(i, mesh.subMeshes.size() - 1)];
+            std::vector<std::string> keywords = KeywordsFor(m);
+            // Sampling costs much in software; materials without a main image skip it.
+            if (m->GetTexture("_MainTex")) keywords.push_back(kMainTextureKeyword);
+            GlProgram* program = ProgramFor(m->shader, keywords);
+            if (!program) program = ProgramFor(kDefaultShader, keywords);
+            if (!program) continue;
+            glUseProgram(program->id());
+            glUniformMatrix4fv(program->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE,
+                               glm::value_ptr(viewProjection));
+            glUniformMatrix3fv(program->Uniform("uNormalMatrix"), 1, GL_FALSE,
+                               glm::value_ptr(normalMatrix));
+            glUniform3fv(program->Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection));
+            glUniform3fv(program->Uniform("uLightColor"), 1, glm::value_ptr(lightColour));
+            glUniform3f(program->Uniform("uAmbient"), kAmbient.r, kAmbient.g, kAmbient.b);
+            glUniform4f(program->Uniform("_Color"), 1, 1, 1, 1);
+            glUniform4f(program->Uniform("_MainTex_ST"), 1, 1, 0, 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, white_);
+            glUniform1i(program->Uniform("_MainTex"), 0);
+            if (frame.globals) SetValues(*program, *frame.globals);
+            SetValues(*program, *m);
+            SetTextures(*program, *m, 0);
+            bool transparent = m->vectors.contains("_Color") && m->GetVector("_Color").w < 1;
+            if (transparent) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            glBindVertexArray(mesh.vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
+            ++drawCalls_;
+            if (transparent) {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    DrawTextMeshes(camera, aspect);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlDevice::DrawTextMeshes(const Camera& camera, float aspect) {
+    Scene* scene = engine_.activeScene();
+    if (!scene || !text3d_.valid()) return;
+    const Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.worldToCameraMatrix();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(text3d_.id());
+    glUniform1i(text3d_.Uniform("uTexture"), 0);
+    for (Component* c : scene->ComponentsInOrder()) {
+        auto* t = dynamic_cast<TextMesh*>(c);
+        if (!t || !t->isActiveAndEnabled() || t->gameObject().destroyed() || t->text.empty())
+            continue;
+        // A glyph pixel is a tenth of the character size in the object's own units.
+        Matrix4 model =
+            glm::scale(t->transform().localToWorldMatrix(), Vector3(t->characterSize * 0.1f));
+        Matrix4 mvp = viewProjection * model;
+        glUniformMatrix4fv(text3d_.Uniform("uModelViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(mvp));
+        GLuint texture = font_.Layout(t->text, t->fontSize, t->anchor, {0, 0}, quads_);
+        DrawQuads(texture, t->color, quads_);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlDevice::DrawScreenElements() {
+    Scene* scene = engine_.activeScene();
+    if (!scene || !sprite_.valid()) return;
+    // Elements stack by their object's z, nearer the viewer (larger z) on top; ties keep the
+    // scene's order.
+    std::vector<Component*> elements;
+    for (Component* c : scene->ComponentsInOrder())
+        if ((dynamic_cast<ScreenTexture*>(c) || dynamic_cast<ScreenText*>(c)) &&
+            c->isActiveAndEnabled() && !c->gameObject().destroyed())
+            elements.push_back(c);
+    std::stable_sort(elements.begin(), elements.end(), [](Component* a, Component* b) {
+        return a->transform().position().z < b->transform().position().z;
+    });
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(sprite_.id());
+    glUniform2f(sprite_.Uniform("uScreen"), static_cast<float>(engine_.screenWidth),
+                static_cast<float>(engine_.screenHeight));
+    glUniform1i(sprite_.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (Component* c : elements) {
+        if (auto* t = dynamic_cast<ScreenTexture*>(c)) {
+            if (!t->texture || t->texture->rgba.empty()) continue;  // no image: nothing shows
+            Rect r = t->DrawnRect();
+            // v = 1 at the rectangle's bottom, since the image's first row is its top.
+            quads_.assign(1, GlyphQuad{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0});
+            DrawQuads(TextureOf(*t->texture), t->color, quads_);
+        } else if (auto* s = dynamic_cast<ScreenText*>(c)) {
+            GLuint texture =
+                font_.Layout(s->text, s->fontSize, s->anchor, s->ScreenPosition(), quads_);
+            DrawQuads(texture, s->color, quads_);
+        }
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlDevice::DrawQuads(GLuint texture, Color tint, const std::vector<GlyphQuad>& quads) {
+    if (!texture || quads.empty()) return;
+    std::vector<float> vertices;
+    vertices.reserve(quads.size() * 24);
+    for (const GlyphQuad& q : quads) {
+        const float corners[6][4] = {{q.x0, q.y0, q.u0, q.v0}, {q.x1, q.y0, q.u1, q.v0},
+                                     {q.x1, q.y1, q.u1, q.v1}, {q.x0, q.y0, q.u0, q.v0},
+                                     {q.x1, q.y1, q.u1, q.v1}, {q.x0, q.y1, q.u0, q.v1}};
+        for (auto& v : corners) vertices.insert(vertices.end(), v, v + 4);
+    }
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glUniform4f(glGetUniformLocation(static_cast<GLuint>(program), "uTint"), tint.r, tint.g, tint.b,
+                tint.a);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() * 6));
+    ++drawCalls_;
+}
+
+void GlDevice::Blit(RenderTexture& source, RenderTexture& destination, const Material* material) {
+    Target& from = TargetOf(source);
+    Target& to = TargetOf(destination);
+    bool blend = false;
+    GlProgram* program =
+        material ? ProgramFor(material->shader, KeywordsFor(material), &blend) : nullptr;
+    // Once per shader, not once per frame.
+    if (material && !program && missingShaders_.insert(material->shader).second)
+        engine_.log.Warning("Shader '" + material->shader +
+                            "' is not available; the image is copied unchanged");
+    glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
+    glViewport(0, 0, to.width, to.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    if (!program) program = &copy_;
+    glUseProgram(program->id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, from.colour);
+    glUniform1i(program->Uniform("_MainTex"), 0);
+    if (material && program != &copy_) {
+        if (auto* r = engine_.GetSubsystem<RenderSystem>()) SetValues(*program, r->globals);
+        SetValues(*program, *material);
+        SetTextures(*program, *material, 1);
+    }
+    if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
+    if (!data.Valid || data.CmdListsCount == 0 || !gui_.valid()) return;
+    if (!guiFont_) {
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        fonts.GetTexDataAsRGBA32(&pixels, &w, &h);
+        glGenTextures(1, &guiFont_);
+        glBindTexture(GL_TEXTURE_2D, guiFont_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        Parameters(GL_LINEAR);
+    }
+    BindScreen();
+    const float screenH = static_cast<float>(engine_.screenHeight);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(gui_.id());
+    glUniform2f(gui_.Uniform("uScreen"), data.DisplaySize.x, data.DisplaySize.y);
+    glUniform1i(gui_.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(guiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, guiIbo_);
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList* list = data.CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER, list->VtxBuffer.Size * sizeof(ImDrawVert),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.Size * sizeof(ImDrawIdx),
+                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            ImVec4 clip = cmd.ClipRect;
+            if (clip.z <= clip.x || clip.w <= clip.y) continue;
+            // GL's scissor counts from the bottom.
+            glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(screenH - clip.w),
+                      static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
+            auto* image = static_cast<const Image*>(cmd.TextureId);
+            glBindTexture(GL_TEXTURE_2D, image ? TextureOf(*image) : guiFont_);
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                     reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
+                                     static_cast<GLint>(cmd.VtxOffset));
+            ++drawCalls_;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlDevice::ReadScreen(int x, int y, int w, int h, std::uint8_t* rgb) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ && screen_ ? screen_->fbo : 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+// All OpenGL state of the renderer in one place: programs, buffers, textures, fonts and the
+// frame's target. It draws a frame (cameras with their image effects, then the screen textures
+// and texts), blits between render textures, draws the GUI's triangles and reads pixels back.
+// It needs a current OpenGL 3.3 core context for its whole life.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/render/gl/font_atlas.h"
+#include "platform/render/gl/gl_program.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_texture.h"
+
+struct ImDrawData;
+struct ImFontAtlas;
+
+namespace platform {
+
+struct Image;
+class Mesh;
+
+class GlDevice {
+  public:
+    // `shaders`: the folder of the game's shader files; `offscreen`: draw into a frame buffer of
+    // the game's screen size rather than the window's own.
+    GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen);
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    void DrawFrame(const RenderFrame& frame);
+    void Blit(RenderTexture& source, RenderTexture& destination, const Material* material);
+    bool SupportsShader(std::string_view shader);
+    void DrawGui(ImDrawData& data, ImFontAtlas& fonts);
+    void ReadScreen(int x, int y, int w, int h, std::uint8_t* rgb);
+
+    // Draw calls since the frame began.
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct Target;
+    struct GpuMesh;
+    struct Shader;
+
+    void BindScreen();
+    Target& TargetOf(RenderTexture& texture);
+    GLuint TextureOf(const Image& image);
+    GpuMesh& MeshOf(const std::shared_ptr<Mesh>& mesh);
+    // The program of a shader file for a keyword set; null when it does not exist or compile.
+    GlProgram* ProgramFor(std::string_view shader, const std::vector<std::string>& keywords,
+                          bool* blendAlpha = nullptr);
+    std::vector<std::string> KeywordsFor(const Material* material) const;
+    void SetValues(GlProgram& program, const ShaderValues& values);
+    void SetTextures(GlProgram& program, const Material& material, int firstUnit);
+
+    void DrawCamera(const Camera& camera, const RenderFrame& frame, float aspect);
+    void DrawScreenElements();
+    void DrawTextMeshes(const Camera& camera, float aspect);
+    void DrawQuads(GLuint texture, Color tint, const std::vector<GlyphQuad>& quads);
+
+    Engine& engine_;
+    std::filesystem::path shaderFolder_;
+    bool offscreen_;
+    const RenderFrame* frame_ = nullptr;  // the frame being drawn
+
+    GlProgram sprite_, text3d_, gui_, copy_;
+    GLuint quadVao_ = 0, quadVbo_ = 0;
+    GLuint guiVao_ = 0, guiVbo_ = 0, guiIbo_ = 0, guiFont_ = 0;
+    GLuint emptyVao_ = 0, white_ = 0;
+    FontAtlas font_;
+
+    std::unique_ptr<Target> screen_;
+    // The camera's image and the effects' output, for cameras with image effects.
+    std::unique_ptr<RenderTexture> cameraImage_, effectOutput_;
+    std::vector<std::unique_ptr<RenderTexture>> temporaries_;
+
+    struct ImageTexture {
+        const void* pixels;  // the image's buffer when uploaded: a replaced image uploads again
+        GLuint id;
+    };
+    std::map<const Image*, ImageTexture> images_;
+    std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::map<std::string, std::unique_ptr<Shader>, std::less<>> shaders_;
+    std::vector<GlyphQuad> quads_;
+    std::set<std::string, std::less<>> missingShaders_;
+    int drawCalls_ = 0;
+    int qualityLevel_ = 3;
+};
+
+}  // namespace platform

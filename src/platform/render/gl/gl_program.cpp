@@ -1,0 +1,94 @@
+#include "platform/render/gl/gl_program.h"
+
+#include <utility>
+
+#include <SDL2/SDL_video.h>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+std::string Preamble(const std::vector<std::string>& keywords) {
+    std::string text = "#version 330 core\n";
+    for (auto& k : keywords) text += "#define " + k + " 1\n";
+    return text;
+}
+
+// Whether a shader compiled or a program linked; if not, logs GL's message after `what`.
+bool Succeeded(GLuint id, GLenum status, void (*get)(GLuint, GLenum, GLint*),
+               void (*info)(GLuint, GLsizei, GLsizei*, GLchar*), const std::string& what,
+               Log& log) {
+    GLint ok = 0;
+    get(id, status, &ok);
+    if (ok) return true;
+    char message[2048] = {};
+    info(id, sizeof message - 1, nullptr, message);
+    log.Error(what + message);
+    return false;
+}
+
+GLuint Compile(GLenum kind, const std::string& source, Log& log) {
+    GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    std::string what = kind == GL_VERTEX_SHADER ? "Vertex" : "Fragment";
+    if (Succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
+                  what + " shader failed to compile: ", log))
+        return shader;
+    glDeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+GlProgram::GlProgram(const std::string& vertex, const std::string& fragment,
+                     const std::vector<std::string>& keywords, Log& log) {
+    std::string head = Preamble(keywords);
+    GLuint vs = Compile(GL_VERTEX_SHADER, head + vertex, log);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, head + fragment, log);
+    if (vs && fs) {
+        id_ = glCreateProgram();
+        glAttachShader(id_, vs);
+        glAttachShader(id_, fs);
+        glLinkProgram(id_);
+        if (!Succeeded(id_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog,
+                       "Shader program failed to link: ", log)) {
+            glDeleteProgram(id_);
+            id_ = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+}
+
+bool GlContextCurrent() {
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
+
+GlProgram::~GlProgram() {
+    if (id_ && GlContextCurrent()) glDeleteProgram(id_);
+}
+
+GlProgram::GlProgram(GlProgram&& other) noexcept
+    : id_(std::exchange(other.id_, 0)), uniforms_(std::move(other.uniforms_)) {}
+
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+    if (this != &other) {
+        if (id_) glDeleteProgram(id_);
+        id_ = std::exchange(other.id_, 0);
+        uniforms_ = std::move(other.uniforms_);
+    }
+    return *this;
+}
+
+GLint GlProgram::Uniform(const std::string& name) {
+    auto it = uniforms_.find(name);
+    if (it == uniforms_.end())
+        it = uniforms_.emplace(name, glGetUniformLocation(id_, name.c_str())).first;
+    return it->second;
+}
+
+}  // namespace platform

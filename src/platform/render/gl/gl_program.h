@@ -1,0 +1,40 @@
+#pragma once
+// GLSL programs for the OpenGL 3.3 core backend. Shader keywords become #define lines, so one
+// source gives a variant per keyword set.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+namespace platform {
+
+class Log;
+
+// Whether a GL context is current. GL objects outliving their context went with it, and must
+// not be deleted again.
+bool GlContextCurrent();
+
+class GlProgram {
+  public:
+    GlProgram() = default;
+    // Compiles and links; on failure logs the compiler's message and stays invalid.
+    GlProgram(const std::string& vertex, const std::string& fragment,
+              const std::vector<std::string>& keywords, Log& log);
+    ~GlProgram();
+    GlProgram(GlProgram&& other) noexcept;
+    GlProgram& operator=(GlProgram&& other) noexcept;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    bool valid() const { return id_ != 0; }
+    GLuint id() const { return id_; }
+    // -1 when the program has no such uniform (it may have been optimised away).
+    GLint Uniform(const std::string& name);
+
+  private:
+    GLuint id_ = 0;
+    std::map<std::string, GLint, std::less<>> uniforms_;
+};
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// Any bytes as a simulator script, played on the shipped content: every step either plays or is
+// refused with a ScriptError, the state can be written out afterwards, and a second run of the
+// script ends in the same state.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/host/game_setup.h"
+#include "platform/host/simulator.h"
+#include "platform/scene/loader.h"
+#include "platform/scene/registry.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Frames that one input may ask for; longer scripts are no better at finding faults, only slower.
+constexpr double kFrameBudget = 1200;
+constexpr double kFramesPerSecond = 60;
+
+// Counts the frames that steps ask for in the range a script may use; counts beyond it must be
+// refused by the simulator, and if they were not, the run would hang and be reported.
+bool Affordable(const json& script) {
+    auto steps = script.find("steps");
+    if (steps == script.end() || !steps->is_array()) return true;
+    double frames = 0;
+    for (const json& step : *steps) {
+        if (!step.is_object()) continue;
+        for (auto& [verb, arg] : step.items()) {
+            frames += verb == "tap" || verb == "click" ? 2 : 0;
+            if (!arg.is_number()) continue;
+            const double n = arg.get<double>() * (verb == "seconds" ? kFramesPerSecond : 1);
+            if ((verb == "frames" || verb == "seconds") && n > 0 &&
+                n <= std::numeric_limits<int>::max())
+                frames += n;
+        }
+    }
+    return frames <= kFrameBudget;
+}
+
+// The values that component classes share for the whole program, as they are at start-up, so
+// that one input cannot change what the next one plays.
+class SharedValues {
+  public:
+    SharedValues() : initial_(platform::DumpShared()) {}
+    void Restore() const {
+        platform::FieldContext none;
+        for (auto& cls : platform::Registry::Get().classes())
+            for (auto& shared : cls->shared) shared.read(initial_[cls->name][shared.name], none);
+    }
+
+  private:
+    json initial_;
+};
+
+// Plays a script as roadhauler-sim does and gives the state it would write; null when the script
+// names a scene that is not there.
+json Play(const json& script) {
+    platform::GameOptions options;
+    options.prefsPath = ":memory:";
+    platform::Simulator sim(platform::CreateGameEngine(options));
+    auto scene = script.find("scene");
+    try {
+        sim.Open(scene != script.end() && scene->is_string() ? scene->get<std::string>()
+                                                             : platform::FirstScene(sim.engine()));
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+    if (auto steps = script.find("steps"); steps != script.end()) {
+        try {
+            sim.PlayAll(*steps);
+        } catch (const platform::ScriptError&) {
+        }
+    }
+    json state = sim.State();
+    state["expectations"] = {{"checked", sim.expectationsChecked()}, {"failed", sim.failures()}};
+    if (!sim.snapshots().empty()) state["snapshots"] = sim.snapshots();
+    return state;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const SharedValues shared;
+    // Read as roadhauler-sim reads a script file.
+    std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
+    json script;
+    try {
+        script = platform::ParseScript(text);
+    } catch (const platform::ScriptError&) {
+        return 0;
+    }
+    if (!script.is_object() || !Affordable(script)) return 0;
+    shared.Restore();
+    const json first = Play(script);
+    // The simulator writes the state out as text.
+    (void)first.dump(2);
+    // A script gives the same result on every run.
+    shared.Restore();
+    const json second = Play(script);
+    if (second != first) {
+        std::fprintf(stderr, "a second run differs: %s\n",
+                     json::diff(first, second).dump().c_str());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,233 @@
+// The OpenGL renderer's screen elements, drawn in a hidden window and read back.
+#include "platform/render/gl/gl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/gui.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/resources/resources.h"
+#include "platform/screen/screen_elements.h"
+#include "support/game_test.h"
+#include "support/gl_context.h"
+
+namespace {
+
+using namespace platform;
+
+class GlRendererTest : public testing_support::GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        window = testing_support::OpenHiddenWindow();
+        engine().subsystems.push_back(std::make_unique<GlRenderer>(engine(), true));
+        engine().screenWidth = 200;
+        engine().screenHeight = 100;
+        engine().OpenScene(std::make_unique<Scene>("draw"));
+    }
+    void TearDown() override {
+        engine().subsystems.clear();
+        window.reset();
+    }
+    // The frame's pixels after one frame, rows from the bottom.
+    RgbImage Draw() {
+        Frames(1);
+        RgbImage image(engine().screenWidth, engine().screenHeight);
+        image.ReadPixels({0, 0, float(image.width()), float(image.height())}, 0, 0);
+        return image;
+    }
+    static const std::uint8_t* At(const RgbImage& i, int x, int y) {
+        return &i.pixels()[(y * i.width() + x) * 3];
+    }
+    // Lit pixels (any channel above half) in a rectangle.
+    static int Lit(const RgbImage& i, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += At(i, x, y)[0] > 127 || At(i, x, y)[1] > 127;
+        return n;
+    }
+    ScreenText& Text(const std::string& text, Vector3 at, TextAnchor anchor) {
+        auto& t = engine().CreateObject(text).AddComponent<ScreenText>();
+        t.transform().localPosition = at;
+        t.text = text;
+        t.fontSize = 20;
+        t.anchor = anchor;
+        return t;
+    }
+    std::unique_ptr<DesktopWindow> window;
+};
+
+TEST_F(GlRendererTest, ScreenTexturesAreTintedAndBlendedByAlphaInDepthOrder) {
+    static const Image white{"white", 1, 1, {255, 255, 255, 255}};
+    static const Image green{"green", 1, 1, {0, 255, 0, 255}};
+    // The green square comes first in the scene but nearer (larger z): drawn on top.
+    auto& front = engine().CreateObject("Front").AddComponent<ScreenTexture>();
+    front.texture = &green;
+    front.pixelInset = {-25, -25, 50, 50};
+    front.transform().localPosition = {0.5f, 0.5f, 1};
+    auto& back = engine().CreateObject("Back").AddComponent<ScreenTexture>();
+    back.texture = &white;
+    back.pixelInset = {0, 0, 100, 100};
+    back.color = {1, 0, 0, 0.5f};  // half-transparent red over the black clear
+    auto& none = engine().CreateObject("NoImage").AddComponent<ScreenTexture>();
+    none.pixelInset = {150, 0, 50, 50};
+
+    RgbImage image = Draw();
+    EXPECT_NEAR(At(image, 10, 10)[0], 128, 1);
+    EXPECT_EQ(At(image, 10, 10)[1], 0);
+    EXPECT_EQ(At(image, 99, 50)[1], 255) << "the nearer square is on top";
+    EXPECT_EQ(At(image, 101, 50)[0], 0);
+    EXPECT_EQ(At(image, 175, 25)[0], 0) << "a texture without an image shows nothing";
+}
+
+TEST_F(GlRendererTest, TextsAreAnchoredAtTheirPosition) {
+    Text("AB", {0, 1, 0}, TextAnchor::UpperLeft);
+    Text("CD", {1, 0, 0}, TextAnchor::LowerRight);
+    RgbImage image = Draw();
+    EXPECT_GT(Lit(image, 0, 70, 40, 100), 10) << "top-left";
+    EXPECT_GT(Lit(image, 160, 0, 200, 30), 10) << "bottom-right";
+    EXPECT_EQ(Lit(image, 60, 30, 140, 70), 0) << "nothing in the middle";
+}
+
+TEST_F(GlRendererTest, TurkishAndCyrillicLettersHaveTheirOwnGlyphs) {
+    auto& t = Text("?", {0.5f, 0.5f, 0}, TextAnchor::MiddleCenter);
+    RgbImage fallback = Draw();
+    for (const char* letters :
+         {"\xC4\x9F", "\xC5\x9E", "\xC4\xB1", "\xD0\x96", "\xC3\xBC"}) {  // ğ Ş ı Ж ü
+        t.text = letters;
+        RgbImage image = Draw();
+        EXPECT_GT(Lit(image, 0, 0, 200, 100), 5) << letters;
+        EXPECT_NE(image.pixels(), fallback.pixels()) << letters << " is drawn as itself";
+    }
+}
+
+TEST_F(GlRendererTest, TheFrameFollowsTheScreenSize) {
+    Draw();
+    engine().screenWidth = 64;
+    engine().screenHeight = 48;
+    static const Image white{"white", 1, 1, {255, 255, 255, 255}};
+    auto& full = engine().CreateObject("Full").AddComponent<ScreenTexture>();
+    full.texture = &white;
+    full.pixelInset = {0, 0, 64, 48};
+    RgbImage image = Draw();
+    EXPECT_EQ(Lit(image, 0, 0, 64, 48), 64 * 48);
+}
+
+// A camera at z = -5 looking along +z at unlit-white quads; the one at x = +2 is to its right.
+const nlohmann::json kQuads = {
+    {"objects",
+     {{{"name", "Camera"},
+       {"position", {0, 0, -5}},
+       {"components", {{{"type", "Camera"}, {"backgroundColor", {0, 0, 0.5, 1}}}}}},
+      {{"name", "Right"},
+       {"position", {2, 0, 0}},
+       {"components",
+        {{{"type", "MeshFilter"}, {"mesh", "Quad"}},
+         {{"type", "MeshRenderer"},
+          {"materials",
+           {{{"name", "Red"}, {"shader", "Diffuse"}, {"vectors", {{"_Color", {1, 0, 0, 1}}}}}}}}}}},
+      {{"name", "Behind"},
+       {"position", {-2, 0, 0}},
+       {"rotation", {0, 180, 0}},
+       {"components",
+        {{{"type", "MeshFilter"}, {"mesh", "Quad"}},
+         {{"type", "MeshRenderer"}, {"materials", {"Red"}}}}}}}}};
+
+TEST_F(GlRendererTest, TheWorldIsSeenTheRightWayRound) {
+    OpenDocument(kQuads);
+    RgbImage image = Draw();
+    // 200 x 100 screen, 60 degrees high: x = +2 at 5 units lands 35 pixels right of the centre.
+    EXPECT_GT(At(image, 135, 50)[0], 100) << "lit red";
+    EXPECT_EQ(At(image, 135, 50)[2], 0);
+    EXPECT_NEAR(At(image, 100, 50)[2], 128, 1) << "the camera's background between them";
+    // Turned away from the camera: its back face is not drawn.
+    EXPECT_EQ(At(image, 65, 50)[0], 0);
+}
+
+TEST_F(GlRendererTest, MaterialImagesAreSampledWithTheirOffsetAndScale) {
+    OpenDocument(kQuads);
+    // Left half green, right half blue; shifted by half, the quad shows the blue half first.
+    static const Image halves{"halves", 2, 1, {0, 255, 0, 255, 0, 0, 255, 255}};
+    auto* renderer = Object("Right").GetComponent<MeshRenderer>();
+    Material* m = renderer->material();
+    m->SetVector("_Color", {1, 1, 1, 1});
+    m->SetTexture("_MainTex", &halves);
+    RgbImage plain = Draw();
+    EXPECT_GT(At(plain, 130, 50)[1], 100) << "left part green";
+    EXPECT_GT(At(plain, 140, 50)[2], 100) << "right part blue";
+    m->SetTextureOffset("_MainTex", {0.5f, 0});
+    RgbImage shifted = Draw();
+    EXPECT_GT(At(shifted, 130, 50)[2], 100);
+}
+
+TEST_F(GlRendererTest, LaterCamerasDrawOverEarlierOnes) {
+    OpenDocument(kQuads);
+    GameObject& top = engine().CreateObject("Top");
+    top.transform().localPosition = {0, 0, -5};
+    auto& camera = top.AddComponent<Camera>();
+    camera.depth = 1;
+    camera.backgroundColor = {0, 1, 0, 1};
+    camera.fieldOfView = 10;  // the red quad is out of its view
+    RgbImage image = Draw();
+    EXPECT_EQ(At(image, 135, 50)[1], 255);
+    EXPECT_EQ(At(image, 135, 50)[0], 0);
+}
+
+TEST_F(GlRendererTest, TextsInTheWorldStandWhereTheirObjectIs) {
+    OpenDocument(kQuads);
+    GameObject& sign = engine().CreateObject("Sign");
+    sign.transform().localPosition = {-2, 0, 0};
+    auto& text = sign.AddComponent<TextMesh>();
+    text.text = "HI";
+    text.fontSize = 40;
+    text.characterSize = 0.3f;
+    text.color = {0, 1, 0, 1};
+    RgbImage image = Draw();
+    int green = 0;
+    for (int y = 30; y < 70; ++y)
+        for (int x = 45; x < 85; ++x) green += At(image, x, y)[1] > 200 && At(image, x, y)[0] < 50;
+    EXPECT_GT(green, 20) << "left of the centre, where x = -2 is";
+}
+
+struct GuiDrawer : Component {
+    const Image* image = nullptr;
+    void OnGUI() override {
+        GUI::DrawTexture({0, 0, 50, 20}, image);  // top-left, in GUI pixels
+        GUI::Button({100, 50, 80, 40}, "OK");
+    }
+};
+
+TEST_F(GlRendererTest, TheGuiPassIsDrawnOverTheView) {
+    static const Image blue{"blue", 1, 1, {0, 0, 255, 255}};
+    engine().CreateObject("Gui").AddComponent<GuiDrawer>().image = &blue;
+    RgbImage image = Draw();
+    EXPECT_EQ(At(image, 10, 90)[2], 255) << "the texture at the top-left";
+    EXPECT_EQ(At(image, 10, 10)[2], 0);
+    int button = 0;
+    for (int y = 10; y < 50; ++y)
+        for (int x = 100; x < 180; ++x) button += At(image, x, y)[2] > 40;
+    EXPECT_GT(button, 80 * 40 / 2) << "the button's frame fills its rectangle";
+}
+
+struct GuiLabel : Component {
+    std::string text;
+    void OnGUI() override {
+        GUIStyle big;
+        big.fontSize = 40;
+        GUI::Label({20, 20, 160, 60}, text, big);
+    }
+};
+
+TEST_F(GlRendererTest, GuiTextsHaveTurkishAndCyrillicLetters) {
+    auto& label = engine().CreateObject("Label").AddComponent<GuiLabel>();
+    label.text = "?";
+    RgbImage fallback = Draw();
+    for (const char* letters : {"\xC4\x9F", "\xD0\x96"}) {  // ğ Ж
+        label.text = letters;
+        RgbImage image = Draw();
+        EXPECT_GT(Lit(image, 0, 0, 200, 100), 20) << letters;
+        EXPECT_NE(image.pixels(), fallback.pixels()) << letters << " is drawn as itself";
+    }
+}
+
+}  // namespace
