@@ -212,6 +212,9 @@ def level(n, spec, base, scenery):
         tx, tz = spec["trailer"]
         extra.append(trailer(tx, tz))
         cargo["position"] = [tx, 3.85, tz - 4.5]
+        # The camera stands back far enough to see the whole rig over the trailer.
+        follow = next(c for c in by_name["MainCamera"]["components"] if c["type"] == "SmoothFollow3")
+        follow["distance"], follow["height"] = 22, 10
     else:
         cargo["position"] = [sx, 2.55, sz - 1.2]
     wx, wz, ww, wl = spec["win"]
