@@ -47,7 +47,9 @@ def main():
     for n in range(LEVELS + 1, 21):
         objects.append({
             "name": "Soon%d" % n, "position": GRID_ANCHOR,
-            "components": [texture("BotonLevelCandado"), layout("l%d" % n)],
+            # Levels past the last stand padlocked: nothing ever unlocks them.
+            "components": [texture("BotonLevelCandado"), layout("l%d" % n),
+                           {"type": "LoadLevelButton1", "levelToLoad": n}],
             "children": [{"name": "Stars", "components": [texture("Stars_0"), layout("y%d" % n)]}],
         })
     objects.append({"name": "MoreLevels", "position": GRID_ANCHOR,
