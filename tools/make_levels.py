@@ -189,27 +189,27 @@ def trailer(x, z):
         + wheels + tyres)
 
 
-def level(n, spec, base, scenery):
+def level(n, desc, base, scenery):
     doc = copy.deepcopy(base)
     objects = doc["objects"]
     by_name = {o["name"]: o for o in objects}
     lm = by_name["LevelManager"]["components"][0]
-    lm["time"] = spec["time"]
-    lm["timeFor3Stars"], lm["timeFor2Stars"] = spec["stars"]
+    lm["time"] = desc["time"]
+    lm["timeFor3Stars"], lm["timeFor2Stars"] = desc["stars"]
     truck = by_name["Truck"]
-    sx, sz = spec.get("start", (0, 0))
+    sx, sz = desc.get("start", (0, 0))
     truck["position"] = [sx, 0.7, sz]
-    if spec.get("yaw"):
-        truck["rotation"] = [0, spec["yaw"], 0]
+    if desc.get("yaw"):
+        truck["rotation"] = [0, desc["yaw"], 0]
     cargo = by_name["Cargo"]
     objects.remove(by_name["Barrier"])
     extra = []
-    if "trailer" in spec:
+    if "trailer" in desc:
         lm["romorkgereklimi"] = True
         # The tractor carries no goal trigger and no cargo of its own: both ride on the trailer.
         truck["components"] = [c for c in truck["components"] if c["type"] != "arabacarpma"]
         truck["children"].append(obj("Coupling", (0, 1.6, -2.5), [{"type": "enganche"}]))
-        tx, tz = spec["trailer"]
+        tx, tz = desc["trailer"]
         extra.append(trailer(tx, tz))
         cargo["position"] = [tx, 3.85, tz - 4.5]
         # The camera stands back far enough to see the whole rig over the trailer.
@@ -217,18 +217,18 @@ def level(n, spec, base, scenery):
         follow["distance"], follow["height"] = 22, 10
     else:
         cargo["position"] = [sx, 2.55, sz - 1.2]
-    wx, wz, ww, wl = spec["win"]
+    wx, wz, ww, wl = desc["win"]
     extra.append(obj("WinPoint", (wx, 1.5, wz), [{"type": "BoxCollider", "isTrigger": True, "size": [ww, 3, wl]}],
                      [model("ParkingZone", (0, -1.47, 0), (ww, 0.06, wl), "Zone")]))
-    for (x, z, w, l, h) in spec.get("yasak", []):
+    for (x, z, w, l, h) in desc.get("yasak", []):
         extra.append(block("yasak", x, z, w, l, h, "Forbidden"))
-    for (x, z, w, l, h) in spec.get("walls", []):
+    for (x, z, w, l, h) in desc.get("walls", []):
         extra.append(block("Wall", x, z, w, l, h, "Concrete"))
-    for i, b in enumerate(spec.get("barriers", [])):
+    for i, b in enumerate(desc.get("barriers", [])):
         extra.append(barrier(i, *b))
-    for i, r in enumerate(spec.get("ramps", [])):
+    for i, r in enumerate(desc.get("ramps", [])):
         extra.append(ramp(i, *r))
-    if spec.get("scenery"):
+    if desc.get("scenery"):
         extra += copy.deepcopy(scenery)
     # The level's own objects go where the base kept the barrier, before the scenery.
     at = next(i for i, o in enumerate(objects) if o["name"] == "MainCamera") + 1
@@ -283,12 +283,12 @@ def main():
     with open(os.path.join(ROOT, "tools/levels/scenery.json")) as f:
         scenery = json.load(f)
     routes = {}
-    for n, spec in enumerate(LEVELS, 1):
-        doc = level(n, spec, base, scenery)
+    for n, desc in enumerate(LEVELS, 1):
+        doc = level(n, desc, base, scenery)
         with open(os.path.join(ROOT, f"content/scenes/level_{n}.json"), "w") as f:
             json.dump(doc, f, indent=1, ensure_ascii=False)
             f.write("\n")
-        routes[f"level_{n}"] = [list(w) for w in spec["route"]]
+        routes[f"level_{n}"] = [list(w) for w in desc["route"]]
     os.makedirs(os.path.join(ROOT, "tests/levels"), exist_ok=True)
     with open(os.path.join(ROOT, "tests/levels/routes.json"), "w") as f:
         f.write("{\n" + ",\n".join(f'  "{k}": {json.dumps(v)}' for k, v in routes.items()) + "\n}\n")
