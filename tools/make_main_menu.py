@@ -41,7 +41,8 @@ def main():
     objects = [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         # Activated when a level is chosen; it hides the menu banner.
-        {"name": "BannerHide", "active": False},
+        {"name": "BannerHide", "active": False,
+         "components": [{"type": "banergizle", "reklam": "#Banner"}]},
     ]
     objects += [level_button(n) for n in range(1, LEVELS + 1)]
     for n in range(LEVELS + 1, 21):
@@ -55,7 +56,8 @@ def main():
     objects.append({"name": "MoreLevels", "position": GRID_ANCHOR,
                     "components": [texture("BotonSonraki"), layout("lsonraki")]})
     objects.append({"name": "AdStrip", "position": STRIP_ANCHOR,
-                    "components": [texture("ReklamStrip"), layout("reklam")]})
+                    "components": [texture("ReklamStrip"), layout("reklam"), {"type": "reklam"}]})
+    objects.append({"name": "Banner", "components": [{"type": "BannerHost"}]})
     text = json.dumps({"objects": objects}, indent=2)
     # Number arrays on one line, as the hand-written scenes have them.
     text = re.sub(r"\[\s+([-\d.,\s]+?)\s+\]",
