@@ -1,9 +1,9 @@
 // Runs the benchmarks and prints one table: the median of each figure beside its goal.
 // Progress and Google Benchmark's own lines go to standard error, the table to standard output.
 //
-//   bench [--slot='label|goal|why'] ... [Google Benchmark flags]
+//   bench [Google Benchmark flags]
 //
-// A slot is a figure that this program cannot measure yet; it is listed with the reason.
+// The level figures are of the heaviest level in the content, found at start.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,29 +15,36 @@
 #include <string_view>
 #include <vector>
 
+#include "benchmarks.h"
+
 namespace {
 
-enum class Unit { Time, Ratio };
+enum class Unit { Time, Bytes };
 
 struct Figure {
     std::string label;
     // Benchmark names: the figure's own, or a numerator and a denominator for a ratio.
     std::string benchmark;
     std::string over;
-    std::optional<double> goalSeconds;  // a time figure misses its goal above this
+    std::optional<double> goal;  // the figure misses its goal above this
+    Unit unit = Unit::Time;
 };
 
-const std::vector<Figure> kFigures = {
-    {"store read (from memory)", "StoreReadCached", "", std::nullopt},
-    {"store read, a SQLite query per read", "StoreReadNaive", "", std::nullopt},
-    {"  naive / from memory", "StoreReadNaive", "StoreReadCached", std::nullopt},
-    {"store write (committed)", "StoreWriteCommitted", "", std::nullopt},
-    {"loading level_1", "SceneLoad/level_1", "", 20e-3},
-    {"headless frame of level_1", "HeadlessFrame/level_1", "", 200e-6},
-    {"headless frame of main_menu", "HeadlessFrame/main_menu", "", 30e-6},
-    {"start-up to first drawn frame", "StartUp", "", 300e-3},
-    {"rendered frame of level_1, 1280 x 720", "RenderedFrame", "", 1.0 / 60},
-};
+std::vector<Figure> Figures(const std::string& level) {
+    const std::string name = level.empty() ? "the heaviest level" : level;
+    return {
+        {"store read (from memory)", "StoreReadCached", "", std::nullopt},
+        {"store read, a SQLite query per read", "StoreReadNaive", "", std::nullopt},
+        {"  naive / from memory", "StoreReadNaive", "StoreReadCached", std::nullopt},
+        {"store write (committed)", "StoreWriteCommitted", "", std::nullopt},
+        {"loading " + name, "SceneLoad/level", "", 20e-3},
+        {"headless frame of " + name, "HeadlessFrame/level", "", 200e-6},
+        {"headless frame of main_menu", "HeadlessFrame/main_menu", "", 30e-6},
+        {"start-up to first drawn frame", "StartUp", "", 300e-3},
+        {"rendered frame of " + name + ", 1280 x 720", "RenderedFrame", "", 1.0 / 60},
+        {"peak memory over " + name, "PeakMemory", "", 150e6, Unit::Bytes},
+    };
+}
 
 // Collects every repetition while the console reporter shows progress; the median is taken
 // here, so that it exists for any number of repetitions, one included.
@@ -48,15 +55,19 @@ class MedianCollector : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.error_occurred) errors[BaseName(run)] = run.error_message;
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            times_[BaseName(run)].push_back(run.GetAdjustedRealTime() /
-                                            benchmark::GetTimeUnitMultiplier(run.time_unit));
+            // A figure that is not a time comes as the counter "bytes".
+            auto bytes = run.counters.find("bytes");
+            values_[BaseName(run)].push_back(
+                bytes != run.counters.end()
+                    ? double(bytes->second)
+                    : run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
         }
     }
 
-    // Seconds by benchmark name.
+    // Seconds, or bytes, by benchmark name.
     std::map<std::string, double> Medians() {
         std::map<std::string, double> out;
-        for (auto& [name, times] : times_) {
+        for (auto& [name, times] : values_) {
             std::sort(times.begin(), times.end());
             const std::size_t n = times.size();
             out[name] = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
@@ -74,7 +85,7 @@ class MedianCollector : public benchmark::ConsoleReporter {
         return name;
     }
 
-    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, std::vector<double>> values_;
 };
 
 std::string Seconds(double s) {
@@ -88,6 +99,12 @@ std::string Seconds(double s) {
     return text;
 }
 
+std::string Bytes(double b) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", b / 1e6);
+    return text;
+}
+
 void Row(std::string_view label, std::string_view median, std::string_view goal,
          std::string_view verdict) {
     std::printf("%-38.*s %-14.*s %-12.*s %.*s\n", int(label.size()), label.data(),
@@ -95,13 +112,13 @@ void Row(std::string_view label, std::string_view median, std::string_view goal,
                 int(verdict.size()), verdict.data());
 }
 
-void PrintTable(const std::map<std::string, double>& medians,
-                const std::map<std::string, std::string>& errors,
-                const std::vector<std::string>& slots) {
+void PrintTable(const std::vector<Figure>& figures, const std::map<std::string, double>& medians,
+                const std::map<std::string, std::string>& errors) {
     Row("figure", "median", "goal", "");
-    for (const Figure& f : kFigures) {
+    for (const Figure& f : figures) {
         auto it = medians.find(f.benchmark);
-        const std::string goal = f.goalSeconds ? "<= " + Seconds(*f.goalSeconds) : "-";
+        const auto show = [&](double v) { return f.unit == Unit::Bytes ? Bytes(v) : Seconds(v); };
+        const std::string goal = f.goal ? "<= " + show(*f.goal) : "-";
         if (it == medians.end()) {
             auto error = errors.find(f.benchmark);
             Row(f.label, "-", goal, error == errors.end() ? "not run" : error->second);
@@ -118,19 +135,8 @@ void PrintTable(const std::map<std::string, double>& medians,
             Row(f.label, ratio, goal, "");
             continue;
         }
-        const char* verdict = !f.goalSeconds ? "" : it->second <= *f.goalSeconds ? "met" : "MISSED";
-        Row(f.label, Seconds(it->second), goal, verdict);
-    }
-    for (const std::string& slot : slots) {
-        // label|goal|why
-        const auto first = slot.find('|');
-        const auto second = slot.find('|', first == std::string::npos ? first : first + 1);
-        if (first == std::string::npos || second == std::string::npos) {
-            Row(slot, "-", "-", "");
-            continue;
-        }
-        Row(slot.substr(0, first), "-", slot.substr(first + 1, second - first - 1),
-            slot.substr(second + 1));
+        const char* verdict = !f.goal ? "" : it->second <= *f.goal ? "met" : "MISSED";
+        Row(f.label, show(it->second), goal, verdict);
     }
 }
 
@@ -138,23 +144,17 @@ void PrintTable(const std::map<std::string, double>& medians,
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::vector<std::string> slots;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg.starts_with("--slot="))
-            slots.emplace_back(arg.substr(7));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    const std::string level = HeaviestLevel();
+    RegisterSceneBenchmarks(level);
+    RegisterRenderBenchmarks(level);
+    RegisterMemoryBenchmark(level);
 
     MedianCollector collector;
     collector.SetOutputStream(&std::cerr);
     collector.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
-    PrintTable(collector.Medians(), collector.errors, slots);
+    PrintTable(Figures(level), collector.Medians(), collector.errors);
     return 0;
 }

@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "benchmarks.h"
 #include "platform/host/desktop_host.h"
 #include "platform/render/screen_capture.h"
 
@@ -11,14 +13,14 @@ namespace {
 
 using namespace platform;
 
-DesktopOptions Options() {
+DesktopOptions Options(const std::string& level) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     DesktopOptions options;
     options.game.prefsPath = ":memory:";
     options.window.hidden = true;
     options.window.width = 1280;
     options.window.height = 720;
-    options.scene = "level_1";
+    options.scene = level;
     options.fixedFrameSeconds = 1.0f / 60.0f;
     return options;
 }
@@ -30,26 +32,25 @@ void WaitForTheFrame() {
 }
 
 // Opening the window and the level up to the first frame on screen.
-void StartUp(benchmark::State& state) {
+void StartUp(benchmark::State& state, const std::string& level) {
     for (auto _ : state) {
-        DesktopGame game(Options());
+        DesktopGame game(Options(level));
         game.Frame();
         WaitForTheFrame();
     }
 }
-BENCHMARK(StartUp)->Unit(benchmark::kMillisecond);
 
 // Reopened well before the level's clock could end it, so every frame measured is one of play.
 constexpr int kFramesPerVisit = 600;
 
-void RenderedFrame(benchmark::State& state) {
+void RenderedFrame(benchmark::State& state, const std::string& level) {
     std::unique_ptr<DesktopGame> game;
     int frames = kFramesPerVisit;
     for (auto _ : state) {
         if (frames == kFramesPerVisit) {
             state.PauseTiming();
             game.reset();
-            game = std::make_unique<DesktopGame>(Options());
+            game = std::make_unique<DesktopGame>(Options(level));
             game->Frame();  // starts every component
             frames = 0;
             state.ResumeTiming();
@@ -59,6 +60,11 @@ void RenderedFrame(benchmark::State& state) {
         ++frames;
     }
 }
-BENCHMARK(RenderedFrame)->Unit(benchmark::kMillisecond);
-
 }  // namespace
+
+void RegisterRenderBenchmarks(const std::string& level) {
+    if (level.empty()) return;
+    benchmark::RegisterBenchmark("StartUp", StartUp, level)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RenderedFrame", RenderedFrame, level)
+        ->Unit(benchmark::kMillisecond);
+}

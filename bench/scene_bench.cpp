@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "benchmarks.h"
 #include "platform/host/frame_loop.h"
 #include "platform/host/game_setup.h"
 
@@ -16,10 +17,6 @@ std::unique_ptr<Engine> MakeEngine() {
     platform::GameOptions options;
     options.prefsPath = ":memory:";
     return platform::CreateGameEngine(options);
-}
-
-bool HasScene(const std::string& name) {
-    return MakeEngine()->sceneProvider->Has(name);
 }
 
 // A new engine each time, so every load decodes its images as the first visit would.
@@ -66,18 +63,37 @@ void MissingScene(benchmark::State& state, const std::string& scene) {
     }
 }
 
-const bool kRegistered = [] {
-    for (const std::string scene : {"level_1", "main_menu"}) {
-        const bool present = HasScene(scene);
-        if (scene.starts_with("level_"))
-            benchmark::RegisterBenchmark(("SceneLoad/" + scene).c_str(),
-                                         present ? SceneLoad : MissingScene, scene)
-                ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("HeadlessFrame/" + scene).c_str(),
-                                     present ? HeadlessFrame : MissingScene, scene)
-            ->Unit(benchmark::kMicrosecond);
-    }
-    return true;
-}();
-
 }  // namespace
+
+std::string HeaviestLevel() {
+    auto engine = MakeEngine();
+    std::string heaviest;
+    std::size_t most = 0;
+    for (const auto& entry : engine->settings.value("scenes", nlohmann::json::array())) {
+        const std::string name = entry.get<std::string>();
+        if (!name.starts_with("level_") || !engine->sceneProvider->Has(name)) continue;
+        engine->OpenScene(name);
+        platform::RunFrame(*engine, kFrameSeconds);
+        const std::size_t components = engine->activeScene()->ComponentsInOrder().size();
+        if (components > most) {
+            most = components;
+            heaviest = name;
+        }
+    }
+    return heaviest;
+}
+
+// Names stay fixed, whichever level is the heaviest, so that the table finds them.
+void RegisterSceneBenchmarks(const std::string& level) {
+    const bool menu = MakeEngine()->sceneProvider->Has("main_menu");
+    benchmark::RegisterBenchmark("SceneLoad/level", level.empty() ? MissingScene : SceneLoad,
+                                 level.empty() ? "level_N" : level)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("HeadlessFrame/level",
+                                 level.empty() ? MissingScene : HeadlessFrame,
+                                 level.empty() ? "level_N" : level)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("HeadlessFrame/main_menu", menu ? HeadlessFrame : MissingScene,
+                                 std::string("main_menu"))
+        ->Unit(benchmark::kMicrosecond);
+}

@@ -31,6 +31,14 @@ void debe::Dismiss(bool hidePicture) {
     gameObject().SetActive(false);
 }
 
+std::optional<debe::Reply> debe::SplitReply(std::string_view text) {
+    const auto comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    // Fields as they stand, whitespace and line breaks included.
+    const std::string_view rest = text.substr(comma + 1);
+    return Reply{std::string(text.substr(0, comma)), std::string(rest.substr(0, rest.find(',')))};
+}
+
 Routine debe::FeedRoutine() {
     if (goster != 1) {
         Dismiss(true);
@@ -45,16 +53,13 @@ Routine debe::FeedRoutine() {
         SetActive(elemanlar, true);
         co_return;
     }
-    const std::string& text = reply.text();
-    if (text.empty() || text.find(',') == std::string::npos) {
+    const std::optional<Reply> fields = SplitReply(reply.text());
+    if (!fields) {
         Dismiss(true);
         co_return;
     }
-    // Fields as they stand, whitespace and line breaks included.
-    std::string::size_type comma = text.find(',');
-    std::string::size_type next = text.find(',', comma + 1);
-    marketlink = text.substr(0, comma);
-    url = text.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+    marketlink = fields->marketlink;
+    url = fields->url;
     Debug::Log(marketlink);
     Debug::Log(url);
 

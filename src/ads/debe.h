@@ -2,7 +2,9 @@
 // The promotion feed: a picture of another game and its store link, fetched from the
 // promotion endpoint, covering the menu until the player touches or closes it, once a run.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -32,6 +34,14 @@ class debe : public platform::Component {
     void OnGUI() override;
     // Fetches the reply, then its picture.
     platform::Routine FeedRoutine();
+
+    // The reply's first two comma-separated fields, as they stand; none for a reply without a
+    // comma.
+    struct Reply {
+        std::string marketlink;
+        std::string url;
+    };
+    static std::optional<Reply> SplitReply(std::string_view text);
 
   private:
     // Puts the menu back and takes the feed away; `hidePicture` disables the own texture too.

@@ -1,6 +1,7 @@
 #include "driving/MobileCarController.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "platform/input/input.h"
 #include "platform/screen/screen_elements.h"
@@ -33,7 +34,8 @@ float MobileCarController::ParseSteering(const std::string& text) {
     float value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return 0;
-    return value;
+    // "inf" and "nan" read as floats, but no wheel angle is one, and they would wreck the physics.
+    return std::isfinite(value) ? value : 0;
 }
 
 void MobileCarController::GetInput(float& throttleIn, float& brakeIn, float& steerIn,

@@ -2,6 +2,7 @@
 
 #include "level/GameManager.h"
 #include "platform/core/engine.h"
+#include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
 
@@ -51,14 +52,38 @@ const Image* Load(const std::string& name) {
 }
 }  // namespace
 
+namespace {
+// The unlock and star keys of every level, and what they held at a revision of the store: every
+// button of the screen reads the same keys every frame, and they rarely change.
+template <int N>
+struct Progress {
+    std::array<std::string, N> reachedKeys, starKeys;
+    std::array<std::string, N> reached, stars;
+    std::uint64_t revision = 0;  // no store has it
+
+    Progress() {
+        for (int n = 1; n <= N; ++n) {
+            reachedKeys[n - 1] = "level" + std::to_string(n);
+            starKeys[n - 1] = reachedKeys[n - 1] + "star";
+        }
+    }
+    void Read(const PrefsStore& prefs) {
+        if (prefs.revision() == revision) return;
+        reached[0] = "unlocked";
+        for (int n = 2; n <= N; ++n) reached[n - 1] = prefs.GetString(reachedKeys[n - 1]);
+        for (int n = 1; n <= N; ++n) stars[n - 1] = prefs.GetString(starKeys[n - 1]);
+        revision = prefs.revision();
+    }
+};
+}  // namespace
+
 template <int N>
 void LevelSelectButton<N>::Refresh() {
     totalLevels = static_cast<std::int32_t>(levels.size());
-    levelReached[0] = "unlocked";
-    for (int n = 2; n <= N; ++n)
-        levelReached[n - 1] = PlayerPrefs::GetString("level" + std::to_string(n));
-    for (int n = 1; n <= N; ++n)
-        star[n - 1] = PlayerPrefs::GetString("level" + std::to_string(n) + "star");
+    static Progress<N> progress;
+    progress.Read(*Engine::Current().prefs);
+    levelReached = progress.reached;
+    star = progress.stars;
     levels = levelReached;
     levelStars = star;
     nivelDesbloqueado = EstadoNivel(levelToLoad) == "unlocked";

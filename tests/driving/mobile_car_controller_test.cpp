@@ -158,12 +158,14 @@ TEST_F(MobileCarControllerTest, MissingButtonsAreSkipped) {
 }
 
 TEST_F(MobileCarControllerTest, SteeringIsTheWheelsTextOverMinusFiveHundred) {
-    const std::pair<const char*, float> cases[] = {
-        {"250", -0.5f},    {"-500", 1},    {"0", 0},
-        {"500", -1},       {"750", -1.5f},  // a wheel allowed past 500 steers past full lock
-        {"12.5", -0.025f}, {"abc", 0},     {"", 0},
-        {"12,5", 0},       {"3x", 0},
-    };
+    const std::pair<const char*, float> cases[] =
+        {
+            {"250", -0.5f},    {"-500", 1},      {"0", 0},
+            {"500", -1},       {"750", -1.5f},  // a wheel allowed past 500 steers past full lock
+            {"12.5", -0.025f}, {"abc", 0},       {"", 0},
+            {"12,5", 0},       {"3x", 0},        {"1e40", 0},
+            {"inf", 0},        {"-infinity", 0}, {"nan", 0},  // not an angle
+        };
     for (auto [text, steer] : cases) {
         SCOPED_TRACE(text);
         controller->volante->text = text;

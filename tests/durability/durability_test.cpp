@@ -230,6 +230,9 @@ struct Tally {
     long acknowledged = 0;
 };
 
+// Longer than any start-up; a writer that tells no write by then is killed and reported.
+constexpr auto kFirstWriteWait = std::chrono::seconds(60);
+
 void KillRounds(const Options& o, const fs::path& folder, Tally& tally) {
     fs::create_directories(folder);
     std::mt19937 random(o.seed);
@@ -245,13 +248,16 @@ void KillRounds(const Options& o, const fs::path& folder, Tally& tally) {
         {
             SimRun run({o.sim, "--script", (folder / "writer.json").string(), "--prefs",
                         (folder / "prefs.sqlite").string(), "--trace"});
-            const auto killAt =
-                run.started() +
-                std::chrono::microseconds(round % 4 == 0 ? soonUs(random) : laterUs(random));
+            // A kill among the writes counts from the first write told, so that a slower build
+            // (the sanitizers, a busy machine) still lands it there and not in the start-up.
+            const bool early = round % 4 == 0;
+            const auto delay = std::chrono::microseconds(early ? soonUs(random) : laterUs(random));
+            auto killAt = run.started() + (early ? delay : kFirstWriteWait);
             long seen = 0;
             while (auto line = run.ReadLine(killAt)) {
                 if (auto write = SavedWrite(*line)) {
                     acked[write->first] = write->second;
+                    if (!early && seen == 0) killAt = Clock::now() + delay;
                     ++seen;
                 }
             }

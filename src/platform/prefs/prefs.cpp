@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/prefs/pref_values.h"
@@ -59,6 +60,16 @@ nlohmann::json PrefValues::Dump() const {
 }
 
 namespace {
+std::atomic<std::uint64_t> lastRevision{0};
+}  // namespace
+
+PrefsStore::PrefsStore() : revision_(++lastRevision) {}
+
+void PrefsStore::Changed() {
+    revision_ = ++lastRevision;
+}
+
+namespace {
 
 class MemoryPrefs final : public PrefsStore {
   public:
@@ -71,8 +82,12 @@ class MemoryPrefs final : public PrefsStore {
     bool HasKey(std::string_view key) const override { return values_.Has(key); }
     void SetString(std::string_view key, std::string_view value) override {
         values_.SetString(key, value);
+        Changed();
     }
-    void SetInt(std::string_view key, int32_t value) override { values_.SetInt(key, value); }
+    void SetInt(std::string_view key, int32_t value) override {
+        values_.SetInt(key, value);
+        Changed();
+    }
     nlohmann::json Dump() const override { return values_.Dump(); }
 
   private:

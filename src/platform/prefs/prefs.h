@@ -15,7 +15,7 @@ class Log;
 
 class PrefsStore {
   public:
-    PrefsStore() = default;
+    PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
     virtual ~PrefsStore() = default;
@@ -33,6 +33,17 @@ class PrefsStore {
 
     // Every key with its string or number, keys sorted.
     virtual nlohmann::json Dump() const = 0;
+
+    // Changes with every write and is never the same for two stores, so that a reader may keep
+    // what it read for as long as the revision stays the same.
+    std::uint64_t revision() const { return revision_; }
+
+  protected:
+    // Every write calls it.
+    void Changed();
+
+  private:
+    std::uint64_t revision_ = 0;
 };
 
 // Lives only as long as the object: for tests and for runs that must not touch the player's file.

@@ -244,9 +244,11 @@ class SqlitePrefs final : public PrefsStore {
 
     void SetString(std::string_view key, std::string_view value) override {
         if (values_.SetString(key, value) || unsaved_.contains(key)) Save(key, value);
+        Changed();
     }
     void SetInt(std::string_view key, int32_t value) override {
         if (values_.SetInt(key, value) || unsaved_.contains(key)) Save(key, value);
+        Changed();
     }
 
   private:

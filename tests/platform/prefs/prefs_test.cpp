@@ -151,6 +151,27 @@ TEST_P(PrefsStores, ReadBackEveryWriteWithDefaultsForAbsentAndMismatchedKeys) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+TEST_P(PrefsStores, EveryWriteChangesTheRevisionAndNoTwoStoresShareOne) {
+    TempFolder folder;
+    Log log;
+    auto store = GetParam().open(folder.path() / "prefs.sqlite", log);
+    auto other = MakeMemoryPrefs();
+    std::set<std::uint64_t> seen = {store->revision(), other->revision()};
+    const std::function<void()> writes[] = {
+        [&] { store->SetString("level2", "unlocked"); },
+        [&] { store->SetString("level2", "unlocked"); },  // the same value again
+        [&] { store->SetInt("carpmak", 3); },
+        [&] { store->SetInt("level2", 0); },  // a number over a string
+    };
+    for (const auto& write : writes) {
+        write();
+        EXPECT_TRUE(seen.insert(store->revision()).second);
+    }
+    store->GetString("level2");
+    store->HasKey("carpmak");
+    EXPECT_EQ(*seen.rbegin(), store->revision()) << "reads leave it";
+}
+
 INSTANTIATE_TEST_SUITE_P(Prefs, PrefsStores,
                          testing::Values(Backend{"Memory", [](const fs::path&,
                                                               Log&) { return MakeMemoryPrefs(); }},
