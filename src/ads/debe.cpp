@@ -5,6 +5,7 @@
 #include "platform/gui/gui.h"
 #include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
+#include "platform/screen/screen_presses.h"
 
 namespace ads {
 
@@ -81,7 +82,7 @@ void debe::Update() {
         ciz = 0;
     }
     for (const Touch& t : Input::touches()) {
-        if (t.phase != TouchPhase::Began || !picture->HitTest(t.position)) continue;
+        if (!TouchBeganOn(t, picture)) continue;
         picture->SetEnabled(false);
         SetActive(elemanlar, true);
         goster = 2;

@@ -1,10 +1,10 @@
 #include "ads/reklam.h"
 
-#include "ads/touches.h"
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
+#include "platform/screen/screen_presses.h"
 
 namespace ads {
 
@@ -15,7 +15,7 @@ std::string reklam::StoreLink() {
 }
 
 void reklam::Update() {
-    if (!OnTouchPlatform()) return;
+    if (!IsTouchPlatform(Application::platform())) return;
     auto* tile = GetComponent<ScreenTexture>();
     for (int n = TouchesBeganOn(tile); n > 0; --n) Application::OpenURL(StoreLink());
 }

@@ -1,11 +1,11 @@
 #include "ads/tanitim.h"
 
 #include "ads/reklam.h"
-#include "ads/touches.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
+#include "platform/screen/screen_presses.h"
 
 namespace ads {
 
@@ -39,7 +39,9 @@ void tanitim::Dismiss() {
 }
 
 void tanitim::Update() {
-    if (PlayerPrefs::GetInt("grgr42", 1) != 1 || goster != 1 || !OnTouchPlatform()) return;
+    if (PlayerPrefs::GetInt("grgr42", 1) != 1 || goster != 1 ||
+        !IsTouchPlatform(Application::platform()))
+        return;
     for (int n = TouchesBeganOn(dokunTexture.get()); n > 0; --n) {
         Dismiss();
         Application::OpenURL(reklam::StoreLink());

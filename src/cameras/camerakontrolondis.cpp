@@ -5,6 +5,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
+#include "platform/screen/screen_presses.h"
 
 namespace cameras {
 
@@ -26,7 +27,7 @@ void camerakontrolondis::Update() {
     auto* button = GetComponent<ScreenTexture>();
     if (!button) return;
     for (const Touch& touch : Input::touches()) {
-        if (touch.phase != TouchPhase::Began || !button->HitTest(touch.position)) continue;
+        if (!TouchBeganOn(touch, button)) continue;
         const std::int32_t old = degertik;
         // Counts on past the largest value by wrapping, as the counter's type does.
         degertik = static_cast<std::int32_t>(static_cast<std::uint32_t>(degertik) + 1u);

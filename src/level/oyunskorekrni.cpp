@@ -5,6 +5,7 @@
 #include "level/LevelManager.h"
 #include "platform/core/engine.h"
 #include "platform/screen/screen_elements.h"
+#include "platform/screen/screen_presses.h"
 
 namespace level {
 
@@ -19,7 +20,7 @@ void oyunskorekrni::Update() {
     auto* texture = GetComponent<ScreenTexture>();
     if (!texture) return;
     for (const Touch& touch : Input::touches())
-        if (touch.phase == TouchPhase::Began && texture->HitTest(touch.position)) Act();
+        if (TouchBeganOn(touch, texture)) Act();
 }
 
 void oyunskorekrni::Act() {

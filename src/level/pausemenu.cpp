@@ -4,6 +4,7 @@
 #include "platform/gui/gui.h"
 #include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
+#include "platform/screen/screen_presses.h"
 
 namespace level {
 
@@ -12,7 +13,7 @@ using namespace platform;
 void pausemenu::Update() {
     if (!pauseButton) return;
     for (const Touch& touch : Input::touches())
-        if (touch.phase == TouchPhase::Began && pauseButton->HitTest(touch.position)) {
+        if (TouchBeganOn(touch, pauseButton.get())) {
             pausemi = true;
             Time::SetTimeScale(0);
         }

@@ -5,6 +5,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
+#include "platform/screen/screen_presses.h"
 
 namespace menus {
 
@@ -110,13 +111,11 @@ void LevelSelectButton<N>::Update() {
     if (!own) return;
     if (IsTouchPlatform(Application::platform())) {
         for (const Touch& touch : Input::touches())
-            if (own->HitTest(touch.position) && touch.phase == TouchPhase::Began &&
-                nivelDesbloqueado) {
+            if (TouchBeganOn(touch, own) && nivelDesbloqueado) {
                 ChosenByTouch();
                 CargarNivel(std::to_string(levelToLoad));
             }
-    } else if (Input::GetMouseButtonDown(0) && own->HitTest(Input::mousePosition()) &&
-               nivelDesbloqueado) {
+    } else if (ClickedOn(own) && nivelDesbloqueado) {
         CargarNivel(std::to_string(levelToLoad));
     }
 }

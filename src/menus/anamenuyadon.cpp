@@ -1,8 +1,8 @@
 #include "menus/anamenuyadon.h"
 
-#include "menus/touch_button.h"
 #include "platform/core/engine.h"
 #include "platform/scene/registry.h"
+#include "platform/screen/screen_presses.h"
 
 namespace menus {
 

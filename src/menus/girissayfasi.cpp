@@ -1,9 +1,9 @@
 #include "menus/girissayfasi.h"
 
 #include "menus/language.h"
-#include "menus/touch_button.h"
 #include "platform/core/engine.h"
 #include "platform/scene/registry.h"
+#include "platform/screen/screen_presses.h"
 
 namespace menus {
 
@@ -16,7 +16,7 @@ void girissayfasi::Update() {
         return;
     }
     for (const Touch& touch : Input::touches())
-        if (BeganOn(touch, button)) Act();
+        if (TouchBeganOn(touch, button)) Act();
 }
 
 void girissayfasi::calis() {

@@ -1,9 +1,9 @@
 #include "menus/texture_home.h"
 
 #include "menus/store_links.h"
-#include "menus/touch_button.h"
 #include "platform/core/engine.h"
 #include "platform/scene/registry.h"
+#include "platform/screen/screen_presses.h"
 
 namespace menus::texture {
 
@@ -17,14 +17,15 @@ void anasayfa::Update() {
     if (!IsTouchPlatform(Application::platform())) return;
     // Every touch tries every button, so two fingers can fire two actions in one frame.
     for (const Touch& touch : Input::touches()) {
-        if (BeganOn(touch, img_start.get())) {
+        if (TouchBeganOn(touch, img_start.get())) {
             if (banergizle) banergizle->SetActive(true);
             SceneManager::LoadScene("main_menu");
         }
-        if (BeganOn(touch, img_free.get())) Application::OpenURL(StorePage("partnerPackageId"));
-        if (BeganOn(touch, img_more.get()))
+        if (TouchBeganOn(touch, img_free.get()))
+            Application::OpenURL(StorePage("partnerPackageId"));
+        if (TouchBeganOn(touch, img_more.get()))
             Application::OpenURL(Settings::GetString("partnerDeveloperPageUrl"));
-        if (BeganOn(touch, img_exit.get())) Application::Quit();
+        if (TouchBeganOn(touch, img_exit.get())) Application::Quit();
     }
 }
 

@@ -1,13 +1,18 @@
-#include "menus/touch_button.h"
+#include "platform/screen/screen_presses.h"
 
 #include "platform/core/engine.h"
 
-namespace menus {
+namespace platform {
 
-using namespace platform;
-
-bool BeganOn(const Touch& touch, const ScreenTexture* button) {
+bool TouchBeganOn(const Touch& touch, const ScreenTexture* button) {
     return button && touch.phase == TouchPhase::Began && button->HitTest(touch.position);
+}
+
+int TouchesBeganOn(const ScreenTexture* button) {
+    int n = 0;
+    for (const Touch& touch : Input::touches())
+        if (TouchBeganOn(touch, button)) ++n;
+    return n;
 }
 
 bool ClickedOn(const ScreenTexture* button) {
@@ -20,7 +25,7 @@ void ForEachPress(const ScreenTexture* button, const std::function<void(bool)>& 
         return;
     }
     for (const Touch& touch : Input::touches())
-        if (BeganOn(touch, button)) press(true);
+        if (TouchBeganOn(touch, button)) press(true);
 }
 
-}  // namespace menus
+}  // namespace platform
