@@ -65,6 +65,39 @@ DIGITS = {
 }
 
 
+# Capital letters 5 wide and 7 high, for the words that buttons carry in their picture.
+LETTERS = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    " ": ["00000"] * 7,
+}
+
+
+def in_word(text, x, y, width, height, cell):
+    """Whether (x, y) falls on `text` in LETTERS, centred in a width x height picture."""
+    left = (width - (len(text) * 6 - 1) * cell) / 2
+    top = (height - 7 * cell) / 2
+    col, row = int((x - left) // cell), int((y - top) // cell)
+    if x < left or y < top or row >= 7:
+        return False
+    index, dx = divmod(col, 6)
+    if index >= len(text) or dx == 5:
+        return False
+    return LETTERS[text[index]][row][dx] == "1"
+
+
 def in_digits(text, x, y, left, top, cell):
     """Whether (x, y) falls on the text drawn in DIGITS at (left, top), `cell` pixels a dot."""
     col, row = int((x - left) // cell), int((y - top) // cell)
@@ -148,9 +181,12 @@ def level_images():
 
 def home_images():
     button("AnasayfaEkran", 256, 140, (30, 60, 100))
-    for name, colour in (("BotonStart", (60, 170, 60)), ("BotonFree", (230, 150, 30)),
-                         ("BotonMore", (40, 120, 220)), ("BotonExit", (190, 40, 40))):
-        button(name, 256, 72, colour)
+    # Each home button carries its words: the picture is the whole button.
+    for name, colour, word in (("BotonStart", (60, 170, 60), "PLAY"),
+                               ("BotonFree", (230, 150, 30), "FREE GAME"),
+                               ("BotonMore", (40, 120, 220), "MORE GAMES"),
+                               ("BotonExit", (190, 40, 40), "EXIT")):
+        button(name, 256, 72, colour, lambda x, y, w=word: in_word(w, x, y, 256, 72, 3))
 
 
 def house_ad(name, width, height, top, bottom):
@@ -264,8 +300,9 @@ def box(name, width, height, fill, mark=None):
 
 
 def arrow(up):
+    """A triangle pointing up (the image's top) or down; dy grows downward."""
     def mark(dx, dy):
-        dy = -dy if up else dy
+        dy = dy if up else -dy
         return abs(dx) < 0.5 * (dy + 0.5) and -0.5 < dy < 0.45
     return mark
 

@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the menu scenes (the network check's scene, the offline home, entry pages, name
-entry, language scenes) to content/scenes/; the home scene "anasayfa" is written by hand. Run by hand after changing a layout; the JSON files it writes are committed.
+"""Writes the menu scenes (the network check's scene, the home scenes, entry pages, name
+entry, language scenes, the loading scene and the promotion scenes) to content/scenes/. Run by
+hand after changing a layout; the JSON files it writes are committed.
+
+What no layout rule of the game places is placed by the engine's ScreenPlacement, in shares of
+the screen's shorter side, so every element keeps its place and size on any screen; a label is
+placed on its button.
 """
 import json
 import os
@@ -15,23 +20,41 @@ def obj(name, comps=(), children=(), active=True, pos=None):
     if children: o["children"] = list(children)
     return o
 
-def tex(image, inset, **kw):
-    d = {"type": "ScreenTexture", "texture": image, "pixelInset": inset}
+def tex(image, inset=(0, 0, 0, 0), **kw):
+    d = {"type": "ScreenTexture", "pixelInset": list(inset)}
+    if image: d["texture"] = image
     d.update(kw); return d
 
 def text(t, size, anchor="MiddleCenter", **kw):
     d = {"type": "ScreenText", "text": t, "fontSize": size, "anchor": anchor}
     d.update(kw); return d
 
-def label(name, t, cx, cy, size=30):
-    return obj(name, [text(t, size)], pos=[round(cx / 1280, 4), round(cy / 720, 4), 0])
+def place(anchor="MiddleCenter", pivot=None, offset=(0, 0), size=None, **kw):
+    """Engine placement: offset and size in shares of the screen's shorter side; a size of
+    [0, h] takes the width from the image's aspect."""
+    d = {"type": "ScreenPlacement", "anchor": anchor, "pivot": pivot or anchor,
+         "offset": list(offset)}
+    if size is not None: d["size"] = list(size)
+    d.update(kw); return d
+
+def cover():
+    return place("MiddleCenter", cover=True)
+
+def button(name, image, components, offset, height, anchor="MiddleCenter"):
+    return obj(name, [tex(image, blocksTouches=True), place(anchor, offset=offset, size=(0, height))]
+               + list(components), pos=[0, 0, 0])
+
+def label(name, t, button_path, font=0.042):
+    """Words on a button: centred on it at every size, never wider than it."""
+    return obj(name, [text(t, 30), place(relativeTo="#" + button_path, fontSize=font)],
+               pos=[0, 0, 1])
 
 def write(name, objects):
     with open(os.path.join(OUT, name + ".json"), "w") as f:
         json.dump({"objects": objects}, f, indent=2, ensure_ascii=False)
         f.write("\n")
 
-background = obj("Background", [tex("MenuBackground", [0, 0, 1320, 720])], pos=[0, 0, 0])
+background = obj("Background", [tex("MenuBackground"), cover()], pos=[0, 0, 0])
 back_key = obj("BackKey", [{"type": "cikisyaziyaz"}])
 
 # The network check's scene: the GUI home over a panel that shows only online; offline the
@@ -41,9 +64,14 @@ write("internetkontrol", [
     obj("Home", [{"type": "anasayfa:gui"}]),
     obj("Network", [{"type": "ortala", "resim": "#Panel", "indir": "#Download", "kapat": "#Close",
                      "baslik": "#Title", "loading": "#Loading"}]),
+    # The check centres the panel and sets the buttons' x by its own rule; the rest is ours.
     obj("Panel", [tex("PromoPanel", [100, 100, 100, 100])], active=False, pos=[0, 0, 0]),
-    obj("Download", [tex("ButtonDownload", [430, 190, 200, 60])], active=False, pos=[0, 0, 0]),
-    obj("Close", [tex("ButtonClose", [650, 190, 200, 60])], active=False, pos=[0, 0, 0]),
+    obj("Download", [tex("ButtonDownload", blocksTouches=True),
+                     place("LowerCenter", "LowerRight", (-0.014, 0.264), (0, 1 / 12))],
+        active=False, pos=[0, 0, 0]),
+    obj("Close", [tex("ButtonClose", blocksTouches=True),
+                  place("LowerCenter", "LowerLeft", (0.014, 0.264), (0, 1 / 12))],
+        active=False, pos=[0, 0, 0]),
     obj("Title", [text("ROAD HAULER", 22, enabled=False), {"type": "yazicozunurluk:scaler"}],
         pos=[0.5, 0.93, 0]),
     obj("Loading", [text("Loading...", 22), {"type": "yazicozunurluk:scaler"}], pos=[0.5, 0.5, 0]),
@@ -58,21 +86,20 @@ write("anasayfaa", [
     obj("Home", [{"type": "anasayfaasil", "iconn": "GameIcon"}]),
 ])
 
-# Entry pages.
+# Entry pages: a column of four buttons about the centre, the truck at the bottom right.
 def entry(name, captions, title):
     buttons = []
     for i, (kind, caption) in enumerate(zip(["oyna", "ayar", "market", "arka"], captions)):
-        y = 420 - 100 * i
-        buttons.append(obj(kind.capitalize(), [
-            tex("MenuButton", [490, y, 300, 85]),
+        buttons.append(button(kind.capitalize(), "MenuButton", [
             {"type": "girissayfasi", "tipoBotonn": kind, "kamyon": "#Truck", "menu": "#Menu",
-             "yuklen": "#LoadingPicture"}], pos=[0, 0, 0]))
-        buttons.append(label(kind.capitalize() + "Label", caption, 640, y + 42.5))
+             "yuklen": "#LoadingPicture"}], (0, 0.142 - 0.139 * i), 0.118))
+        buttons.append(label(kind.capitalize() + "Label", caption, "Menu/" + kind.capitalize()))
     write(name, [
         background,
-        obj("Truck", [tex("Truck", [900, 120, 320, 200])], pos=[0, 0, 0]),
+        obj("Truck", [tex("Truck"), place("LowerRight", offset=(-0.083, 0.167), size=(0, 0.278))],
+            pos=[0, 0, 0]),
         obj("Menu", children=buttons),
-        obj("LoadingPicture", [tex("LoadingPicture", [0, 0, 1280, 720], enabled=False)], pos=[0, 0, 0]),
+        obj("LoadingPicture", [tex("LoadingPicture", enabled=False), cover()], pos=[0, 0, 2]),
         obj("Title", [text(title, 22), {"type": "yazicozunurluk:scaler"}], pos=[0.5, 0.9, 0]),
         back_key,
     ])
@@ -89,15 +116,15 @@ write("yaziyaz", [
 
 # Language scenes: a large and a small layout of the two back buttons.
 def language(name, title, current, home, levels):
-    def layout(obj_name, size, active):
-        w, h = size
+    def layout(obj_name, height, active):
+        # Two buttons side by side below the centre, a gap of a thirty-sixth between them.
+        half = height * 3.56 / 2 + 0.028
         return obj(obj_name, children=[
-            obj("Home", [tex("MenuButton", [640 - w - 20, 300, w, h]),
-                         {"type": "ikincimenu", "banergizle": "#BannerHider"}], pos=[0, 0, 0]),
-            label("HomeLabel", home, 640 - w / 2 - 20, 300 + h / 2, 30 if w > 200 else 18),
-            obj("Levels", [tex("MenuButton", [660, 300, w, h]), {"type": "anamenuyadon"}],
-                pos=[0, 0, 0]),
-            label("LevelsLabel", levels, 660 + w / 2, 300 + h / 2, 30 if w > 200 else 18),
+            button("Home", "MenuButton", [{"type": "ikincimenu", "banergizle": "#BannerHider"}],
+                   (-half, -0.024), height),
+            label("HomeLabel", home, obj_name + "/Home", height * 0.36),
+            button("Levels", "MenuButton", [{"type": "anamenuyadon"}], (half, -0.024), height),
+            label("LevelsLabel", levels, obj_name + "/Levels", height * 0.36),
         ], active=active)
     write(name, [
         background,
@@ -106,11 +133,59 @@ def language(name, title, current, home, levels):
         obj("ResultLabel", [text(current, 22), {"type": "yazicozunurluk:scaler"}],
             pos=[0.5, 0.2, 0]),
         obj("Layouts", [{"type": "telefonmenu", "buyuk": "#Large", "kucuk": "#Small"}]),
-        layout("Large", (300, 85), True),
-        layout("Small", (150, 42), False),
+        layout("Large", 0.118, True),
+        layout("Small", 0.058, False),
         obj("BannerHider", active=False),
         back_key,
     ])
 
 language("dilseceng", "LANGUAGE", "English", "HOME", "LEVELS")
 language("dilsectr", "DIL", "Türkçe", "ANA SAYFA", "BOLUMLER")
+
+# The home: its textures carry their words and are placed by the game's own home layout.
+def home_button(name, element):
+    return obj(name, [tex(image="Boton" + name, blocksTouches=True),
+                      {"type": "mainmenu_dizayn", "tipoBoton": element}])
+
+write("anasayfa", [
+    obj("Background", [tex("AnasayfaEkran"), {"type": "mainmenu_dizayn", "tipoBoton": "anasayfaekran"}]),
+    home_button("Start", "start"),
+    home_button("Free", "free"),
+    home_button("More", "more"),
+    home_button("Exit", "exit"),
+    obj("TouchHome", [{"type": "anasayfa:texture", "img_start": "#Start", "img_free": "#Free",
+                       "img_more": "#More", "img_exit": "#Exit", "banergizle": "#BannerHider"}]),
+    obj("BannerHider", [{"type": "banergizle", "reklam": "#Banner"}], active=False),
+    obj("Banner", [{"type": "BannerHost"}]),
+])
+
+write("loading", [
+    obj("Loader", [{"type": "LoadLevel"}]),
+    obj("LoadingText", [text("Loading...", 40), place(fontSize=0.056)], pos=[0.5, 0.5, 0]),
+])
+
+# The promotion scenes: a button back to the level select under the promotion picture.
+def back_to_levels():
+    return obj("Menu", children=[
+        button("Levels", "MenuButton", [{"type": "anamenuyadon"}], (0, 0.056), 0.119, "LowerCenter"),
+        label("LevelsLabel", "LEVELS", "Menu/Levels", 0.039),
+    ])
+
+write("promosyon", [
+    background,
+    back_to_levels(),
+    # Centred as the feed places the picture, from the first frame on.
+    obj("Promotion", [tex("PromoLoading", blocksTouches=True),
+                      {"type": "debe", "elemanlar": "#Menu", "btnTexture": "AdClose"},
+                      place(offset=(0, -0.0139), screenShare=(8 / 9, 1 / 1.2))], pos=[0, 0, 0]),
+])
+
+# The promotion screen places its picture and touch area by its own rule.
+write("tanitim", [
+    background,
+    back_to_levels(),
+    obj("PromoPicture", [tex("PromoPoster")], pos=[0, 0, 0]),
+    obj("PromoTouch", [tex(None, blocksTouches=True)], pos=[0, 0, 0]),
+    obj("Promotion", [{"type": "tanitim", "btnTexture": "AdClose", "tanitimTexture": "#PromoPicture",
+                       "dokunTexture": "#PromoTouch", "elemanlar": "#Menu"}]),
+])

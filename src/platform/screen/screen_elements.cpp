@@ -1,6 +1,7 @@
 #include "platform/screen/screen_elements.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/registry.h"
 
@@ -16,12 +17,46 @@ Rect ScreenTexture::DrawnRect() const {
     return {a.x + pixelInset.x, a.y + pixelInset.y, pixelInset.width, pixelInset.height};
 }
 
-bool ScreenTexture::HitTest(Vector2 screenPoint) const { return DrawnRect().Contains(screenPoint); }
+namespace {
+
+// Whether a shown control drawn over `below` (a larger z, or the same z later in the scene, as
+// the renderer stacks them) takes touches at the point.
+bool CoveredAt(const ScreenTexture& below, Vector2 point) {
+    Scene* scene = below.gameObject().scene();
+    if (!scene) return false;
+    const float z = below.transform().position().z;
+    bool after = false;
+    for (Component* c : scene->ComponentsInOrder()) {
+        if (c == &below) {
+            after = true;
+            continue;
+        }
+        auto* over = dynamic_cast<ScreenTexture*>(c);
+        if (!over || !over->blocksTouches || !over->texture || !over->Shown()) continue;
+        const float overZ = over->transform().position().z;
+        if ((overZ > z || (overZ == z && after)) && over->DrawnRect().Contains(point)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ScreenTexture::HitTest(Vector2 screenPoint) const {
+    return Shown() && DrawnRect().Contains(screenPoint) && !CoveredAt(*this, screenPoint);
+}
 
 Vector2 ScreenText::ScreenPosition() const {
     Vector3 p = transform().position();
     return {p.x * static_cast<float>(Screen::width()) + pixelOffset.x,
             p.y * static_cast<float>(Screen::height()) + pixelOffset.y};
+}
+
+Rect ScreenText::DrawnRect() const {
+    const Vector2 at = ScreenPosition(), size = TextExtent(text, fontSize);
+    const int column = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
+    const float left = at.x - size.x * 0.5f * static_cast<float>(column);
+    const float bottom = at.y - size.y + size.y * 0.5f * static_cast<float>(row);
+    return {left, bottom, size.x, size.y};
 }
 
 namespace {
@@ -30,6 +65,7 @@ const Registration<ScreenTexture> kScreenTexture("ScreenTexture", [](auto& c) {
     c.field("texture", &ScreenTexture::texture)
         .field("pixelInset", &ScreenTexture::pixelInset)
         .field("color", &ScreenTexture::color)
+        .field("blocksTouches", &ScreenTexture::blocksTouches)
         .dump([](const ScreenTexture& t, nlohmann::json& out) {
             if (Engine::HasCurrent()) out["drawnRect"] = FieldCodec<Rect>::Write(t.DrawnRect());
         });
@@ -40,7 +76,10 @@ const Registration<ScreenText> kScreenText("ScreenText", [](auto& c) {
         .field("fontSize", &ScreenText::fontSize)
         .field("color", &ScreenText::color)
         .field("anchor", &ScreenText::anchor)
-        .field("pixelOffset", &ScreenText::pixelOffset);
+        .field("pixelOffset", &ScreenText::pixelOffset)
+        .dump([](const ScreenText& t, nlohmann::json& out) {
+            if (Engine::HasCurrent()) out["drawnRect"] = FieldCodec<Rect>::Write(t.DrawnRect());
+        });
 });
 
 const Registration<TextMesh> kTextMesh("TextMesh", [](auto& c) {

@@ -18,12 +18,17 @@ public:
     const Image* texture = nullptr;
     Rect pixelInset{0, 0, 0, 0};
     Color color{1, 1, 1, 1};
+    // A control drawn over others takes the touches on it: the ones below it do not see them.
+    bool blocksTouches = false;
 
     // The anchor in pixels, from the current screen size.
     Vector2 Anchor() const;
     // The rectangle as drawn, in screen pixels from the bottom-left.
     Rect DrawnRect() const;
-    // Whether a screen point (pixels, origin bottom-left) lies inside the drawn rectangle.
+    // Whether the texture is drawn: enabled, on an active object.
+    bool Shown() const { return isActiveAndEnabled(); }
+    // Whether a touch at a screen point (pixels, origin bottom-left) reaches this texture: it is
+    // shown, the point lies inside its drawn rectangle, and no control drawn over it takes it.
     bool HitTest(Vector2 screenPoint) const;
     bool HitTest(Vector3 screenPoint) const { return HitTest(Vector2(screenPoint)); }
 };
@@ -56,7 +61,13 @@ public:
 
     // Where the text is anchored, in screen pixels from the bottom-left.
     Vector2 ScreenPosition() const;
+    // The box the text covers on screen, in pixels from the bottom-left.
+    Rect DrawnRect() const;
 };
+
+// The size in pixels of a text in the game's font at a font size (0: the default size), one
+// line per line of the text; an estimate from the font size when the font cannot be read.
+Vector2 TextExtent(std::string_view text, int fontSize);
 
 // A text that stands in the 3D scene (an on-board readout, for example).
 class TextMesh : public Component {

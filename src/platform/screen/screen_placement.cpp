@@ -1,0 +1,103 @@
+#include "platform/screen/screen_placement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/registry.h"
+
+namespace platform {
+
+namespace {
+
+// A label keeps this share of its texture free on either side.
+constexpr float kLabelFill = 0.86f;
+
+// Where a point of the nine lies in a rectangle.
+Vector2 PointOf(const Rect& r, TextAnchor point) {
+    const int column = static_cast<int>(point) % 3, row = static_cast<int>(point) / 3;
+    return {r.x + r.width * 0.5f * static_cast<float>(column),
+            r.y + r.height * (1.0f - 0.5f * static_cast<float>(row))};
+}
+
+float AspectOf(const Image* image) {
+    return image && image->width > 0 && image->height > 0
+               ? static_cast<float>(image->width) / static_cast<float>(image->height)
+               : 1.0f;
+}
+
+}  // namespace
+
+void ScreenPlacement::Place() {
+    const int W = Screen::width(), H = Screen::height();
+    auto* texture = GetComponent<ScreenTexture>();
+    auto* text = GetComponent<ScreenText>();
+    if (!texture && !text) return;
+    const Rect screen{0, 0, static_cast<float>(W), static_cast<float>(H)};
+    const Rect reference = relativeTo ? relativeTo->DrawnRect() : screen;
+    const Inputs now{W, H, reference, texture ? texture->texture : nullptr,
+                     text ? text->text : std::string()};
+    if (placed_ == now) return;
+    placed_ = now;
+
+    const float unit = static_cast<float>(std::min(W, H));
+    const Vector2 at = PointOf(reference, anchor) + offset * unit;
+    if (texture) {
+        const float aspect = AspectOf(texture->texture);
+        Vector2 wh{texture->pixelInset.width, texture->pixelInset.height};
+        if (cover) {
+            wh.x = std::max(screen.width, screen.height * aspect);
+            wh.y = wh.x / aspect;
+        } else if (screenShare.x > 0 || screenShare.y > 0) {
+            wh = {screenShare.x * screen.width, screenShare.y * screen.height};
+        } else if (size.x > 0 || size.y > 0) {
+            wh = size * unit;
+        }
+        if (wh.x <= 0 && wh.y > 0) wh.x = wh.y * aspect;
+        if (wh.y <= 0 && wh.x > 0) wh.y = wh.x / aspect;
+        const Vector2 corner = at - (PointOf({0, 0, wh.x, wh.y}, pivot));
+        const Vector2 origin = texture->Anchor();
+        texture->pixelInset = {corner.x - origin.x, corner.y - origin.y, wh.x, wh.y};
+    }
+    if (text) {
+        if (fontSize > 0) {
+            int font = std::max(1, static_cast<int>(std::lround(fontSize * unit)));
+            // On a texture, the words stay inside it: the font shrinks until they fit.
+            if (relativeTo)
+                while (font > 1 && TextExtent(text->text, font).x > reference.width * kLabelFill)
+                    --font;
+            text->fontSize = font;
+        }
+        text->anchor = pivot;
+        const Vector3 p = transform().position();
+        text->pixelOffset = {at.x - p.x * screen.width, at.y - p.y * screen.height};
+    }
+}
+
+void HideWhilePaused::Update() {
+    const bool paused = Time::timeScale() == 0;
+    if (paused == hidden_) return;
+    hidden_ = paused;
+    if (auto* texture = GetComponent<ScreenTexture>()) texture->SetEnabled(!paused);
+    if (auto* text = GetComponent<ScreenText>()) text->SetEnabled(!paused);
+}
+
+namespace {
+
+const Registration<ScreenPlacement> kScreenPlacement("ScreenPlacement", [](auto& c) {
+    c.field("anchor", &ScreenPlacement::anchor)
+        .field("pivot", &ScreenPlacement::pivot)
+        .field("relativeTo", &ScreenPlacement::relativeTo)
+        .field("offset", &ScreenPlacement::offset)
+        .field("size", &ScreenPlacement::size)
+        .field("screenShare", &ScreenPlacement::screenShare)
+        .field("cover", &ScreenPlacement::cover)
+        .field("fontSize", &ScreenPlacement::fontSize);
+});
+
+const Registration<HideWhilePaused> kHideWhilePaused("HideWhilePaused", [](auto&) {});
+
+}  // namespace
+
+}  // namespace platform
