@@ -13,6 +13,7 @@
 #include "platform/render/render_system.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
+#include "platform/screen/portrait_notice.h"
 
 namespace platform {
 
@@ -80,6 +81,8 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
         options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
 
     engine->subsystems.push_back(std::make_unique<HttpService>());
+    // Before the ads: an upright screen holds the game, advertisement included.
+    engine->subsystems.push_back(std::make_unique<PortraitNotice>(*engine));
     // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.
     try {
         const nlohmann::json& settings = engine->settings.value("settings", nlohmann::json::object());
