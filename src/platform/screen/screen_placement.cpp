@@ -11,8 +11,8 @@ namespace platform {
 
 namespace {
 
-// A label keeps this share of its texture free on either side.
-constexpr float kLabelFill = 0.86f;
+// A label keeps this share of its texture free on either side; a text of the screen's.
+constexpr float kLabelFill = 0.86f, kScreenFill = 0.94f;
 
 // Where a point of the nine lies in a rectangle.
 Vector2 PointOf(const Rect& r, TextAnchor point) {
@@ -62,11 +62,12 @@ void ScreenPlacement::Place() {
     }
     if (text) {
         if (fontSize > 0) {
+            // Words placed inside a texture (the same point of both, a label on its button)
+            // stay inside it; any text stays on the screen. The font shrinks until they fit.
+            const float room = relativeTo && anchor == pivot ? reference.width * kLabelFill
+                                                             : screen.width * kScreenFill;
             int font = std::max(1, static_cast<int>(std::lround(fontSize * unit)));
-            // On a texture, the words stay inside it: the font shrinks until they fit.
-            if (relativeTo)
-                while (font > 1 && TextExtent(text->text, font).x > reference.width * kLabelFill)
-                    --font;
+            while (font > 1 && TextExtent(text->text, font).x > room) --font;
             text->fontSize = font;
         }
         text->anchor = pivot;
@@ -79,8 +80,15 @@ void HideWhilePaused::Update() {
     const bool paused = Time::timeScale() == 0;
     if (paused == hidden_) return;
     hidden_ = paused;
-    if (auto* texture = GetComponent<ScreenTexture>()) texture->SetEnabled(!paused);
-    if (auto* text = GetComponent<ScreenText>()) text->SetEnabled(!paused);
+    auto* texture = GetComponent<ScreenTexture>();
+    auto* text = GetComponent<ScreenText>();
+    // Back as they were: an element the scene keeps hidden stays hidden.
+    if (paused) {
+        textureWasEnabled_ = texture && texture->enabled();
+        textWasEnabled_ = text && text->enabled();
+    }
+    if (texture) texture->SetEnabled(!paused && textureWasEnabled_);
+    if (text) text->SetEnabled(!paused && textWasEnabled_);
 }
 
 namespace {

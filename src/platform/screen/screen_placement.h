@@ -57,6 +57,7 @@ public:
 
 private:
     bool hidden_ = false;
+    bool textureWasEnabled_ = false, textWasEnabled_ = false;
 };
 
 }  // namespace platform

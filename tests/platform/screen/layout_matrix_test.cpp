@@ -1,0 +1,305 @@
+// Every scene of the game at the sizes phones and tablets come in, checked from the simulator's
+// state: every control that takes touches lies wholly on the screen, no two controls' touch
+// rectangles overlap (bar the pairs the game's own layout rules make overlap, listed below with
+// the reason), every label lies inside its button, and every text is big enough to read.
+// A level is checked while driving, paused and ended. The table of what held is printed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/host/game_setup.h"
+#include "platform/host/simulator.h"
+#include "support/game_test.h"
+
+namespace {
+
+using namespace platform;
+using nlohmann::json;
+
+struct Size {
+    int width, height;
+};
+constexpr Size kSizes[] = {{800, 480},   {854, 480},   {1280, 720},  {1600, 720},
+                           {1920, 1080}, {2340, 1080}, {2400, 1080}, {3200, 1440},
+                           {1024, 768},  {2048, 1536}, {2732, 2048}};
+
+// The least font size, as a share of the screen's height.
+constexpr float kReadableShare = 0.03f;
+// The least side of a control that the engine's placement sizes, as a share of the shorter side.
+constexpr float kThumbShare = 0.08f;
+constexpr float kSlack = 0.5f;  // pixels of rounding
+
+// Pairs of controls whose rectangles the game's own layout rules make overlap, and why the
+// screen still shows one control there.
+const std::map<std::set<std::string>, std::string> kOverlapsOfTheGame = {
+    {{"GUIGameControls/Gas", "GUIGameControls/Handbrake"},
+     "wider than about 1.97:1 the level's layout table reaches the handbrake (from 0.39 H, W/5 "
+     "tall) down over the throttle (W/5 tall from the bottom); the handbrake is drawn over it "
+     "and takes the touches there"},
+    {{"CameraButton", "GUIGameControls/Handbrake"},
+     "wider than about 2.14:1 the handbrake's top passes the camera button's bottom; the camera "
+     "button is drawn over it and takes the touches there"},
+    {{"GUIGameControls/ExitButton", "PauseButton"},
+     "wider than about 1.71:1 the exit button (from 0.71 H, W/12 tall) reaches the pause "
+     "button's bottom edge (H - W/12); the exit button is drawn over it and takes the touches"},
+    {{"gui:Main Menu", "SteeringWheel"},
+     "narrower than 1.7:1 the pause menu's buttons (from W/3.4) reach over the wheel (H/2 + 8 "
+     "wide); the pause menu is drawn over the wheel, and no game time passes while it shows"},
+    {{"gui:Restart Game", "SteeringWheel"}, "as for Main Menu"},
+    {{"GUIGameControls/Brake", "gui:Main Menu"},
+     "wider than about 2.1:1 the brake pedal (W/7 tall, from 0.69 W) reaches above the bottom of "
+     "the pause menu's Main Menu button (0.3 H, to 0.69 W); the pause menu is drawn over the "
+     "pedal, and no game time passes while it shows"},
+    {{"PromoTouch", "gui:AdClose"},
+     "wider than about 1.53:1 the promotion screen's close button (from (W + picture) / 2 - "
+     "W/10) reaches into its touch area (H + H/3.8 wide); the close button is drawn over it, "
+     "but a touch there also opens the store page"},
+};
+
+// Controls that the game's own layout rules place partly off the screen, and why.
+const std::map<std::string, std::string> kOffScreenByTheGame = {
+    {"anasayfaa", "the offline home's buttons start at W/1.55 and are H/1.9 wide, so they pass "
+                  "the right edge on screens narrower than 1.48:1"},
+    {"tanitim", "the promotion screen's picture is H + H/2.4 wide, wider than a 4:3 screen; its "
+                "touch area and close button go with it"},
+    {"internetkontrol",
+     "the network check's home buttons start at W/1.6 and are H/1.9 wide, so they pass the right "
+     "edge on screens narrower than 1.4:1 (offline the scene goes on to anasayfaa)"},
+};
+
+struct Control {
+    std::string name;
+    Rect rect;  // pixels from the bottom-left
+    bool placedByEngine = false;
+};
+
+Rect RectOf(const json& j) {
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+}
+
+// GUI rectangles run from the top-left.
+Rect FromGui(Rect r, int height) { return {r.x, static_cast<float>(height) - r.y - r.height, r.width, r.height}; }
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 1 && h > 1;
+}
+
+std::string Describe(const Rect& r) {
+    std::ostringstream out;
+    out << "[" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "]";
+    return out.str();
+}
+
+class ScreenState {
+  public:
+    explicit ScreenState(const json& state) : state_(state) {
+        for (const json& o : state["objects"]) byPath_[o["path"].get<std::string>()] = &o;
+        width_ = state["screen"][0].get<int>();
+        height_ = state["screen"][1].get<int>();
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    const json* Find(const json& object, const std::string& type) const {
+        for (const json& c : object["components"])
+            if (c["type"] == type) return &c;
+        return nullptr;
+    }
+
+    // A texture that is drawn: its object active and the texture enabled.
+    std::optional<Rect> ShownTexture(const std::string& reference) const {
+        if (reference.size() < 2 || reference[0] != '#') return std::nullopt;
+        auto it = byPath_.find(reference.substr(1));
+        if (it == byPath_.end() || !(*it->second)["activeInHierarchy"].get<bool>())
+            return std::nullopt;
+        const json* texture = Find(*it->second, "ScreenTexture");
+        if (!texture || !(*texture)["enabled"].get<bool>()) return std::nullopt;
+        return RectOf((*texture)["drawnRect"]);
+    }
+
+    std::vector<Control> Controls() const {
+        std::map<std::string, Control> found;
+        auto add = [&](const std::string& reference) {
+            if (auto rect = ShownTexture(reference)) {
+                const json& object = *byPath_.at(reference.substr(1));
+                found[reference.substr(1)] = {reference.substr(1), *rect,
+                                              Find(object, "ScreenPlacement") != nullptr};
+            }
+        };
+        static const std::set<std::string> kOwnTexture = {
+            "girissayfasi", "ikincimenu",         "anamenuyadon", "LoadLevelButton",
+            "LoadLevelButton1", "oyunskorekrni",  "reklam",       "debe",
+            "camerakontrolondis", "elfreni",      "anasayfa:texture"};
+        for (const json& o : state_["objects"]) {
+            if (!o["activeInHierarchy"].get<bool>()) continue;
+            const std::string self = "#" + o["path"].get<std::string>();
+            for (const json& c : o["components"]) {
+                if (!c["enabled"].get<bool>()) continue;
+                const std::string type = c["type"];
+                if (kOwnTexture.contains(type) && type != "anasayfa:texture") add(self);
+                if (type == "pausemenu") add(c["pauseButton"]);
+                if (type == "tanitim") add(c["dokunTexture"]);
+                if (type == "anasayfa:texture")
+                    for (const char* f : {"img_start", "img_free", "img_more", "img_exit"})
+                        add(c[f]);
+                if (type == "MobileCarController")
+                    for (const char* f : {"throttleButton", "brakeButton", "handbrakeButton",
+                                          "gearUpButton", "gearDownButton"})
+                        add(c[f]["texture"]);
+                if (type == "kontrolmobile")
+                    found["SteeringWheel"] = {"SteeringWheel",
+                                              FromGui(RectOf(c["wheelPosition"]), height_)};
+            }
+        }
+        for (const json& call : state_["gui"]["calls"]) {
+            const std::string kind = call["kind"];
+            if (kind != "button" && kind != "imageButton" && kind != "textField") continue;
+            const std::string name = "gui:" + call.value("text", std::string());
+            found[name] = {name, FromGui(RectOf(call["rect"]), height_)};
+        }
+        std::vector<Control> out;
+        for (auto& [name, control] : found) out.push_back(control);
+        return out;
+    }
+
+    // Every problem with this screen, one line each; the game's own overlaps met go to `met`.
+    std::vector<std::string> Problems(const std::string& scene,
+                                      std::set<std::string>& met) const {
+        std::vector<std::string> problems;
+        const std::vector<Control> controls = Controls();
+        const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+        const float shorter = static_cast<float>(std::min(width_, height_));
+        for (const Control& c : controls) {
+            if (!Inside(c.rect, screen) && !kOffScreenByTheGame.contains(scene))
+                problems.push_back(c.name + " leaves the screen: " + Describe(c.rect));
+            if (c.placedByEngine && std::min(c.rect.width, c.rect.height) < kThumbShare * shorter)
+                problems.push_back(c.name + " is too small for a thumb: " + Describe(c.rect));
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                if (Overlap(controls[i].rect, controls[j].rect)) {
+                    if (kOverlapsOfTheGame.contains({controls[i].name, controls[j].name}))
+                        met.insert(controls[i].name + " x " + controls[j].name);
+                    else
+                        problems.push_back(controls[i].name + " overlaps " + controls[j].name);
+                }
+
+        const float least = kReadableShare * static_cast<float>(height_);
+        for (const json& o : state_["objects"]) {
+            if (!o["activeInHierarchy"].get<bool>()) continue;
+            const json* text = Find(o, "ScreenText");
+            if (!text || !(*text)["enabled"].get<bool>() || (*text)["text"] == "" ||
+                (*text)["color"][3].get<float>() <= 0)
+                continue;
+            const std::string name = o["path"];
+            const int font = (*text)["fontSize"].get<int>();
+            if (!Inside(RectOf((*text)["drawnRect"]), screen))
+                problems.push_back(name + " leaves the screen: " +
+                                   Describe(RectOf((*text)["drawnRect"])));
+            if (static_cast<float>(font) < least)
+                problems.push_back(name + " font " + std::to_string(font) + " is too small");
+            if (const json* placement = Find(o, "ScreenPlacement")) {
+                const std::string button = (*placement)["relativeTo"].is_string()
+                                               ? (*placement)["relativeTo"].get<std::string>()
+                                               : "";
+                const bool onControl =
+                    std::any_of(controls.begin(), controls.end(),
+                                [&](const Control& c) { return "#" + c.name == button; });
+                if (onControl && !Inside(RectOf((*text)["drawnRect"]), *ShownTexture(button)))
+                    problems.push_back(name + " leaves its button: " +
+                                       Describe(RectOf((*text)["drawnRect"])));
+            }
+        }
+        // GUI texts whose size the game sets; the GUI's default size is the GUI's own.
+        for (const json& call : state_["gui"]["calls"]) {
+            const int font = call.value("fontSize", 0);
+            if (font > 0 && call.value("text", std::string()) != "" &&
+                static_cast<float>(font) < least)
+                problems.push_back("gui " + call["text"].get<std::string>() + " font " +
+                                   std::to_string(font) + " is too small");
+        }
+        return problems;
+    }
+
+  private:
+    const json& state_;
+    std::map<std::string, const json*> byPath_;
+    int width_ = 0, height_ = 0;
+};
+
+std::vector<std::string> SceneNames() {
+    std::ifstream in(std::string(ROADHAULER_CONTENT) + "/build.json");
+    return json::parse(in)["scenes"].get<std::vector<std::string>>();
+}
+
+// The screens a scene shows at one size: a level driving, paused and ended; any other scene as
+// it opens.
+std::vector<std::pair<std::string, json>> ScreensOf(const std::string& scene, Size size) {
+    testing_support::ResetSharedValues();
+    GameOptions options;
+    options.contentDir = ROADHAULER_CONTENT;
+    options.prefsPath = ":memory:";
+    options.screenWidth = size.width;
+    options.screenHeight = size.height;
+    auto engine = CreateGameEngine(options);
+    // The network check must fail at once rather than wait on a real address.
+    engine->settings["settings"]["probeUrl"] = "http://127.0.0.1:1/";
+    Simulator sim(std::move(engine));
+    sim.Open(scene);
+    sim.Play({{"frames", 3}});
+    std::vector<std::pair<std::string, json>> screens{{"", sim.State()}};
+    if (scene.starts_with("level_")) {
+        sim.Play({{"tap", {{"at", "PauseButton"}}}});
+        sim.Play({{"frames", 1}});
+        screens.emplace_back("paused", sim.State());
+        sim.Play({{"gui_press", "Resume Game"}});
+        sim.Play({{"call", {{"object", "LevelManager"}, {"component", "LevelManager"},
+                            {"method", "Win"}, {"args", json::array()}}}});
+        sim.Play({{"frames", 3}});
+        screens.emplace_back("ended", sim.State());
+    }
+    return screens;
+}
+
+class SceneLayout : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SceneLayout, HoldsAtEverySize) {
+    const std::string scene = GetParam();
+    std::ostringstream row, pairs;
+    row << "| " << scene << " |";
+    for (Size size : kSizes) {
+        std::size_t failed = 0;
+        std::set<std::string> met;
+        for (const auto& [what, state] : ScreensOf(scene, size)) {
+            const std::vector<std::string> problems = ScreenState(state).Problems(scene, met);
+            for (const std::string& p : problems)
+                ADD_FAILURE() << scene << (what.empty() ? "" : " " + what) << " at "
+                              << size.width << "x" << size.height << ": " << p;
+            failed += problems.size();
+        }
+        row << (failed ? " " + std::to_string(failed) + " faults |" : " held |");
+        for (const std::string& pair : met)
+            pairs << "  " << scene << " " << size.width << "x" << size.height
+                  << ": the game's own overlap " << pair << "\n";
+    }
+    std::cout << row.str() << "\n" << pairs.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, SceneLayout, ::testing::ValuesIn(SceneNames()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
