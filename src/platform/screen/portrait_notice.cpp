@@ -41,6 +41,9 @@ void PortraitNotice::EndGuiPass() {
     GUI::SetDepth(depth);
 }
 
-void PortraitNotice::DumpState(nlohmann::json& state) const { state["portraitNotice"] = showing(); }
+// The notice's text while it shows, else null.
+void PortraitNotice::DumpState(nlohmann::json& state) const {
+    state["portraitNotice"] = showing() ? nlohmann::json(kText) : nlohmann::json();
+}
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // Every scene of the game at the sizes phones and tablets come in, checked from the simulator's
 // state: every control that takes touches lies wholly on the screen, no two controls' touch
 // rectangles overlap (bar the pairs the game's own layout rules make overlap, listed below with
-// the reason), every label lies inside its button, and every text is big enough to read.
+// the reason), the GUI's pictures cover no control, every label lies inside its button, and
+// every text is on the screen and big enough to read.
 // A level is checked while driving, paused and ended. The table of what held is printed.
 #include <gtest/gtest.h>
 
@@ -197,6 +198,20 @@ class ScreenState {
                     else
                         problems.push_back(controls[i].name + " overlaps " + controls[j].name);
                 }
+
+        // Pictures the GUI draws (the dashboard's dials, needles and bars) cover no control that
+        // they are drawn over; the pause menu's buttons are drawn in front of them.
+        for (const json& call : state_["gui"]["calls"]) {
+            if (call["kind"] != "texture" || call.value("text", std::string()) == "SteeringWheel")
+                continue;
+            Rect r = FromGui(RectOf(call["rect"]), height_);
+            if (r.height < 0) r = {r.x, r.y + r.height, r.width, -r.height};
+            const std::string what = "picture " + call.value("text", std::string());
+            if (!Inside(r, screen)) problems.push_back(what + " leaves the screen: " + Describe(r));
+            for (const Control& c : controls)
+                if (!c.name.starts_with("gui:") && Overlap(r, c.rect))
+                    problems.push_back(what + " covers " + c.name);
+        }
 
         const float least = kReadableShare * static_cast<float>(height_);
         for (const json& o : state_["objects"]) {
