@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes content/scenes/level_1.json to level_16.json, the autopilot routes beside the level
-tests (tests/levels/routes.json) and the script that plays the whole game from the entry page
-(tests/e2e/all_levels_from_entry_page.json).
+tests (tests/levels/routes.json) and the scripts that play the whole game from the entry page
+(tests/e2e/all_levels_from_entry_page.json, and the same on a 2340 x 1080 phone).
 
 Every level shares the scene in tools/levels/base.json (managers, driving controls, panel,
 timer, pause and camera buttons, the truck with its cargo, the follow camera and the barrier
@@ -292,10 +292,16 @@ def main():
     os.makedirs(os.path.join(ROOT, "tests/levels"), exist_ok=True)
     with open(os.path.join(ROOT, "tests/levels/routes.json"), "w") as f:
         f.write("{\n" + ",\n".join(f'  "{k}": {json.dumps(v)}' for k, v in routes.items()) + "\n}\n")
-    with open(os.path.join(ROOT, "tests/e2e/all_levels_from_entry_page.json"), "w") as f:
-        f.write("{\n" + f' "comment": {json.dumps(whole_game(routes)["comment"])},\n "steps": [\n  ')
-        f.write(",\n  ".join(json.dumps(step) for step in whole_game(routes)["steps"]))
-        f.write("\n ]\n}\n")
+    # The whole game on the default screen, and again on a wide phone.
+    for name, screen in (("all_levels_from_entry_page", None),
+                         ("all_levels_from_entry_page_2340x1080", [2340, 1080])):
+        game = whole_game(routes)
+        with open(os.path.join(ROOT, f"tests/e2e/{name}.json"), "w") as f:
+            f.write("{\n" + f' "comment": {json.dumps(game["comment"])},\n')
+            if screen:
+                f.write(f' "screen": {json.dumps(screen)},\n')
+            f.write(' "steps": [\n  ' + ",\n  ".join(json.dumps(step) for step in game["steps"]))
+            f.write("\n ]\n}\n")
 
 
 if __name__ == "__main__":

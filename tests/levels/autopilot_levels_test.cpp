@@ -1,5 +1,6 @@
 // Every level of the game, played by the autopilot through the touch controls along the route
-// kept in routes.json (written with the levels by tools/make_levels.py), must be won in time.
+// kept in routes.json (written with the levels by tools/make_levels.py), must be won in time,
+// on a small phone, a common one, a wide one and a 4:3 tablet alike.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,12 +47,19 @@ std::vector<std::string> TrailerLevelNames() {
     return names;
 }
 
+struct ScreenSize {
+    int width, height;
+};
+constexpr ScreenSize kScreens[] = {{1280, 720}, {854, 480}, {2340, 1080}, {2048, 1536}};
+
 // Plays `level` with the autopilot on `route` until the level ends or its clock has run out.
-json Play(const std::string& level, const json& route) {
+json Play(const std::string& level, const json& route, ScreenSize screen = kScreens[0]) {
     testing_support::ResetSharedValues();
     GameOptions options;
     options.contentDir = ROADHAULER_CONTENT;
     options.prefsPath = ":memory:";
+    options.screenWidth = screen.width;
+    options.screenHeight = screen.height;
     Simulator sim(CreateGameEngine(options));
     sim.Open(level);
     sim.Play({{"frames", 1}});
@@ -67,10 +75,11 @@ json Play(const std::string& level, const json& route) {
 
 class LevelByAutopilot : public ::testing::TestWithParam<std::string> {};
 class TrailerLevel : public ::testing::TestWithParam<std::string> {};
+class LevelOnScreen : public ::testing::TestWithParam<std::tuple<std::string, ScreenSize>> {};
 
-TEST_P(LevelByAutopilot, IsWonInTimeThroughTheTouchControls) {
-    const std::string level = GetParam();
-    const json state = Play(level, Routes()[level]);
+TEST_P(LevelOnScreen, IsWonInTimeThroughTheTouchControls) {
+    const auto [level, screen] = GetParam();
+    const json state = Play(level, Routes()[level], screen);
     const int seconds = state["clockAtStart"].get<int>();
     const int number = std::stoi(level.substr(level.find('_') + 1));
     EXPECT_TRUE(state["shared"]["LevelManager"]["gameEnded"].get<bool>())
@@ -78,7 +87,8 @@ TEST_P(LevelByAutopilot, IsWonInTimeThroughTheTouchControls) {
     EXPECT_EQ(state["shared"]["LevelManager"]["nextLevel"], number + 1) << level << " was not won";
     const json stars = state["prefs"].value("level" + std::to_string(number) + "star", json());
     const int left = Clock(state);
-    std::cout << level << ": won with " << left << " s left of " << seconds << ", "
+    std::cout << level << " at " << screen.width << "x" << screen.height << ": won with " << left
+              << " s left of " << seconds << ", "
               << (stars.is_string() ? stars.get<std::string>() : "no") << " stars\n";
     RecordProperty("secondsLeft", left);
     RecordProperty("stars", stars.is_string() ? stars.get<std::string>() : "");
@@ -115,5 +125,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, TrailerLevel, ::testing::ValuesIn(TrailerLevelN
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelByAutopilot, ::testing::ValuesIn(LevelNames()),
                          [](const auto& info) { return info.param; });
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelOnScreen,
+                         ::testing::Combine(::testing::ValuesIn(LevelNames()),
+                                            ::testing::ValuesIn(kScreens)),
+                         [](const auto& info) {
+                             const ScreenSize s = std::get<1>(info.param);
+                             return std::get<0>(info.param) + "_" + std::to_string(s.width) +
+                                    "x" + std::to_string(s.height);
+                         });
 
 }  // namespace

@@ -132,7 +132,12 @@ Vector2 Simulator::PointOf(const json& args) const {
         auto* t = o.GetComponent<ScreenTexture>();
         if (!t) throw ScriptError("object '" + o.Path() + "' has no ScreenTexture to touch");
         Rect r = t->DrawnRect();
-        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        // A finger cannot touch what the screen does not show.
+        if (centre.x < 0 || centre.y < 0 || centre.x >= static_cast<float>(engine_->screenWidth) ||
+            centre.y >= static_cast<float>(engine_->screenHeight))
+            throw ScriptError("object '" + o.Path() + "' lies off the screen");
+        return centre;
     }
     return {NeedAs<float>(args, "x"), NeedAs<float>(args, "y")};
 }
