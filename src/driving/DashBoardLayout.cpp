@@ -19,7 +19,9 @@ constexpr float kClockHalfWidth = 0.05f;
 // The dashboard's readout labels are 50 pixels square, its bars 10 wide.
 constexpr float kLabelBox = 50, kBarWidth = 10, kBarSpacing = 12;
 
-float Height(const Image* image) { return image ? static_cast<float>(image->height) : 0; }
+float Height(const Image* image) {
+    return image ? static_cast<float>(image->height) : 0;
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ void DashBoardLayout::Place() {
 
     // Gear and speed read in the lower part of each dial's face.
     const int font = std::max(1, static_cast<int>(std::lround(fontSize * unit)));
-    auto readout = [&](Vector2& position, DashBoard::Docking docking, GUIStyle& style, float dialX) {
+    auto readout = [&](Vector2& position, DashBoard::Docking docking, GUIStyle& style,
+                       float dialX) {
         const float x = dialX + side * 0.5f - kLabelBox * 0.5f;
         const float labelTop = top + side * 0.72f - kLabelBox * 0.5f;
         // Docked right the dashboard counts x leftward from 25 pixels short of the right edge.

@@ -34,8 +34,8 @@ void PortraitNotice::EndGuiPass() {
     GUI::SetDepth(kNoticeDepth);
     GUI::SetBackgroundColor({0, 0, 0, 1});
     GUI::Box({0, 0, w, h});
-    GUIStyle style{std::max(12, static_cast<int>(w * 0.06f)), {1, 1, 1, 1},
-                   TextAnchor::MiddleCenter};
+    GUIStyle style{
+        std::max(12, static_cast<int>(w * 0.06f)), {1, 1, 1, 1}, TextAnchor::MiddleCenter};
     GUI::Label({0, h * 0.4f, w, h * 0.2f}, kText, style);
     GUI::SetBackgroundColor(background);
     GUI::SetDepth(depth);

@@ -9,7 +9,7 @@
 namespace platform {
 
 class PortraitNotice : public Subsystem {
-public:
+  public:
     explicit PortraitNotice(Engine& engine) : engine_(engine) {}
 
     static constexpr const char* kText = "Turn your device to landscape";
@@ -21,7 +21,7 @@ public:
     void Overlay() override;
     void DumpState(nlohmann::json& state) const override;
 
-private:
+  private:
     Engine& engine_;
     std::optional<InputState> heldInput_;  // the frame's input, back once the frame is drawn
 };

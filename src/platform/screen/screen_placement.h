@@ -14,7 +14,7 @@
 namespace platform {
 
 class ScreenPlacement : public Component {
-public:
+  public:
     // The point of the screen (or of `relativeTo`'s drawn rectangle) that the element keeps to,
     // and the element's own point that is put there.
     TextAnchor anchor = TextAnchor::LowerLeft;
@@ -38,7 +38,7 @@ public:
     // Places the element now if the screen or what it follows changed since the last time.
     void Place();
 
-private:
+  private:
     struct Inputs {
         int width, height;
         Rect reference;
@@ -52,10 +52,10 @@ private:
 // Hides the screen texture or text of its object while the game is paused (time scale 0), and
 // shows it again once the game runs; a hidden control takes no touches.
 class HideWhilePaused : public Component {
-public:
+  public:
     void Update() override;
 
-private:
+  private:
     bool hidden_ = false;
     bool textureWasEnabled_ = false, textWasEnabled_ = false;
 };

@@ -29,9 +29,9 @@ const Font& GameFont() {
         Font f;
         std::ifstream in(DefaultFontPath(), std::ios::binary);
         f.bytes.assign(std::istreambuf_iterator<char>(in), {});
-        f.loaded = !f.bytes.empty() &&
-                   stbtt_InitFont(&f.info, f.bytes.data(),
-                                  stbtt_GetFontOffsetForIndex(f.bytes.data(), 0)) != 0;
+        f.loaded =
+            !f.bytes.empty() && stbtt_InitFont(&f.info, f.bytes.data(),
+                                               stbtt_GetFontOffsetForIndex(f.bytes.data(), 0)) != 0;
         return f;
     }();
     return font;

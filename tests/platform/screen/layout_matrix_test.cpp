@@ -64,10 +64,12 @@ const std::map<std::set<std::string>, std::string> kOverlapsOfTheGame = {
 
 // Controls that the game's own layout rules place partly off the screen, and why.
 const std::map<std::string, std::string> kOffScreenByTheGame = {
-    {"anasayfaa", "the offline home's buttons start at W/1.55 and are H/1.9 wide, so they pass "
-                  "the right edge on screens narrower than 1.48:1"},
-    {"tanitim", "the promotion screen's picture is H + H/2.4 wide, wider than a 4:3 screen; its "
-                "touch area and close button go with it"},
+    {"anasayfaa",
+     "the offline home's buttons start at W/1.55 and are H/1.9 wide, so they pass "
+     "the right edge on screens narrower than 1.48:1"},
+    {"tanitim",
+     "the promotion screen's picture is H + H/2.4 wide, wider than a 4:3 screen; its "
+     "touch area and close button go with it"},
     {"internetkontrol",
      "the network check's home buttons start at W/1.6 and are H/1.9 wide, so they pass the right "
      "edge on screens narrower than 1.4:1 (offline the scene goes on to anasayfaa)"},
@@ -84,7 +86,9 @@ Rect RectOf(const json& j) {
 }
 
 // GUI rectangles run from the top-left.
-Rect FromGui(Rect r, int height) { return {r.x, static_cast<float>(height) - r.y - r.height, r.width, r.height}; }
+Rect FromGui(Rect r, int height) {
+    return {r.x, static_cast<float>(height) - r.y - r.height, r.width, r.height};
+}
 
 bool Inside(const Rect& inner, const Rect& outer) {
     return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
@@ -142,9 +146,9 @@ class ScreenState {
             }
         };
         static const std::set<std::string> kOwnTexture = {
-            "girissayfasi", "ikincimenu",         "anamenuyadon", "LoadLevelButton",
-            "LoadLevelButton1", "oyunskorekrni",  "reklam",       "debe",
-            "camerakontrolondis", "elfreni",      "anasayfa:texture"};
+            "girissayfasi",       "ikincimenu",    "anamenuyadon",    "LoadLevelButton",
+            "LoadLevelButton1",   "oyunskorekrni", "reklam",          "debe",
+            "camerakontrolondis", "elfreni",       "anasayfa:texture"};
         for (const json& o : state_["objects"]) {
             if (!o["activeInHierarchy"].get<bool>()) continue;
             const std::string self = "#" + o["path"].get<std::string>();
@@ -178,8 +182,7 @@ class ScreenState {
     }
 
     // Every problem with this screen, one line each; the game's own overlaps met go to `met`.
-    std::vector<std::string> Problems(const std::string& scene,
-                                      std::set<std::string>& met) const {
+    std::vector<std::string> Problems(const std::string& scene, std::set<std::string>& met) const {
         std::vector<std::string> problems;
         const std::vector<Control> controls = Controls();
         const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
@@ -223,8 +226,8 @@ class ScreenState {
             const std::string name = o["path"];
             const int font = (*text)["fontSize"].get<int>();
             if (!Inside(RectOf((*text)["drawnRect"]), screen))
-                problems.push_back(name + " leaves the screen: " +
-                                   Describe(RectOf((*text)["drawnRect"])));
+                problems.push_back(name +
+                                   " leaves the screen: " + Describe(RectOf((*text)["drawnRect"])));
             if (static_cast<float>(font) < least)
                 problems.push_back(name + " font " + std::to_string(font) + " is too small");
             if (const json* placement = Find(o, "ScreenPlacement")) {
@@ -235,8 +238,8 @@ class ScreenState {
                     std::any_of(controls.begin(), controls.end(),
                                 [&](const Control& c) { return "#" + c.name == button; });
                 if (onControl && !Inside(RectOf((*text)["drawnRect"]), *ShownTexture(button)))
-                    problems.push_back(name + " leaves its button: " +
-                                       Describe(RectOf((*text)["drawnRect"])));
+                    problems.push_back(
+                        name + " leaves its button: " + Describe(RectOf((*text)["drawnRect"])));
             }
         }
         // GUI texts whose size the game sets; the GUI's default size is the GUI's own.
@@ -282,8 +285,11 @@ std::vector<std::pair<std::string, json>> ScreensOf(const std::string& scene, Si
         sim.Play({{"frames", 1}});
         screens.emplace_back("paused", sim.State());
         sim.Play({{"gui_press", "Resume Game"}});
-        sim.Play({{"call", {{"object", "LevelManager"}, {"component", "LevelManager"},
-                            {"method", "Win"}, {"args", json::array()}}}});
+        sim.Play({{"call",
+                   {{"object", "LevelManager"},
+                    {"component", "LevelManager"},
+                    {"method", "Win"},
+                    {"args", json::array()}}}});
         sim.Play({{"frames", 3}});
         screens.emplace_back("ended", sim.State());
     }
@@ -302,8 +308,8 @@ TEST_P(SceneLayout, HoldsAtEverySize) {
         for (const auto& [what, state] : ScreensOf(scene, size)) {
             const std::vector<std::string> problems = ScreenState(state).Problems(scene, met);
             for (const std::string& p : problems)
-                ADD_FAILURE() << scene << (what.empty() ? "" : " " + what) << " at "
-                              << size.width << "x" << size.height << ": " << p;
+                ADD_FAILURE() << scene << (what.empty() ? "" : " " + what) << " at " << size.width
+                              << "x" << size.height << ": " << p;
             failed += problems.size();
         }
         row << (failed ? " " + std::to_string(failed) + " faults |" : " held |");

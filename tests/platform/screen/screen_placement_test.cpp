@@ -50,30 +50,61 @@ TEST_F(ScreenPlacementTest, PlacesByAnchorSizeAndAspectOnEveryScreen) {
         Rect drawn;
     };
     const Case cases[] = {
-        {"lower right, width from the aspect", "Stars_0",
-         {{"anchor", "LowerRight"}, {"pivot", "LowerRight"}, {"offset", {-0.1, 0.1}},
+        {"lower right, width from the aspect",
+         "Stars_0",
+         {{"anchor", "LowerRight"},
+          {"pivot", "LowerRight"},
+          {"offset", {-0.1, 0.1}},
           {"size", {0, 0.2}}},
-         {0, 0, 0}, 1280, 720, {776, 72, 432, 144}},
-        {"the same on a wide phone", "Stars_0",
-         {{"anchor", "LowerRight"}, {"pivot", "LowerRight"}, {"offset", {-0.1, 0.1}},
+         {0, 0, 0},
+         1280,
+         720,
+         {776, 72, 432, 144}},
+        {"the same on a wide phone",
+         "Stars_0",
+         {{"anchor", "LowerRight"},
+          {"pivot", "LowerRight"},
+          {"offset", {-0.1, 0.1}},
           {"size", {0, 0.2}}},
-         {0, 0, 0}, 2340, 1080, {1584, 108, 648, 216}},
-        {"centred, height from the aspect, whatever the object's anchor", "Stars_0",
+         {0, 0, 0},
+         2340,
+         1080,
+         {1584, 108, 648, 216}},
+        {"centred, height from the aspect, whatever the object's anchor",
+         "Stars_0",
          {{"anchor", "MiddleCenter"}, {"pivot", "MiddleCenter"}, {"size", {0.5, 0}}},
-         {0.5, 0.5, 0}, 1280, 720, {460, 300, 360, 120}},
-        {"a background covers the screen", "Stars_0",
+         {0.5, 0.5, 0},
+         1280,
+         720,
+         {460, 300, 360, 120}},
+        {"a background covers the screen",
+         "Stars_0",
          {{"anchor", "MiddleCenter"}, {"pivot", "MiddleCenter"}, {"cover", true}},
-         {0, 0, 0}, 1280, 720, {-440, 0, 2160, 720}},
-        {"a tall background covers a 4:3 screen", "BotonLevel1",
+         {0, 0, 0},
+         1280,
+         720,
+         {-440, 0, 2160, 720}},
+        {"a tall background covers a 4:3 screen",
+         "BotonLevel1",
          {{"anchor", "MiddleCenter"}, {"pivot", "MiddleCenter"}, {"cover", true}},
-         {0, 0, 0}, 1024, 768, {0, -128, 1024, 1024}},
-        {"shares of the screen's sides", "Stars_0",
-         {{"anchor", "MiddleCenter"}, {"pivot", "MiddleCenter"},
-          {"screenShare", {0.5, 0.25}}},
-         {0, 0, 0}, 1280, 720, {320, 270, 640, 180}},
-        {"upright, the unit is the width", "BotonLevel1",
+         {0, 0, 0},
+         1024,
+         768,
+         {0, -128, 1024, 1024}},
+        {"shares of the screen's sides",
+         "Stars_0",
+         {{"anchor", "MiddleCenter"}, {"pivot", "MiddleCenter"}, {"screenShare", {0.5, 0.25}}},
+         {0, 0, 0},
+         1280,
+         720,
+         {320, 270, 640, 180}},
+        {"upright, the unit is the width",
+         "BotonLevel1",
          {{"anchor", "UpperLeft"}, {"pivot", "UpperLeft"}, {"size", {0, 0.2}}},
-         {0, 0, 0}, 720, 1280, {0, 1136, 144, 144}},
+         {0, 0, 0},
+         720,
+         1280,
+         {0, 1136, 144, 144}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,10 +117,10 @@ TEST_F(ScreenPlacementTest, PlacesByAnchorSizeAndAspectOnEveryScreen) {
 }
 
 TEST_F(ScreenPlacementTest, PlacesAgainWhenTheScreenChanges) {
-    OpenDocument({{"objects",
-                   {Element("BotonLevel1", {{"anchor", "UpperRight"},
-                                            {"pivot", "UpperRight"},
-                                            {"size", {0.1, 0}}})}}});
+    OpenDocument(
+        {{"objects",
+          {Element("BotonLevel1",
+                   {{"anchor", "UpperRight"}, {"pivot", "UpperRight"}, {"size", {0.1, 0}}})}}});
     Frames(1);
     ExpectRect(Texture("Element").DrawnRect(), {1208, 648, 72, 72});
     Resize(854, 480);
@@ -162,11 +193,11 @@ TEST_F(ScreenPlacementTest, ATouchReachesOnlyWhatIsShownOnTop) {
                        {"pixelInset", inset},
                        {"blocksTouches", blocks}}}}};
     };
-    OpenDocument({{"objects",
-                   {texture("Front", {150, 0, 40, 40}, true, 2),
-                    texture("Below", {0, 0, 200, 200}, true, 0),
-                    texture("Over", {100, 100, 200, 200}, true, 0),
-                    texture("Glass", {0, 150, 50, 50}, false, 1)}}});
+    OpenDocument(
+        {{"objects",
+          {texture("Front", {150, 0, 40, 40}, true, 2), texture("Below", {0, 0, 200, 200}, true, 0),
+           texture("Over", {100, 100, 200, 200}, true, 0),
+           texture("Glass", {0, 150, 50, 50}, false, 1)}}});
     Frames(1);
     struct Case {
         const char* what;
@@ -182,8 +213,7 @@ TEST_F(ScreenPlacementTest, ATouchReachesOnlyWhatIsShownOnTop) {
         {"under a control with a larger z, though earlier", "Below", {160, 10}, false},
         {"outside", "Over", {50, 50}, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Texture(c.path).HitTest(c.at), c.reaches) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Texture(c.path).HitTest(c.at), c.reaches) << c.what;
     Object("Over").SetActive(false);
     EXPECT_TRUE(Texture("Below").HitTest(Vector2{150, 150})) << "a hidden control covers nothing";
     EXPECT_FALSE(Texture("Over").HitTest(Vector2{150, 150})) << "a hidden control takes nothing";
