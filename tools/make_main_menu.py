@@ -37,6 +37,11 @@ def level_button(n):
     }
 
 
+def add_sound(objects):
+    """The menus' music, and the sound settings at the top right."""
+    objects.append({"name": "Sound", "components": [{"type": "MenuMusic"}, {"type": "SoundControls"}]})
+
+
 def main():
     objects = [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
@@ -58,6 +63,7 @@ def main():
     objects.append({"name": "AdStrip", "position": STRIP_ANCHOR,
                     "components": [texture("ReklamStrip"), layout("reklam"), {"type": "reklam"}]})
     objects.append({"name": "Banner", "components": [{"type": "BannerHost"}]})
+    add_sound(objects)
     text = json.dumps({"objects": objects}, indent=2)
     # Number arrays on one line, as the hand-written scenes have them.
     text = re.sub(r"\[\s+([-\d.,\s]+?)\s+\]",

@@ -26,7 +26,12 @@ def text(t, size, anchor="MiddleCenter", **kw):
 def label(name, t, cx, cy, size=30):
     return obj(name, [text(t, size)], pos=[round(cx / 1280, 4), round(cy / 720, 4), 0])
 
+def with_sound(objects):
+    """Music on every menu screen, and the sound settings at the top right."""
+    return objects + [obj("Sound", [{"type": "MenuMusic"}, {"type": "SoundControls"}])]
+
 def write(name, objects):
+    objects = with_sound(objects)
     with open(os.path.join(OUT, name + ".json"), "w") as f:
         json.dump({"objects": objects}, f, indent=2, ensure_ascii=False)
         f.write("\n")
