@@ -104,7 +104,7 @@ void AudioService::DumpState(nlohmann::json& state) const {
                            {"seconds", round(v.seconds)}});
     }
     state["sound"] = {{"backend", backend_->name()},
-                      {"masterVolume", std::round(mixer_.masterVolume() * 1000) / 1000},
+                      {"masterVolume", std::round(double(mixer_.masterVolume()) * 1000) / 1000},
                       {"held", {{"game", mixer_.GroupHeld(SoundGroup::Game)},
                                 {"interface", mixer_.GroupHeld(SoundGroup::Interface)}}},
                       {"music", music_},
