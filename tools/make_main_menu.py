@@ -39,7 +39,9 @@ def level_button(n):
 
 def add_sound(objects):
     """The menus' music, and the sound settings at the top right."""
-    objects.append({"name": "Sound", "components": [{"type": "MenuMusic"}, {"type": "SoundControls"}]})
+    # Bottom left, beside the advertisement strip: the grid fills the top.
+    objects.append({"name": "Sound", "components": [
+        {"type": "MenuMusic"}, {"type": "SoundControls", "x": 0.005, "y": 0.875, "width": 0.155, "height": 0.1}]})
 
 
 def main():

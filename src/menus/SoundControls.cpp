@@ -1,5 +1,6 @@
 #include "menus/SoundControls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/audio.h"
@@ -13,6 +14,9 @@ using namespace platform;
 
 namespace {
 constexpr float kStep = 0.1f;
+// The same dark blue on every screen, whatever the screen's own buttons look like.
+constexpr Color kBackground{0.12f, 0.25f, 0.45f, 0.85f};
+constexpr float kCaptionEms = 6.5f;  // "SOUND 100%" is about this many font sizes wide
 
 void ChangeVolume(float by) {
     Sound::SetVolume(Sound::Volume() + by);
@@ -29,17 +33,22 @@ void SoundControls::OnGUI() {
     if (whilePaused && Time::timeScale() != 0) return;
     const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
     const Rect row{x * W, y * H, width * W, height * H};
-    const float side = row.width * 0.2f;
-    // The skin outlasts this pass: the font size is put back for the buttons drawn after ours.
+    const float side = row.width * 0.2f, middle = row.width - 2 * side;
+    // The skin and the background outlast this pass: both are put back for what is drawn after.
     const std::int32_t fontSize = GUI::skin().button.fontSize;
-    GUI::skin().button.fontSize = static_cast<std::int32_t>(row.height * 0.4f);
+    const Color background = GUI::backgroundColor();
+    GUI::SetBackgroundColor(kBackground);
+    // As large as the row is high, as long as the longest caption fits the middle.
+    GUI::skin().button.fontSize =
+        static_cast<std::int32_t>(std::min(row.height * 0.4f, middle / kCaptionEms));
     if (GUI::Button({row.x, row.y, side, row.height}, "-")) ChangeVolume(-kStep);
-    if (GUI::Button({row.x + side, row.y, row.width - 2 * side, row.height},
+    if (GUI::Button({row.x + side, row.y, middle, row.height},
                     Caption(Sound::Volume(), Sound::Muted()))) {
         Sound::SetMuted(!Sound::Muted());
     }
     if (GUI::Button({row.x + row.width - side, row.y, side, row.height}, "+")) ChangeVolume(kStep);
     GUI::skin().button.fontSize = fontSize;
+    GUI::SetBackgroundColor(background);
 }
 
 namespace {
