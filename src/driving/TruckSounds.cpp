@@ -82,11 +82,16 @@ void TruckSounds::Update() {
     }
 }
 
-void TruckSounds::OnCollisionEnter(Collision& collision) {
-    // How fast the truck went into what it hit: along the contact's normal where there is one.
-    float speed = glm::length(collision.relativeVelocity);
-    if (!collision.contacts.empty())
-        speed = std::fabs(glm::dot(collision.relativeVelocity, collision.contacts.front().normal));
+void TruckSounds::FixedUpdate() {
+    if (auto* body = GetComponent<Rigidbody>()) velocityBeforeStep_ = body->velocity();
+}
+
+void TruckSounds::OnCollisionEnter(Collision&) {
+    // A hit is as hard as the speed it takes off the truck in the step it happens: contacts come
+    // after the step has already stopped the truck, so their own relative speed is small.
+    auto* body = GetComponent<Rigidbody>();
+    if (!body) return;
+    const float speed = glm::length(velocityBeforeStep_ - body->velocity());
     if (speed < bumpSpeed) return;
     const float strength = std::clamp(speed / crashSpeed, 0.0f, 1.0f);
     if (speed >= crashSpeed)

@@ -32,11 +32,12 @@ class TruckSounds : public platform::Component {
     std::string reverseClip = "beeper";
     std::string bumpClip = "bump";
     std::string crashClip = "crash";
-    float bumpSpeed = 1.5f;          // m/s into what the truck hits, the least that sounds
-    float crashSpeed = 5;            // m/s from which a hit is a crash
+    float bumpSpeed = 1.5f;          // m/s of speed a hit takes off the truck, the least that sounds
+    float crashSpeed = 5;            // m/s taken off from which a hit is a crash
 
     void OnEnable() override;
     void OnDisable() override;
+    void FixedUpdate() override;
     void Update() override;
     void OnCollisionEnter(platform::Collision& collision) override;
 
@@ -49,6 +50,7 @@ class TruckSounds : public platform::Component {
     float WorstSlip(const platform::CarController& controller) const;
 
     platform::SoundVoice engine_, tyres_, beeper_;
+    platform::Vector3 velocityBeforeStep_{0, 0, 0};
     std::int32_t gear_ = -1;
     bool handbrakeOn_ = false;
 };
