@@ -19,7 +19,8 @@ float TruckSounds::EngineVolume(float throttle) const {
 CarController* TruckSounds::Controller() const {
     // The truck carries one controller per way of driving it; the enabled one drives.
     for (auto& c : gameObject().components())
-        if (auto* controller = dynamic_cast<CarController*>(c.get()); controller && controller->enabled())
+        if (auto* controller = dynamic_cast<CarController*>(c.get());
+            controller && controller->enabled())
             return controller;
     return nullptr;
 }

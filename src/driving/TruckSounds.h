@@ -21,19 +21,19 @@ class TruckSounds : public platform::Component {
   public:
     platform::Ref<platform::Drivetrain> drivetrain;  // the truck's own when not set
     std::string engineClip = "engine";
-    float clipRPM = 1000;            // the engine speed the clip was made at: pitch rpm / clipRPM
-    float idleVolume = 0.35f;        // throttle closed
+    float clipRPM = 1000;      // the engine speed the clip was made at: pitch rpm / clipRPM
+    float idleVolume = 0.35f;  // throttle closed
     float fullThrottleVolume = 0.8f;
     std::string gearClip = "gear";
     std::string handbrakeClip = "handbrake";
     std::string tyresClip = "tyres";
-    float slipSpeed = 2.5f;          // m/s of slip where the tyres start to squeal
-    float fullSlipSpeed = 8;         // m/s of slip at full squeal
+    float slipSpeed = 2.5f;   // m/s of slip where the tyres start to squeal
+    float fullSlipSpeed = 8;  // m/s of slip at full squeal
     std::string reverseClip = "beeper";
     std::string bumpClip = "bump";
     std::string crashClip = "crash";
-    float bumpSpeed = 1.5f;          // m/s of speed a hit takes off the truck, the least that sounds
-    float crashSpeed = 5;            // m/s taken off from which a hit is a crash
+    float bumpSpeed = 1.5f;  // m/s of speed a hit takes off the truck, the least that sounds
+    float crashSpeed = 5;    // m/s taken off from which a hit is a crash
 
     void OnEnable() override;
     void OnDisable() override;

@@ -12,9 +12,9 @@ namespace menus {
 class SoundControls : public platform::Component {
   public:
     bool whilePaused = false;  // shows only at time scale 0 (beside the pause menu)
-    float x = 0.7f;            // the row's top-left corner, in shares of the screen from the top-left
+    float x = 0.7f;  // the row's top-left corner, in shares of the screen from the top-left
     float y = 0.03f;
-    float width = 0.27f;       // the whole row
+    float width = 0.27f;  // the whole row
     float height = 0.09f;
 
     void OnGUI() override;

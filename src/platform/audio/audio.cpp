@@ -71,7 +71,8 @@ int AudioService::Play(const std::string& clip, SoundGroup group, bool loop, flo
 
 void AudioService::ApplySettings() {
     const PrefsStore* prefs = engine_.prefs.get();
-    const int volume = prefs ? prefs->GetInt(kSoundVolumeKey, kDefaultSoundVolume) : kDefaultSoundVolume;
+    const int volume =
+        prefs ? prefs->GetInt(kSoundVolumeKey, kDefaultSoundVolume) : kDefaultSoundVolume;
     const bool muted = prefs && prefs->GetInt(kSoundMuteKey, 0) != 0;
     mixer_.SetMasterVolume(muted ? 0.0f : static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
 }
@@ -105,8 +106,9 @@ void AudioService::DumpState(nlohmann::json& state) const {
     }
     state["sound"] = {{"backend", backend_->name()},
                       {"masterVolume", std::round(double(mixer_.masterVolume()) * 1000) / 1000},
-                      {"held", {{"game", mixer_.GroupHeld(SoundGroup::Game)},
-                                {"interface", mixer_.GroupHeld(SoundGroup::Interface)}}},
+                      {"held",
+                       {{"game", mixer_.GroupHeld(SoundGroup::Game)},
+                        {"interface", mixer_.GroupHeld(SoundGroup::Interface)}}},
                       {"music", music_},
                       {"playing", std::move(playing)},
                       {"started", started_}};
@@ -126,11 +128,14 @@ SoundVoice& SoundVoice::operator=(SoundVoice&& other) noexcept {
     return *this;
 }
 
-SoundVoice::~SoundVoice() { Stop(); }
+SoundVoice::~SoundVoice() {
+    Stop();
+}
 
 void SoundVoice::Loop(const std::string& clip, float volume, float pitch, SoundGroup group) {
     Stop();
-    if (AudioService* audio = CurrentAudioService()) id_ = audio->Play(clip, group, true, volume, pitch);
+    if (AudioService* audio = CurrentAudioService())
+        id_ = audio->Play(clip, group, true, volume, pitch);
 }
 
 void SoundVoice::Set(float volume, float pitch) {
@@ -171,7 +176,9 @@ void Play(std::string_view clip, float volume, float pitch, SoundGroup group) {
         audio->Play(std::string(clip), group, false, volume, pitch);
 }
 
-void Tap() { Play("tap", 1, 1, SoundGroup::Interface); }
+void Tap() {
+    Play("tap", 1, 1, SoundGroup::Interface);
+}
 
 void PlayAt(std::string_view clip, Vector3 where, float volume, float nearDistance) {
     const auto cameras = Camera::allCameras();
@@ -193,9 +200,13 @@ void SetVolume(float volume) {
                         static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100)));
 }
 
-bool Muted() { return PlayerPrefs::GetInt(kSoundMuteKey, 0) != 0; }
+bool Muted() {
+    return PlayerPrefs::GetInt(kSoundMuteKey, 0) != 0;
+}
 
-void SetMuted(bool muted) { PlayerPrefs::SetInt(kSoundMuteKey, muted ? 1 : 0); }
+void SetMuted(bool muted) {
+    PlayerPrefs::SetInt(kSoundMuteKey, muted ? 1 : 0);
+}
 
 }  // namespace Sound
 

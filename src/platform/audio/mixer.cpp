@@ -151,7 +151,8 @@ void Mixer::Mix(std::span<float> out, int sampleRate) {
 
 void Mixer::Advance(double seconds, int sampleRate) {
     std::lock_guard lock(mutex_);
-    std::size_t left = seconds > 0 ? static_cast<std::size_t>(std::lround(seconds * sampleRate)) : 0;
+    std::size_t left =
+        seconds > 0 ? static_cast<std::size_t>(std::lround(seconds * sampleRate)) : 0;
     constexpr std::size_t kBlock = 4096;
     scratch_.resize(kBlock);
     while (left > 0) {

@@ -89,7 +89,8 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     } catch (const std::exception& e) {
         throw std::runtime_error(buildFile.string() + ": " + e.what());
     }
-    // After the ads: a full-screen ad stops game time in its BeginFrame, and sound with it.
+    // After the services that hold the game (a full-screen ad stops game time in its
+    // BeginFrame): sound stands still with them.
     engine->subsystems.push_back(std::make_unique<AudioService>(*engine, content / "sounds"));
 
     engine->screenWidth = options.screenWidth;

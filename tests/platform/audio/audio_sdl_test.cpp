@@ -50,7 +50,8 @@ TEST(SdlAudioTest, TheDevicePullsTheMixIntoItsOutput) {
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     const auto* samples = reinterpret_cast<const float*>(bytes.data());
     float peak = 0;
-    for (std::size_t i = 0; i < bytes.size() / sizeof(float); ++i) peak = std::max(peak, samples[i]);
+    for (std::size_t i = 0; i < bytes.size() / sizeof(float); ++i)
+        peak = std::max(peak, samples[i]);
     EXPECT_NEAR(peak, 0.5f, 0.01f) << "the clip at full volume, as mixed";
 }
 

@@ -34,8 +34,8 @@ TEST(WavTest, WrittenClipsReadBackAndBadFilesAreRefusedByWhat) {
     };
     const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
         {{'R', 'I', 'F', 'F'}, "not a RIFF WAVE file"},
-        {with(20, 3), "only PCM"},             // format tag: IEEE float
-        {with(34, 8), "only 16-bit"},          // bits per sample
+        {with(20, 3), "only PCM"},              // format tag: IEEE float
+        {with(34, 8), "only 16-bit"},           // bits per sample
         {with(40, 0xff), "runs past the end"},  // the data chunk's size
         {with(22, 6), "only mono and stereo"},
     };
@@ -164,12 +164,13 @@ TEST_F(AudioServiceTest, GameSoundsStandStillWithGameTimeAndEverythingBehindAnAd
         bool gameTimeStopped;  // as the ads service stops it behind a full-screen ad
         bool gameHeld, interfaceHeld;
     };
-    for (Case c : {Case{1, false, false, false}, Case{0, false, true, false},
-                   Case{1, true, true, true}}) {
+    for (Case c :
+         {Case{1, false, false, false}, Case{0, false, true, false}, Case{1, true, true, true}}) {
         SCOPED_TRACE(c.timeScale);
         engine.timeState.timeScale = c.timeScale;
         engine.timeState.unscaledDeltaTime = 1.0f / 60;
-        engine.timeState.deltaTime = c.gameTimeStopped ? 0 : engine.timeState.unscaledDeltaTime * c.timeScale;
+        engine.timeState.deltaTime =
+            c.gameTimeStopped ? 0 : engine.timeState.unscaledDeltaTime * c.timeScale;
         audio->BeginFrame();
         EXPECT_EQ(State()["held"]["game"], c.gameHeld);
         EXPECT_EQ(State()["held"]["interface"], c.interfaceHeld);
@@ -197,7 +198,8 @@ TEST_F(AudioServiceTest, MusicPlaysOnWhileTheNextSceneClaimsItAndStopsWhenNoneDo
     auto first = std::make_unique<MusicClaim>("music");
     Frame(0.5f);
     first.reset();  // the old scene goes...
-    auto second = std::make_unique<MusicClaim>("music");  // ...the new one claims it before the next frame
+    auto second =
+        std::make_unique<MusicClaim>("music");  // ...the new one claims it before the next frame
     Frame(0.5f);
     auto playing = State()["playing"];
     ASSERT_EQ(playing.size(), 1u);
