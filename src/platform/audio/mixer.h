@@ -43,8 +43,8 @@ struct VoiceState {
 
 class Mixer {
   public:
-    // Starts a voice; returns its id (never 0). Pitch is clamped to [kMinPitch, kMaxPitch],
-    // volume to [0, 1].
+    // Starts a voice; returns its id, or 0 for an empty clip. Pitch is clamped to
+    // [kMinPitch, kMaxPitch], volume to [0, 1].
     int Play(std::shared_ptr<const SoundClip> clip, SoundGroup group, bool loop, float volume,
              float pitch);
     // Changes a voice while it plays; false once it has ended or was stopped.
