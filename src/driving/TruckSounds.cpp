@@ -93,6 +93,8 @@ void TruckSounds::OnCollisionEnter(Collision&) {
     auto* body = GetComponent<Rigidbody>();
     if (!body) return;
     const float speed = glm::length(velocityBeforeStep_ - body->velocity());
+    // Several contacts of one step are one hit.
+    velocityBeforeStep_ = body->velocity();
     if (speed < bumpSpeed) return;
     const float strength = std::clamp(speed / crashSpeed, 0.0f, 1.0f);
     if (speed >= crashSpeed)
