@@ -189,6 +189,15 @@ def trailer(x, z):
         + wheels + tyres)
 
 
+def add_sounds(doc):
+    """The truck's engine, gears, handbrake, tyres, reversing beeper and knocks; the sound
+    settings beside the pause menu."""
+    by_name = {o["name"]: o for o in doc["objects"]}
+    by_name["Truck"]["components"].append({"type": "TruckSounds"})
+    by_name["PauseButton"]["components"].append(
+        {"type": "SoundControls", "whilePaused": True, "x": 0.294, "y": 0.71, "width": 0.4, "height": 0.1})
+
+
 def level(n, desc, base, scenery):
     doc = copy.deepcopy(base)
     objects = doc["objects"]
@@ -285,6 +294,7 @@ def main():
     routes = {}
     for n, desc in enumerate(LEVELS, 1):
         doc = level(n, desc, base, scenery)
+        add_sounds(doc)
         with open(os.path.join(ROOT, f"content/scenes/level_{n}.json"), "w") as f:
             json.dump(doc, f, indent=1, ensure_ascii=False)
             f.write("\n")

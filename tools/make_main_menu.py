@@ -37,6 +37,13 @@ def level_button(n):
     }
 
 
+def add_sound(objects):
+    """The menus' music, and the sound settings at the top right."""
+    # Bottom left, beside the advertisement strip: the grid fills the top.
+    objects.append({"name": "Sound", "components": [
+        {"type": "MenuMusic"}, {"type": "SoundControls", "x": 0.005, "y": 0.875, "width": 0.155, "height": 0.1}]})
+
+
 def main():
     objects = [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
@@ -58,6 +65,7 @@ def main():
     objects.append({"name": "AdStrip", "position": STRIP_ANCHOR,
                     "components": [texture("ReklamStrip"), layout("reklam"), {"type": "reklam"}]})
     objects.append({"name": "Banner", "components": [{"type": "BannerHost"}]})
+    add_sound(objects)
     text = json.dumps({"objects": objects}, indent=2)
     # Number arrays on one line, as the hand-written scenes have them.
     text = re.sub(r"\[\s+([-\d.,\s]+?)\s+\]",

@@ -49,7 +49,14 @@ def label(name, t, button_path, font=0.042):
     return obj(name, [text(t, 30), place(relativeTo="#" + button_path, fontSize=font)],
                pos=[0, 0, 1])
 
-def write(name, objects):
+def with_sound(objects, controls):
+    """Music on every menu screen, and the sound settings at the top right where the player
+    stays long enough to use them."""
+    sound = [{"type": "MenuMusic"}] + ([{"type": "SoundControls"}] if controls else [])
+    return objects + [obj("Sound", sound)]
+
+def write(name, objects, sound_controls=True):
+    objects = with_sound(objects, sound_controls)
     with open(os.path.join(OUT, name + ".json"), "w") as f:
         json.dump({"objects": objects}, f, indent=2, ensure_ascii=False)
         f.write("\n")
@@ -162,7 +169,7 @@ write("anasayfa", [
 write("loading", [
     obj("Loader", [{"type": "LoadLevel"}]),
     obj("LoadingText", [text("Loading...", 40), place(fontSize=0.056)], pos=[0.5, 0.5, 0]),
-])
+], sound_controls=False)
 
 # The promotion scenes: a button back to the level select under the promotion picture.
 def back_to_levels():
@@ -178,7 +185,7 @@ write("promosyon", [
     obj("Promotion", [tex("PromoLoading", blocksTouches=True),
                       {"type": "debe", "elemanlar": "#Menu", "btnTexture": "AdClose"},
                       place(offset=(0, -0.0139), screenShare=(8 / 9, 1 / 1.2))], pos=[0, 0, 0]),
-])
+], sound_controls=False)
 
 # The promotion screen places its picture and touch area by its own rule.
 write("tanitim", [
@@ -188,4 +195,4 @@ write("tanitim", [
     obj("PromoTouch", [tex(None, blocksTouches=True)], pos=[0, 0, 0]),
     obj("Promotion", [{"type": "tanitim", "btnTexture": "AdClose", "tanitimTexture": "#PromoPicture",
                        "dokunTexture": "#PromoTouch", "elemanlar": "#Menu"}]),
-])
+], sound_controls=False)

@@ -1,6 +1,7 @@
 #include "cameras/camerakontrolondis.h"
 
 #include "cameras/SmoothFollow3.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/scene/registry.h"
@@ -28,6 +29,7 @@ void camerakontrolondis::Update() {
     if (!button) return;
     for (const Touch& touch : Input::touches()) {
         if (!TouchBeganOn(touch, button)) continue;
+        Sound::Tap();
         const std::int32_t old = degertik;
         // Counts on past the largest value by wrapping, as the counter's type does.
         degertik = static_cast<std::int32_t>(static_cast<std::uint32_t>(degertik) + 1u);

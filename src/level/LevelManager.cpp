@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "level/GameManager.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/registry.h"
@@ -84,6 +85,7 @@ void LevelManager::Win() {
     }
     nextLevel = n + 1;
     gameEnded = true;
+    Sound::Play("win", 1, 1, SoundGroup::Interface);
 
     int stars = time >= timeFor3Stars ? 3 : time >= timeFor2Stars ? 2 : 1;
     if (n >= 1 && n <= GameManager::kLevels)
@@ -112,6 +114,7 @@ void LevelManager::GameOver(std::string reason) {
     SetActive(tpause, false);
     SetActive(tcamera, false);
     gameEnded = true;
+    Sound::Play("lose", 1, 1, SoundGroup::Interface);
 }
 
 void LevelManager::Clock() {

@@ -3,6 +3,7 @@
 #include "level/BotonesResultado.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/screen/screen_elements.h"
 #include "platform/screen/screen_presses.h"
@@ -24,6 +25,7 @@ void oyunskorekrni::Update() {
 }
 
 void oyunskorekrni::Act() {
+    Sound::Tap();
     if (reklamgosterr) reklamgosterr->SetActive(true);
     switch (tipoBotton) {
         case Botton::menu:

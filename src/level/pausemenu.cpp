@@ -1,5 +1,6 @@
 #include "level/pausemenu.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/scene/registry.h"
@@ -14,6 +15,7 @@ void pausemenu::Update() {
     if (!pauseButton) return;
     for (const Touch& touch : Input::touches())
         if (TouchBeganOn(touch, pauseButton.get())) {
+            if (!pausemi) Sound::Tap();
             pausemi = true;
             Time::SetTimeScale(0);
         }

@@ -1,6 +1,7 @@
 #include "menus/LevelSelectButton.h"
 
 #include "level/GameManager.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
@@ -122,6 +123,7 @@ void LevelSelectButton<N>::Update() {
 
 template <int N>
 void LevelSelectButton<N>::CargarNivel(std::string level) {
+    Sound::Tap();
     level::GameManager::levelToLoad = "level_" + level;
     SceneManager::LoadScene("loading");
 }

@@ -1,5 +1,6 @@
 #include "menus/anamenuyadon.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/scene/registry.h"
 #include "platform/screen/screen_presses.h"
@@ -9,7 +10,10 @@ namespace menus {
 using namespace platform;
 
 void anamenuyadon::Update() {
-    ForEachPress(GetComponent<ScreenTexture>(), [](bool) { SceneManager::LoadScene("main_menu"); });
+    ForEachPress(GetComponent<ScreenTexture>(), [](bool) {
+        Sound::Tap();
+        SceneManager::LoadScene("main_menu");
+    });
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "menus/girissayfasi.h"
 
 #include "menus/language.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/scene/registry.h"
 #include "platform/screen/screen_presses.h"
@@ -26,6 +27,7 @@ void girissayfasi::calis() {
 }
 
 void girissayfasi::Act() {
+    Sound::Tap();
     switch (tipoBotonn) {
         case Botonn::oyna:
             calis();

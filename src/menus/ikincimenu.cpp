@@ -1,5 +1,6 @@
 #include "menus/ikincimenu.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/scene/registry.h"
 #include "platform/screen/screen_presses.h"
@@ -10,6 +11,7 @@ using namespace platform;
 
 void ikincimenu::Update() {
     ForEachPress(GetComponent<ScreenTexture>(), [this](bool byTouch) {
+        Sound::Tap();
         if (byTouch && banergizle) banergizle->SetActive(true);
         SceneManager::LoadScene("anasayfa");
     });

@@ -1,6 +1,7 @@
 #include "menus/texture_home.h"
 
 #include "menus/store_links.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/scene/registry.h"
 #include "platform/screen/screen_presses.h"
@@ -18,6 +19,7 @@ void anasayfa::Update() {
     // Every touch tries every button, so two fingers can fire two actions in one frame.
     for (const Touch& touch : Input::touches()) {
         if (TouchBeganOn(touch, img_start.get())) {
+            Sound::Tap();
             if (banergizle) banergizle->SetActive(true);
             SceneManager::LoadScene("main_menu");
         }

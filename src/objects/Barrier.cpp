@@ -1,6 +1,7 @@
 #include "objects/Barrier.h"
 
 #include "level/LevelManager.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/render/animation.h"
 #include "platform/scene/registry.h"
@@ -32,6 +33,7 @@ Routine Barrier::BarrierDown() {
 
 Routine Barrier::Phase(std::string clip, std::string state, std::int32_t seconds) {
     if (Animation* a = Tube()) a->Play(clip);
+    Sound::PlayAt("barrier", transform().position(), 0.6f);
     waiting = true;
     barrierState = state;
     co_await WaitForSeconds{static_cast<float>(seconds)};

@@ -1,5 +1,6 @@
 #include "objects/k_yeredustu.h"
 
+#include "platform/audio/audio.h"
 #include "platform/scene/registry.h"
 
 namespace objects {
@@ -8,8 +9,10 @@ using namespace platform;
 
 void k_yeredustu::OnCollisionEnter(Collision& collision) {
     const std::string& hit = collision.gameObject().name;
-    if ((hit == kGround || hit == kForbidden) && !level::LevelManager::gameEnded && levelManager)
+    if ((hit == kGround || hit == kForbidden) && !level::LevelManager::gameEnded && levelManager) {
+        Sound::Play("cargo_fall");
         levelManager->GameOver(kReason);
+    }
 }
 
 namespace {

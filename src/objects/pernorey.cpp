@@ -1,5 +1,6 @@
 #include "objects/pernorey.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/scene/registry.h"
 
@@ -41,6 +42,7 @@ void pernorey::Couple(Rigidbody& trailer, Rigidbody& truck) {
     acoplado = true;
     acople->acoplado = true;
     if (meta) meta->SetEnabled(true);
+    Sound::Play("coupling");
     Debug::Log("Trailer '" + trailer.gameObject().name + "' coupled");
 }
 

@@ -58,6 +58,7 @@ TEST_F(BarrierTest, RisesAtOnceThenLowersAndRisesOnItsTimers) {
     EXPECT_EQ(Gate().barrierState, "up");
     EXPECT_TRUE(Tube().IsPlaying("BarrierUp"));
     EXPECT_NEAR(BarAngle(), 0, 0.5);
+    EXPECT_EQ(testing_support::SoundStarts(engine(), "barrier"), 3) << "the motor runs each stroke";
 }
 
 TEST_F(BarrierTest, TimersComeFromTheScene) {

@@ -79,6 +79,7 @@ TEST_F(CouplingTest, CouplesOnlyWhenThePointsMeetSlowly) {
         EXPECT_EQ(pin->acoplado, c.couples);
         EXPECT_EQ(coupling->acoplado, c.couples);
         EXPECT_EQ(trailer->GetComponent<ConfigurableJoint>() != nullptr, c.couples);
+        EXPECT_EQ(testing_support::SoundStarts(engine(), "coupling"), c.couples ? 1 : 0);
     }
 }
 

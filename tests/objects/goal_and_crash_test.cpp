@@ -95,6 +95,8 @@ TEST_F(GoalAndCrashTest, CargoLosesOnTheGroundOrAForbiddenObjectOnly) {
         Seconds(2);
         EXPECT_EQ(LevelManager::gameEnded, loses);
         EXPECT_EQ(label->text, loses ? "Cargo !! Crashed!" : "");
+        EXPECT_EQ(testing_support::SoundStarts(engine(), "cargo_fall"), loses ? 1 : 0);
+        EXPECT_EQ(testing_support::SoundStarts(engine(), "lose"), loses ? 1 : 0);
     }
 }
 

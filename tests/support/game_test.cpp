@@ -10,6 +10,7 @@
 #include "menus/LoadLevelButton.h"
 #include "menus/LoadLevelButton1.h"
 
+#include "platform/audio/audio.h"
 #include "platform/host/game_setup.h"
 #include "platform/scene/loader.h"
 
@@ -48,6 +49,12 @@ std::unique_ptr<Engine> MakeEngine(int width, int height) {
     options.screenHeight = height;
     options.ads = AdBackendKind::Recording;
     return CreateGameEngine(options);
+}
+
+int SoundStarts(const Engine& engine, const std::string& name) {
+    nlohmann::json state;
+    if (auto* audio = engine.GetSubsystem<AudioService>()) audio->DumpState(state);
+    return state.is_null() ? 0 : state["sound"]["started"].value(name, 0);
 }
 
 void GameTest::SetUp() {

@@ -19,6 +19,9 @@ std::string FixturePath(const std::string& relative);
 // An engine on the fixture content (tests/fixtures), store in memory, 1280 x 720, Android.
 std::unique_ptr<platform::Engine> MakeEngine(int width = 1280, int height = 720);
 
+// How often the engine's sound service began the clip `name` (0 when never).
+int SoundStarts(const platform::Engine& engine, const std::string& name);
+
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override;

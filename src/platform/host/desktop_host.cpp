@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/audio/audio_sdl.h"
 #include "platform/host/frame_loop.h"
 #include "platform/render/gl/gl_renderer.h"
 
@@ -32,6 +33,8 @@ DesktopGame::DesktopGame(const DesktopOptions& options)
     std::filesystem::create_directories(engine_->dataPath, ignored);
     engine_->urlOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
     engine_->subsystems.push_back(std::make_unique<GlRenderer>(*engine_));
+    if (auto* audio = engine_->GetSubsystem<AudioService>())
+        audio->SetBackend(MakeSdlAudioBackend(audio->mixer(), engine_->log));
     engine_->OpenScene(options.scene.value_or(FirstScene(*engine_)));
     SDL_StartTextInput();
     lastTick_ = SDL_GetPerformanceCounter();

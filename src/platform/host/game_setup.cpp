@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/audio/audio.h"
 #include "platform/gui/gui_system.h"
 #include "platform/http/http.h"
 #include "platform/os/os.h"
@@ -91,6 +92,9 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     } catch (const std::exception& e) {
         throw std::runtime_error(buildFile.string() + ": " + e.what());
     }
+    // After the services that hold the game (a full-screen ad stops game time in its
+    // BeginFrame): sound stands still with them.
+    engine->subsystems.push_back(std::make_unique<AudioService>(*engine, content / "sounds"));
 
     engine->screenWidth = options.screenWidth;
     engine->screenHeight = options.screenHeight;
