@@ -195,7 +195,8 @@ def add_sounds(doc):
     by_name = {o["name"]: o for o in doc["objects"]}
     by_name["Truck"]["components"].append({"type": "TruckSounds"})
     by_name["PauseButton"]["components"].append(
-        {"type": "SoundControls", "whilePaused": True, "x": 0.294, "y": 0.71, "width": 0.4, "height": 0.1})
+        {"type": "SoundControls", "whilePaused": True, "anchor": "UpperLeft",
+         "offset": [0.015, -0.2], "size": [0.36, 0.1]})
 
 
 def level(n, desc, base, scenery):

@@ -38,10 +38,9 @@ def level_button(n):
 
 
 def add_sound(objects):
-    """The menus' music, and the sound settings at the top right."""
-    # Bottom left, beside the advertisement strip: the grid fills the top.
-    objects.append({"name": "Sound", "components": [
-        {"type": "MenuMusic"}, {"type": "SoundControls", "x": 0.005, "y": 0.875, "width": 0.155, "height": 0.1}]})
+    """The menus' music. The grid and the advertisement strip leave no room for the sound
+    settings on every screen; they are on the other menu screens and beside the pause menu."""
+    objects.append({"name": "Sound", "components": [{"type": "MenuMusic"}]})
 
 
 def main():

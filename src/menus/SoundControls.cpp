@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/scene/registry.h"
+#include "platform/screen/screen_placement.h"
 
 namespace menus {
 
@@ -31,8 +32,10 @@ std::string SoundControls::Caption(float volume, bool muted) {
 
 void SoundControls::OnGUI() {
     if (whilePaused && Time::timeScale() != 0) return;
-    const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
-    const Rect row{x * W, y * H, width * W, height * H};
+    const Rect placed = PlaceOnScreen(anchor, anchor, offset, size);
+    // The GUI measures from the top-left.
+    const Rect row{placed.x, static_cast<float>(Screen::height()) - placed.y - placed.height,
+                   placed.width, placed.height};
     const float side = row.width * 0.2f, middle = row.width - 2 * side;
     // The skin and the background outlast this pass: both are put back for what is drawn after.
     const std::int32_t fontSize = GUI::skin().button.fontSize;
@@ -54,10 +57,9 @@ void SoundControls::OnGUI() {
 namespace {
 const Registration<SoundControls> kRegistration("SoundControls", [](auto& c) {
     c.field("whilePaused", &SoundControls::whilePaused)
-        .field("x", &SoundControls::x)
-        .field("y", &SoundControls::y)
-        .field("width", &SoundControls::width)
-        .field("height", &SoundControls::height);
+        .field("anchor", &SoundControls::anchor)
+        .field("offset", &SoundControls::offset)
+        .field("size", &SoundControls::size);
 });
 }  // namespace
 

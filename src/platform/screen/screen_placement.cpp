@@ -27,7 +27,20 @@ float AspectOf(const Image* image) {
                : 1.0f;
 }
 
+float ShorterSide() {
+    return static_cast<float>(std::min(Screen::width(), Screen::height()));
+}
+
 }  // namespace
+
+Rect PlaceOnScreen(TextAnchor anchor, TextAnchor pivot, Vector2 offset, Vector2 size) {
+    const Rect screen{0, 0, static_cast<float>(Screen::width()),
+                      static_cast<float>(Screen::height())};
+    const Vector2 wh = size * ShorterSide();
+    const Vector2 corner =
+        PointOf(screen, anchor) + offset * ShorterSide() - PointOf({0, 0, wh.x, wh.y}, pivot);
+    return {corner.x, corner.y, wh.x, wh.y};
+}
 
 void ScreenPlacement::Place() {
     const int W = Screen::width(), H = Screen::height();
@@ -41,7 +54,7 @@ void ScreenPlacement::Place() {
     if (placed_ == now) return;
     placed_ = now;
 
-    const float unit = static_cast<float>(std::min(W, H));
+    const float unit = ShorterSide();
     const Vector2 at = PointOf(reference, anchor) + offset * unit;
     if (texture) {
         const float aspect = AspectOf(texture->texture);

@@ -49,6 +49,10 @@ class ScreenPlacement : public Component {
     std::optional<Inputs> placed_;
 };
 
+// The rectangle (screen pixels from the bottom-left) of a `size` put with its `pivot` point at
+// the screen's `anchor` point moved by `offset`; size and offset in shares of the shorter side.
+Rect PlaceOnScreen(TextAnchor anchor, TextAnchor pivot, Vector2 offset, Vector2 size);
+
 // Hides the screen texture or text of its object while the game is paused (time scale 0), and
 // shows it again once the game runs; a hidden control takes no touches.
 class HideWhilePaused : public Component {
