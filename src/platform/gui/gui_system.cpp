@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -57,6 +59,40 @@ void DrawText(const ImRect& box, std::string_view text, const GUIStyle& style) {
     ImVec4 clip(box.Min.x, box.Min.y, box.Max.x, box.Max.y);
     ImGui::GetWindowDrawList()->AddText(font, size, at, ToColor(style.textColor), begin, end, 0,
                                         &clip);
+}
+
+// The stand-in characters: CJK Extension A, rare in names and, unlike the private use area,
+// accepted by a field as typed characters. A real character of the block is stood in for too.
+constexpr char32_t kFirstStandIn = 0x3400;
+constexpr char32_t kLastStandIn = 0x4DBF;
+
+bool IsStandIn(char32_t c) {
+    return c >= kFirstStandIn && c <= kLastStandIn;
+}
+
+// The code point at the start of `text` and its length in bytes; length 0 when the first byte
+// starts no valid UTF-8 sequence.
+std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return {lead, 1};
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || text.size() < length) return {0, 0};
+    char32_t code = lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return {0, 0};
+    return {code, length};
+}
+
+// A stand-in character (three bytes in UTF-8).
+std::string EncodeStandIn(char32_t code) {
+    return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (code & 0x3F))};
 }
 
 }  // namespace
@@ -146,7 +182,7 @@ void GuiSystem::BeginGuiPass() {
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     }
     for (int k = 0; k < static_cast<int>(KeyCode::Count); ++k) io.KeysDown[k] = in.keyHeld[k];
-    if (!in.typedText.empty()) io.AddInputCharactersUTF8(in.typedText.c_str());
+    if (!in.typedText.empty()) io.AddInputCharactersUTF8(ToFieldText(in.typedText, true).c_str());
 
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -285,10 +321,12 @@ std::string GuiSystem::TextField(Rect rect, std::string_view text) {
         ImGui::SetKeyboardFocusHere();
         focusRequest_.clear();
     }
-    std::string edited(text);
+    std::string edited = ToFieldText(text, false);
     ImGui::PushID(static_cast<int>(calls_.size()));
     ImGui::InputText("##field", &edited);
     bool active = ImGui::IsItemActive();
+    // A field whose text got shorter may leave the string's old length, padded with NULs.
+    edited.resize(std::strlen(edited.c_str()));
     ImGui::PopID();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
@@ -298,7 +336,46 @@ std::string GuiSystem::TextField(Rect rect, std::string_view text) {
     else if (!active && focused_ == call.name)
         focused_.clear();
     Transform(first);
-    return edited;
+    return FromFieldText(edited);
+}
+
+std::string GuiSystem::ToFieldText(std::string_view text, bool typed) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        auto [code, length] = DecodeUtf8(text.substr(at));
+        const bool control = code < 0x20 || code == 0x7F;
+        const bool held = length > 0 && code <= 0xFFFF && !IsStandIn(code) && (typed || !control);
+        const std::string_view piece = text.substr(at, length > 0 ? length : 1);
+        at += piece.size();
+        if (held) {
+            out += piece;
+            continue;
+        }
+        auto known = std::find(standIns_.begin(), standIns_.end(), piece);
+        if (known == standIns_.end()) {
+            // Once every stand-in is taken (thousands of different rare characters in one run)
+            // a new one is dropped.
+            if (standIns_.size() > kLastStandIn - kFirstStandIn) continue;
+            known = standIns_.insert(standIns_.end(), std::string(piece));
+        }
+        out += EncodeStandIn(kFirstStandIn + static_cast<char32_t>(known - standIns_.begin()));
+    }
+    return out;
+}
+
+std::string GuiSystem::FromFieldText(std::string_view text) const {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        auto [code, length] = DecodeUtf8(text.substr(at));
+        const std::string_view piece = text.substr(at, length > 0 ? length : 1);
+        at += piece.size();
+        const std::size_t index = code - kFirstStandIn;
+        if (length > 0 && IsStandIn(code) && index < standIns_.size())
+            out += standIns_[index];
+        else
+            out += piece;
+    }
+    return out;
 }
 
 void GuiSystem::DrawTexture(Rect rect, const Image* image) {
