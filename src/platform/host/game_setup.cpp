@@ -95,8 +95,10 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->dataPath = DefaultDataDir();
     if (options.openUrlsOnDesktop)
         engine->urlOpener = [&log = engine->log](const std::string& url) {
-            if (!os::IsOpenableUrl(url)) log.Warning("Not an address to open: '" + url + "'");
-            os::OpenUrlOnDesktop(url);
+            if (os::IsOpenableUrl(url))
+                os::OpenUrlOnDesktop(url);
+            else
+                log.Warning("Not an address to open: '" + url + "'");
         };
     engine->subsystems.push_back(std::make_unique<PhysicsWorld>());
     engine->subsystems.push_back(std::make_unique<GuiSystem>(*engine));
