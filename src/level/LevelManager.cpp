@@ -82,7 +82,7 @@ void LevelManager::Win() {
         Debug::LogError("Scene '" + SceneManager::activeSceneName() + "' has no level number");
         n = -1;
     }
-    nextLevel = n + 1;
+    nextLevel = Mathf::WrappingAdd(n, 1);
     gameEnded = true;
 
     int stars = time >= timeFor3Stars ? 3 : time >= timeFor2Stars ? 2 : 1;
@@ -95,7 +95,7 @@ void LevelManager::Win() {
                 : nullptr;
     SetText(resultLabel, stars == 3 ? Text::ThreeStars : stars == 2 ? Text::TwoStars : Text::OneStar);
 
-    if (nextLevel - 1 == GameManager::totalLevels) {
+    if (n == GameManager::totalLevels) {
         SetText(resultLabel, Text::LastLevel);
         SetActive(GUIButtonNextLevel, false);
     } else if (nextLevel >= 1 && nextLevel <= GameManager::kLevels) {

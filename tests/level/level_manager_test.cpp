@@ -124,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         // No GameManager has run yet: the last level is not recognised and nothing unlocks.
         WinCase{"level_16", 25, 0, "level16star", "3", "Stars_3", "Excellent!", nullptr, true, 17},
         WinCase{"level_20", 25, 16, nullptr, "", "Stars_3", "Excellent!", nullptr, true, 21},
-        WinCase{"level_15", 5, 16, "level15star", "1", "Stars_1", "Could be better..", "level16", true, 16}));
+        WinCase{"level_15", 5, 16, "level15star", "1", "Stars_1", "Could be better..", "level16", true, 16},
+        // The next level's number wraps around, without an overflow.
+        WinCase{"level_2147483647", 25, 16, nullptr, "", "Stars_3", "Excellent!", nullptr, true,
+                -2147483647 - 1}));
 
 TEST_F(LevelManagerTest, BothThresholdsAtZeroAlwaysGiveThreeStars) {
     Open("level_3");
