@@ -454,8 +454,8 @@ const std::string& GetString(std::string_view key) {
 float GetFloat(std::string_view key, float fallback) {
     const nlohmann::json* v = Find(key);
     if (!v) return fallback;
-    if (v->is_number()) return v->get<float>();
-    Report(key, v, "a number");
+    if (std::optional<float> f = FloatIn(*v)) return *f;
+    Report(key, v, "a number within the float range");
     return fallback;
 }
 }  // namespace Settings

@@ -1,5 +1,6 @@
 #include "platform/scene/field_codec.h"
 
+#include <cmath>
 #include <limits>
 
 #include "platform/core/scene.h"
@@ -28,6 +29,20 @@ std::optional<std::int64_t> WholeNumberIn(const nlohmann::json& value, std::int6
     const auto v = value.get<std::int64_t>();
     if (v < low || v > high) return std::nullopt;
     return v;
+}
+
+std::optional<float> FloatIn(const nlohmann::json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double v = value.get<double>();
+    if (!(std::abs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(v);
+}
+
+float ReadFloat(const nlohmann::json& value, const char* expected) {
+    if (!value.is_number()) ThrowWrongType(expected, value);
+    const std::optional<float> v = FloatIn(value);
+    if (!v) throw FieldError("number " + value.dump() + " is out of the float range");
+    return *v;
 }
 
 void ThrowWrongType(const char* expected, const nlohmann::json& value) {

@@ -53,6 +53,11 @@ std::string JsonTypeName(const nlohmann::json& value);
 // that 4294967297 never wraps around to 1.
 std::optional<std::int64_t> WholeNumberIn(const nlohmann::json& value, std::int64_t low,
                                           std::int64_t high);
+// The float `value` holds; nothing for a value that is no number or lies beyond the float
+// range (1e39), which would turn to infinity.
+std::optional<float> FloatIn(const nlohmann::json& value);
+// FloatIn, or a FieldError saying which of the two it is.
+float ReadFloat(const nlohmann::json& value, const char* expected);
 [[noreturn]] void ThrowWrongType(const char* expected, const nlohmann::json& value);
 
 template <class T, class Enable = void>
@@ -76,8 +81,7 @@ struct FieldCodec<std::int32_t> {
 template <>
 struct FieldCodec<float> {
     static void Read(const nlohmann::json& j, float& out, FieldContext&) {
-        if (!j.is_number()) ThrowWrongType("a number", j);
-        out = j.get<float>();
+        out = ReadFloat(j, "a number");
     }
     static nlohmann::json Write(float v) { return v; }
 };
@@ -100,7 +104,7 @@ void ReadFloats(const nlohmann::json& j, float (&out)[N]) {
                        j);
     for (std::size_t i = 0; i < N; ++i) {
         if (!j[i].is_number()) ThrowWrongType("an array of numbers", j);
-        out[i] = j[i].get<float>();
+        out[i] = ReadFloat(j[i], "an array of numbers");
     }
 }
 
