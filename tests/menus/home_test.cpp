@@ -48,6 +48,7 @@ TEST_F(HomeTest, GuiHomeButtonsAct) {
                                         "https://store.test/dev?id=Test+Maker"}));
     EXPECT_FALSE(engine().quitRequested);
     Press("PLAY");
+    Frames(1);
     EXPECT_EQ(Scene(), "main_menu");
     Restart(1280, 720);
     Add<menus::gui::anasayfa>(Make("Home"));
@@ -56,14 +57,14 @@ TEST_F(HomeTest, GuiHomeButtonsAct) {
     EXPECT_TRUE(engine().quitRequested);
 }
 
-TEST_F(HomeTest, PlayShowsTheLoadingTextUntilTheSceneIsReplaced) {
-    engine().sceneProvider.reset();  // the level select cannot open: the home stays
+TEST_F(HomeTest, PlayShowsTheLoadingTextInAFrameBeforeTheSceneIsReplaced) {
     Add<menus::gui::anasayfa>(Make("Home"));
     Frames(1);
     Press("PLAY");
-    EXPECT_EQ(Scene(), "menu");
+    EXPECT_EQ(Scene(), "menu") << "the frame of the press drew PLAY";
     Frames(1);
     EXPECT_EQ(Calls()[0].text, "LOADING..");
+    EXPECT_EQ(Scene(), "main_menu") << "replaced at the end of the frame that drew LOADING..";
 }
 
 // The GUI home divides in floats; anasayfaasil takes the first y and the height by integer
