@@ -27,6 +27,7 @@ protected:
 TEST_F(LevelManagerTest, ClockRunsOutToTimeOutAfterItsSeconds) {
     Open("level_3");
     Controller().time = 3;
+    Frames(1);  // the clock starts here and runs out 3 s later
     Seconds(2.9);
     EXPECT_EQ(Text("Timer"), "1");
     EXPECT_FALSE(LevelManager::gameEnded);
@@ -47,6 +48,7 @@ TEST_F(LevelManagerTest, ClockRunsOutToTimeOutAfterItsSeconds) {
 TEST_F(LevelManagerTest, PausedTimeDoesNotCount) {
     Open("level_3");
     Controller().time = 3;
+    Frames(1);
     Seconds(1.5);
     Time::SetTimeScale(0);
     Seconds(10);

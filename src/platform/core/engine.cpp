@@ -197,7 +197,9 @@ void Engine::BeginFrame(float frameSeconds) {
     t.unscaledDeltaTime = frameSeconds;
     t.unscaledTime += frameSeconds;
     t.deltaTime = frameSeconds * t.timeScale;
-    for (auto& s : subsystems) s->BeginFrame();
+    for (auto& s : subsystems) s->BeginFrame();  // an ad covering the game stops its time
+    // Before the start pass, so that Start sees this frame's time as every later callback does.
+    t.time += t.deltaTime;
 }
 
 void Engine::StartPass() {
@@ -213,7 +215,6 @@ void Engine::StartPass() {
 
 void Engine::FixedSteps() {
     TimeState& t = timeState;
-    t.time += t.deltaTime;
     t.fixedAccumulator += t.deltaTime;
     // A long frame runs a bounded number of steps rather than falling ever further behind.
     constexpr int kMaxStepsPerFrame = 10;

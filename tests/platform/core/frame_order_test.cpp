@@ -141,6 +141,39 @@ TEST_F(FrameOrderTest, RepeatedCallsRunOnGameTimeAndStopWhilePaused) {
     EXPECT_TRUE(engine.log.Contains("NoSuchMethod"));
 }
 
+// Start, like every other callback of its frame, sees that frame's time, so a call repeated
+// from Start every second first comes a whole second after the start frame.
+class Timed : public Component {
+  public:
+    double startedAt = -1, updatedAt = -1;
+    std::int64_t firstTick = -1;
+    void Start() override {
+        startedAt = Time::time();
+        InvokeRepeating("Tick", 1, 1);
+    }
+    void Update() override {
+        if (updatedAt < 0) updatedAt = Time::time();
+    }
+    void Tick() {
+        if (firstTick < 0) firstTick = Time::frameCount();
+    }
+};
+const Registration<Timed> kTimed("test.Timed", [](auto& c) { c.method("Tick", &Timed::Tick); });
+
+TEST_F(FrameOrderTest, StartSeesItsFramesTime) {
+    Timed* timed = nullptr;
+    scenes->scenes["a"] = [&timed](Scene& s) {
+        timed = &static_cast<Timed&>(
+            s.CreateObject("A").AddComponent(Registry::Get().Find("test.Timed")->Create()));
+    };
+    engine.OpenScene("a");
+    Frame();
+    EXPECT_FLOAT_EQ(timed->startedAt, 1.0f / 60);
+    EXPECT_EQ(timed->startedAt, timed->updatedAt);
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_EQ(timed->firstTick, 61) << "60 frames after the start frame";
+}
+
 // A routine that records each step it reaches.
 Routine Steps(std::vector<std::string>& out) {
     out.push_back("begin@" + std::to_string(Time::frameCount()));
