@@ -115,6 +115,9 @@ GameObject* GameObject::Find(std::string_view relativePath) const {
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    // A component the game adds itself (a joint, a combined mesh) has its class all the same,
+    // for the simulator's dump, set and call.
+    if (!c.class_) c.class_ = Registry::Get().Find(typeid(c));
     components_.push_back(std::move(component));
     if (scene_) {
         scene_->MarkChanged();

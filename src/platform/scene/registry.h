@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +38,7 @@ struct MethodInfo {
 
 struct ComponentClass {
     std::string name;
+    const std::type_info* type = nullptr;  // the C++ class that the factory makes
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<SharedInfo> shared;
@@ -54,6 +56,9 @@ public:
     static Registry& Get();
     void Add(ComponentClass cls);
     const ComponentClass* Find(std::string_view name) const;
+    // The class registered for a component made without the registry (added while the game
+    // runs), or null.
+    const ComponentClass* Find(const std::type_info& type) const;
     const std::vector<std::unique_ptr<ComponentClass>>& classes() const { return classes_; }
 
 private:
@@ -151,6 +156,7 @@ struct Registration {
     Registration(std::string name, void (*describe)(ClassBuilder<T>&)) {
         ComponentClass cls;
         cls.name = std::move(name);
+        cls.type = &typeid(T);
         cls.create = [] { return std::make_unique<T>(); };
         ClassBuilder<T> builder(cls);
         describe(builder);
