@@ -140,17 +140,17 @@ int main(int argc, char** argv) {
         Usage("the script's \"screen\" is [width, height]");
     }
 
+    // A script may override build settings (a network check's page, the ads) for its own run.
+    if (auto overrides = script.find("settings"); overrides != script.end()) {
+        if (!overrides->is_object()) Usage("the script's \"settings\" is an object");
+        options.settingsOverrides = *overrides;
+    }
     std::unique_ptr<Engine> engine;
     try {
         engine = CreateGameEngine(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
         return 2;
-    }
-    // A script may override build settings (a network check's page, say) for its own run.
-    if (auto overrides = script.find("settings"); overrides != script.end()) {
-        if (!overrides->is_object()) Usage("the script's \"settings\" is an object");
-        for (auto& [key, value] : overrides->items()) engine->settings["settings"][key] = value;
     }
     // Drawing needs a GL context; under SDL_VIDEODRIVER=offscreen no display is needed.
     std::unique_ptr<DesktopWindow> window;

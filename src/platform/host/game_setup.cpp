@@ -63,6 +63,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     auto engine = std::make_unique<Engine>();
     std::filesystem::path buildFile = content / "build.json";
     engine->settings = ReadBuildSettings(buildFile);
+    engine->settings["settings"].merge_patch(options.settingsOverrides);
 
     std::set<std::string> listed;
     if (!options.scenesDir) {

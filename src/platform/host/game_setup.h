@@ -20,6 +20,8 @@ struct GameOptions {
     RuntimePlatform platform = RuntimePlatform::Android;
     AdBackendKind ads = AdBackendKind::House;
     bool openUrlsOnDesktop = false;  // the desktop game; headless, addresses are only recorded
+    // Merged over the build settings before anything reads them (a script's own settings).
+    nlohmann::json settingsOverrides = nlohmann::json::object();
 };
 
 std::filesystem::path DefaultContentDir();
