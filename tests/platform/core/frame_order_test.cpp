@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,55 @@ TEST_F(FrameOrderTest, ObjectActivatedInUpdateStartsBeforeTheSceneChangeOfThatFr
     EXPECT_EQ(engine.activeScene()->name(), "next");
     Frame(0.001f);
     EXPECT_EQ(Take().front(), "N.Start");
+}
+
+TEST_F(FrameOrderTest, DestroyedObjectsGetOnDisableAndOnDestroyAtTheEndOfTheFrame) {
+    scenes->scenes["a"] = [](Scene& s) {
+        Recorder& a = AddRecorder(s.CreateObject("A"));
+        GameObject& b = s.CreateObject("B");
+        AddRecorder(b);
+        AddRecorder(s.CreateObject("C", &b));
+        a.onUpdate = [&b] {
+            if (Time::frameCount() == 2) Engine::Current().Destroy(b);
+        };
+    };
+    engine.OpenScene("a");
+    Frame();
+    Take();
+    Frame();
+    std::vector<std::string> ends;
+    for (const std::string& call : Take())
+        if (call.ends_with("OnDisable") || call.ends_with("OnDestroy")) ends.push_back(call);
+    EXPECT_EQ(ends, (std::vector<std::string>{"B.OnDisable", "B.OnDestroy", "C.OnDisable",
+                                              "C.OnDestroy"}));
+    EXPECT_EQ(engine.activeScene()->Find("B"), nullptr);
+    Frame();
+    for (const std::string& call : Take()) EXPECT_TRUE(call.starts_with("A.")) << call;
+}
+
+// A long frame (a stall) runs ten physics steps at most, so that the game does not fall ever
+// further behind.
+TEST_F(FrameOrderTest, ALongFrameRunsTenPhysicsStepsAtMost) {
+    scenes->scenes["a"] = [](Scene& s) { AddRecorder(s.CreateObject("A")); };
+    engine.OpenScene("a");
+    Frame();
+    Take();
+    engine.timeState.fixedDeltaTime = 0.02f;
+    Frame(1.0f);  // fifty steps' worth
+    const std::vector<std::string> calls = Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "A.FixedUpdate"), 10);
+}
+
+TEST_F(FrameOrderTest, ANegativeTimeScaleStopsTimeInsteadOfRunningItBack) {
+    scenes->scenes["a"] = [](Scene& s) { AddRecorder(s.CreateObject("A")); };
+    engine.OpenScene("a");
+    Frame();
+    const double before = Time::time();
+    Time::SetTimeScale(-1);
+    EXPECT_EQ(Time::timeScale(), 0);
+    Frame();
+    EXPECT_EQ(Time::deltaTime(), 0);
+    EXPECT_EQ(Time::time(), before);
 }
 
 TEST_F(FrameOrderTest, UnknownSceneIsLoggedAndIgnored) {
