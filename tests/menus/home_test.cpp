@@ -34,7 +34,7 @@ void ExpectButtons(const std::vector<GuiCall>& calls, const Layout& l,
         EXPECT_NEAR(calls[i].rect.width, l.width_, 0.01);
         EXPECT_NEAR(calls[i].rect.height, l.height_, 0.01);
         EXPECT_EQ(calls[i].fontSize, l.fontSize);
-        EXPECT_EQ(calls[i].backgroundColor, Color(0, 0, 0, 1));
+        EXPECT_EQ(calls[i].backgroundColor, (Color{0, 0, 0, 1}));
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F(HomeTest, HomeButtonsFollowTheScreenSize) {
         // The icon button, on a clear background, starts at W / 6.5 and has grown one step.
         EXPECT_EQ(Calls()[4].kind, GuiCallKind::ImageButton);
         EXPECT_EQ(Calls()[4].text, "Stars_0");
-        EXPECT_EQ(Calls()[4].backgroundColor, Color(0, 0, 0, 0));
+        EXPECT_EQ(Calls()[4].backgroundColor, (Color{0, 0, 0, 0}));
         EXPECT_NEAR(Calls()[4].rect.width, c.layout.width / 6.5f + 0.4f, 0.01);
         EXPECT_EQ(Calls()[4].rect.x, 10);
         EXPECT_EQ(Calls()[4].rect.y, 10);
