@@ -41,7 +41,8 @@ void wheelnew::Update() {
 
 void wheelnew::LeaveSlipMark(Vector3 point) {
     if (slipMarks_.size() >= kSlipMarksPerWheel) {
-        if (GameObject* oldest = slipMarks_.front().object.get()) Engine::Current().Destroy(*oldest);
+        if (GameObject* oldest = slipMarks_.front().object.get())
+            Engine::Current().Destroy(*oldest);
         slipMarks_.pop_front();
     }
     GameObject& mark = Instantiate(*SlipPrefab, point, Quaternion(1, 0, 0, 0));

@@ -191,7 +191,8 @@ TEST_F(WheelModelTest, SlipMarksAreCappedAndGoAfterTheirLifetime) {
 
 // The levels' slip mark is something to see.
 TEST(SlipMarkTemplate, EveryLevelDrawsIt) {
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(ROADHAULER_CONTENT) + "/scenes")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(ROADHAULER_CONTENT) + "/scenes")) {
         if (!entry.path().filename().string().starts_with("level_")) continue;
         std::ifstream in(entry.path());
         const nlohmann::json scene = nlohmann::json::parse(in);

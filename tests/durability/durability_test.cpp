@@ -78,8 +78,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (i + 1 < argc && arg == "--sim")
             o.sim = argv[++i];
         else {
-            std::fprintf(stderr,
-                         "usage: durability [--rounds N] [--seed S|random] [--sim PATH]\n");
+            std::fprintf(stderr, "usage: durability [--rounds N] [--seed S|random] [--sim PATH]\n");
             std::exit(2);
         }
     }
