@@ -199,8 +199,14 @@ def add_sounds(doc):
          "offset": [0.015, -0.2], "size": [0.36, 0.1]})
 
 
+def slip_mark():
+    # A dark patch of rubber just above the road, 0.3 m across; wheelnew takes old marks away.
+    return obj("SlipMark", (0, 0, 0), [], [model("Patch", (0, 0.02, 0), (0.03, 1, 0.03), "Tyre", mesh="Plane")])
+
+
 def level(n, desc, base, scenery):
     doc = copy.deepcopy(base)
+    doc["templates"] = {"SlipMark": slip_mark()}
     objects = doc["objects"]
     by_name = {o["name"]: o for o in objects}
     lm = by_name["LevelManager"]["components"][0]

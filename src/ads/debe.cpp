@@ -33,9 +33,12 @@ void debe::Dismiss(bool hidePicture) {
 }
 
 std::optional<debe::Reply> debe::SplitReply(std::string_view text) {
+    // A reply from a text file on a server ends in a line break, which is no part of the
+    // picture's address.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     const auto comma = text.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
-    // Fields as they stand, whitespace and line breaks included.
+    // Otherwise fields as they stand, whitespace included.
     const std::string_view rest = text.substr(comma + 1);
     return Reply{std::string(text.substr(0, comma)), std::string(rest.substr(0, rest.find(',')))};
 }
@@ -50,8 +53,7 @@ Routine debe::FeedRoutine() {
     HttpRequest reply = Http::Get(Ads::settings().promotionEndpoint);
     co_await reply;
     if (!reply.error().empty()) {
-        gameObject().SetActive(false);
-        SetActive(elemanlar, true);
+        Dismiss(false);
         co_return;
     }
     const std::optional<Reply> fields = SplitReply(reply.text());
@@ -66,6 +68,12 @@ Routine debe::FeedRoutine() {
 
     picture_ = Http::Get(url);
     co_await picture_;
+    // Without its picture the promotion would be an empty screen whose close button cannot be
+    // seen: the menu comes back, as for a failed reply.
+    if (!picture_.error().empty() || !picture_.texture()) {
+        Dismiss(false);
+        co_return;
+    }
     if (auto* picture = GetComponent<ScreenTexture>()) picture->texture = picture_.texture();
     ciz = 1;
     cizbutton = 1;

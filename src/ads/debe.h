@@ -35,8 +35,8 @@ class debe : public platform::Component {
     // Fetches the reply, then its picture.
     platform::Routine FeedRoutine();
 
-    // The reply's first two comma-separated fields, as they stand; none for a reply without a
-    // comma.
+    // The reply's first two comma-separated fields, as they stand but for the reply's trailing
+    // line break; none for a reply without a comma.
     struct Reply {
         std::string marketlink;
         std::string url;

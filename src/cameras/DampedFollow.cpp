@@ -22,9 +22,10 @@ void DampedFollow::LateUpdate() {
                                                   yVelocity, rotationSnapTime, dt);
     currentHeight = Mathf::Lerp(currentHeight, wantedHeight, heightDamping * dt);
     wantedPosition = Vector3(targetPosition.x, currentHeight, targetPosition.z);
-    // The distance goes through the angle form of the damping too, so a change of more than
-    // 180 units is approached the other way round.
-    usedDistance = Mathf::SmoothDampAngle(
+    // Plain damping: the angle form, which the yaw needs, would take a distance more than 180
+    // away the other way round, to a negative distance in front of the target from which the
+    // camera flips sides every frame.
+    usedDistance = Mathf::SmoothDamp(
         usedDistance, distance + glm::length(parentRigidbody->velocity()) * distanceMultiplier,
         zVelocity, distanceSnapTime, dt);
     wantedPosition =

@@ -32,8 +32,21 @@ void wheelnew::Update() {
 
     WheelHit ground;
     c.GetGroundHit(ground);
-    if (std::abs(ground.sidewaysSlip) > kSlipMarkAbove && SlipPrefab)
-        Instantiate(*SlipPrefab, ground.point, Quaternion(1, 0, 0, 0));
+    if (std::abs(ground.sidewaysSlip) > kSlipMarkAbove && SlipPrefab) LeaveSlipMark(ground.point);
+    while (!slipMarks_.empty() && Time::time() - slipMarks_.front().madeAt >= kSlipMarkSeconds) {
+        if (GameObject* old = slipMarks_.front().object.get()) Engine::Current().Destroy(*old);
+        slipMarks_.pop_front();
+    }
+}
+
+void wheelnew::LeaveSlipMark(Vector3 point) {
+    if (slipMarks_.size() >= kSlipMarksPerWheel) {
+        if (GameObject* oldest = slipMarks_.front().object.get())
+            Engine::Current().Destroy(*oldest);
+        slipMarks_.pop_front();
+    }
+    GameObject& mark = Instantiate(*SlipPrefab, point, Quaternion(1, 0, 0, 0));
+    slipMarks_.push_back({mark.ref(), Time::time()});
 }
 
 namespace {

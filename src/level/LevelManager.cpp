@@ -34,10 +34,11 @@ constexpr std::array<Language, 4> kTexts{{
       "Could be better..", "Congratulations! You've unlocked all levels"}},
     {"tr",
      {"Gorev: Park alanina park etmek", "Gorev: Romork'u baglamak", "Mukemmel!",
-      "Guzel! Fena degil", "Daha iyisini yapabilirsiniz...", "Tebrikler! Tum leveleri bitirdiniz."}},
+      "Guzel! Fena degil", "Daha iyisini yapabilirsiniz...",
+      "Tebrikler! Tum leveleri bitirdiniz."}},
     {"ru",
-     {"Задача: Парк в зоне парковки", "Задача: Прикрепите трейлер", "отлично!",
-      "Хорошая работа!", "Могло быть лучше ..", "Поздравляем! Вы открыли все уровни"}},
+     {"Задача: Парк в зоне парковки", "Задача: Прикрепите трейлер", "отлично!", "Хорошая работа!",
+      "Могло быть лучше ..", "Поздравляем! Вы открыли все уровни"}},
     {"alman",
      {"Aufgabe: Park in der Parkzone", "Aufgabe: Bringen Sie den Trailer", "ausgezeichnet!",
       "Good job!", "Konnte besser sein ...", "Gratulation!Sie haben alle Ebenen freigeschaltet"}},
@@ -83,7 +84,7 @@ void LevelManager::Win() {
         Debug::LogError("Scene '" + SceneManager::activeSceneName() + "' has no level number");
         n = -1;
     }
-    nextLevel = n + 1;
+    nextLevel = Mathf::WrappingAdd(n, 1);
     gameEnded = true;
     Sound::Play("win", 1, 1, SoundGroup::Interface);
 
@@ -95,9 +96,11 @@ void LevelManager::Win() {
             Engine::Current().resources
                 ? Engine::Current().resources->LoadImage("Stars_" + std::to_string(stars))
                 : nullptr;
-    SetText(resultLabel, stars == 3 ? Text::ThreeStars : stars == 2 ? Text::TwoStars : Text::OneStar);
+    SetText(resultLabel, stars == 3   ? Text::ThreeStars
+                         : stars == 2 ? Text::TwoStars
+                                      : Text::OneStar);
 
-    if (nextLevel - 1 == GameManager::totalLevels) {
+    if (n == GameManager::totalLevels) {
         SetText(resultLabel, Text::LastLevel);
         SetActive(GUIButtonNextLevel, false);
     } else if (nextLevel >= 1 && nextLevel <= GameManager::kLevels) {
@@ -127,15 +130,20 @@ void LevelManager::Clock() {
     }
 }
 
-void LevelManager::StartClock() { InvokeRepeating("Clock", 1, 1); }
+void LevelManager::StartClock() {
+    InvokeRepeating("Clock", 1, 1);
+}
 
-void LevelManager::StopClock() { CancelInvoke("Clock"); }
+void LevelManager::StopClock() {
+    CancelInvoke("Clock");
+}
 
 std::string LevelManager::LevelId(const std::string& name) {
     auto first = name.find('_');
     if (first == std::string::npos) return {};
     auto second = name.find('_', first + 1);
-    return name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    return name.substr(first + 1,
+                       second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
 namespace {

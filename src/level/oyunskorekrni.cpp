@@ -34,7 +34,8 @@ void oyunskorekrni::Act() {
             break;
         case Botton::repetir:
             LevelManager::gameEnded = false;
-            PlayerPrefs::SetInt("carpmak", PlayerPrefs::GetInt("carpmak", 1) + 1);
+            PlayerPrefs::SetInt("carpmak",
+                                Mathf::WrappingAdd(PlayerPrefs::GetInt("carpmak", 1), 1));
             SceneManager::LoadScene(SceneManager::activeSceneName());
             break;
         case Botton::siguiente:

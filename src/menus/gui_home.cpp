@@ -61,10 +61,14 @@ void anasayfa::OnGUI() {
     const float x = W / 1.6f;
     const float width = H / 1.9f;
     const float height = H * 0.125f;
-    if (GUI::Button({x, H / 5.0f, width, height}, oyna)) {
+    // The press is known only once the button has drawn, so the scene changes after the next
+    // pass, which shows the loading text.
+    const bool loadNow = playPressed_;
+    if (GUI::Button({x, H / 5.0f, width, height}, oyna) && !playPressed_) {
         if (const Texts* row = Row(hangidil)) oyna = row->loading;
-        SceneManager::LoadScene("main_menu");
+        playPressed_ = true;
     }
+    if (loadNow) SceneManager::LoadScene("main_menu");
     if (GUI::Button({x, H / 2.6f, width, height}, dil))
         Application::OpenURL(StorePage("gamePackageId"));
     if (GUI::Button({x, H / 1.77f, width, height}, more))

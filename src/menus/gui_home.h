@@ -20,6 +20,8 @@ class anasayfa : public platform::Component {
     std::string more;
     std::string cikis;
     std::string hangidil;
+    // Play was pressed: the level select opens once a pass has drawn the loading text.
+    bool playPressed_ = false;
 };
 
 }  // namespace menus::gui

@@ -85,12 +85,30 @@ TEST_F(PromotionTest, ReplyGivesLinkAndPictureWhichIsCentred) {
     ExpectRect(close->rect, {1157.69f, 25, 106.67f, 106.67f});
 }
 
-TEST_F(PromotionTest, TrailingLineBreakStaysInThePictureAddress) {
-    Reply(200, "market://details?id=com.other," + Picture() + "\n");
-    OpenFeedAndWait();
-    EXPECT_EQ(Feed().url, Picture() + "\n");
-    EXPECT_EQ(Feed().cizbutton, 1) << "the close button comes whatever the picture request gave";
-    EXPECT_NE(Button("Stars_2"), nullptr);
+TEST_F(PromotionTest, TrailingLineBreakIsNoPartOfThePictureAddress) {
+    for (const char* end : {"\n", "\r\n", ",third\n"}) {
+        SCOPED_TRACE(end);
+        SetUp();
+        Reply(200, "market://details?id=com.other," + Picture() + end);
+        OpenFeedAndWait();
+        EXPECT_EQ(Feed().url, Picture());
+        ASSERT_NE(FeedPicture().texture, nullptr);
+        EXPECT_NE(Button("Stars_2"), nullptr);
+    }
+}
+
+TEST_F(PromotionTest, PictureThatFailsRestoresTheMenu) {
+    server_.Route("/not-a-picture", {200, "<html>moved</html>", ""});
+    for (const char* picture : {"/missing.png", "/not-a-picture"}) {
+        SCOPED_TRACE(picture);
+        SetUp();
+        Reply(200, "market://details?id=com.other," + server_.Url(picture));
+        OpenFeedAndWait();
+        EXPECT_TRUE(Object("Menu").activeSelf());
+        EXPECT_FALSE(Object("Feed").activeSelf());
+        EXPECT_EQ(Button("Stars_2"), nullptr) << "no close button over nothing";
+        EXPECT_EQ(debe::goster, 1) << "the next start tries again";
+    }
 }
 
 TEST_F(PromotionTest, BadReplyRestoresTheMenuAndRemovesTheFeed) {

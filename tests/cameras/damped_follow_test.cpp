@@ -59,12 +59,19 @@ TEST_P(DampedFollowTest, SpeedLengthensTheDistanceByItsMultiplier) {
     EXPECT_NEAR(glm::length(flat), 25, 0.5) << "still behind the moving truck";
 }
 
-TEST_P(DampedFollowTest, DistanceMoreThanHalfATurnAwayHeadsTheOtherWay) {
-    OpenDocument(Chase(GetParam(), {{"distance", 200}, {"distanceSnapTime", 1}}));
-    Frames(1);
-    EXPECT_LT(Cam().usedDistance, 0);
-    Seconds(20);
-    EXPECT_NEAR(Cam().usedDistance, -160, 1e-2);
+TEST_P(DampedFollowTest, EveryDistanceSettlesBehindTheTarget) {
+    for (float distance : {179.0f, 200.0f, 400.0f}) {
+        SCOPED_TRACE(distance);
+        OpenDocument(Chase(GetParam(), {{"distance", distance}, {"distanceSnapTime", 1}}));
+        Frames(1);
+        EXPECT_GT(Cam().usedDistance, 0) << "heading out, never the other way";
+        Seconds(20);
+        EXPECT_NEAR(Cam().usedDistance, distance, 1e-2);
+        const Vector3 settled = CamTransform().position();
+        EXPECT_NEAR(glm::distance(settled, Vector3(-distance, 5, 0)), 0, 0.05);
+        Frames(1);
+        EXPECT_NEAR(glm::distance(CamTransform().position(), settled), 0, 1e-3) << "it stays";
+    }
 }
 
 TEST_P(DampedFollowTest, BothReferencesAreNeeded) {

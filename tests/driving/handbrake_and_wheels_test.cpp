@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "driving/elfreni.h"
 #include "driving/wheelnew.h"
@@ -92,6 +94,24 @@ class WheelModelTest : public testing_support::GameTest {
         model->CorrespondingCollider = collider->ref<WheelCollider>();
     }
     Vector3 Place() { return model->transform().position(); }
+    // Pushes the chassis sideways at `speed` in every physics step.
+    struct Shove : Component {
+        Rigidbody* body;
+        float speed = 0;
+        void FixedUpdate() override { body->SetVelocity({speed, 0, 0}); }
+    };
+    Shove& LeaveMarks() {
+        engine().activeScene()->templates["Mark"] = Template{"Mark", {{"name", "Mark"}}, "test"};
+        model->SlipPrefab = &engine().activeScene()->templates["Mark"];
+        auto& shove = chassis->AddComponent<Shove>();
+        shove.body = body;
+        return shove;
+    }
+    int Marks() {
+        int n = 0;
+        for (GameObject* o : engine().activeScene()->roots()) n += o->name == "Mark";
+        return n;
+    }
     Rigidbody* body = nullptr;
     GameObject* chassis = nullptr;
     WheelCollider* collider = nullptr;
@@ -135,37 +155,50 @@ TEST_F(WheelModelTest, TurnsWithSteeringAndRollsWithTheWheel) {
 
 // Leaves a mark a frame while the tyre slides sideways faster than 1.5 m/s.
 TEST_F(WheelModelTest, SlipMarksOnlyAboveTheThreshold) {
-    engine().activeScene()->templates["Mark"] = Template{"Mark", {{"name", "Mark"}}, "test"};
-    model->SlipPrefab = &engine().activeScene()->templates["Mark"];
-    struct Shove : Component {
-        Rigidbody* body;
-        float speed = 0;
-        void FixedUpdate() override { body->SetVelocity({speed, 0, 0}); }
-    };
-    auto& shove = chassis->AddComponent<Shove>();
-    shove.body = body;
-    auto marks = [&] {
-        int n = 0;
-        for (GameObject* o : engine().activeScene()->roots()) n += o->name == "Mark";
-        return n;
-    };
+    Shove& shove = LeaveMarks();
     const std::pair<float, int> cases[] = {{1.5f, 0}, {1.51f, 10}, {-2, 10}};
     for (auto [speed, count] : cases) {
         SCOPED_TRACE(speed);
         shove.speed = speed;
         Frames(3);
-        int before = marks();
+        int before = Marks();
         sim().engine().timeState.fixedDeltaTime = 1.0f / 60;  // one step a frame
         Frames(10);
-        EXPECT_EQ(marks() - before, count);
+        EXPECT_EQ(Marks() - before, count);
         WheelHit hit;
         ASSERT_TRUE(collider->GetGroundHit(hit));
         EXPECT_FLOAT_EQ(std::abs(hit.sidewaysSlip), std::abs(speed));
     }
     model->SlipPrefab = nullptr;
-    int before = marks();
+    int before = Marks();
     Frames(5);
-    EXPECT_EQ(marks(), before);
+    EXPECT_EQ(Marks(), before);
+}
+
+// A long skid keeps only the newest marks of each wheel, and every mark goes after a while.
+TEST_F(WheelModelTest, SlipMarksAreCappedAndGoAfterTheirLifetime) {
+    sim().engine().timeState.fixedDeltaTime = 1.0f / 60;
+    Shove& shove = LeaveMarks();
+    shove.speed = 3;
+    Seconds(wheelnew::kSlipMarkSeconds - 1);  // more frames than the cap
+    EXPECT_EQ(Marks(), static_cast<int>(wheelnew::kSlipMarksPerWheel));
+    shove.speed = 0;
+    Seconds(1);
+    EXPECT_GT(Marks(), 0) << "the newest marks are still young";
+    Seconds(wheelnew::kSlipMarkSeconds);
+    EXPECT_EQ(Marks(), 0);
+}
+
+// The levels' slip mark is something to see.
+TEST(SlipMarkTemplate, EveryLevelDrawsIt) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(ROADHAULER_CONTENT) + "/scenes")) {
+        if (!entry.path().filename().string().starts_with("level_")) continue;
+        std::ifstream in(entry.path());
+        const nlohmann::json scene = nlohmann::json::parse(in);
+        EXPECT_NE(scene["templates"]["SlipMark"].dump().find("\"MeshRenderer\""), std::string::npos)
+            << entry.path();
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // open the store and find every write told before the kill. Then a store file that is truncated
 // or filled with garbage must be moved aside, the game must start, and saving must work again.
 //
-//   durability [--rounds N] [--seed S] [--sim PATH]
+//   durability [--rounds N] [--seed S|random] [--sim PATH]   (the seed is fixed by default)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -56,9 +56,12 @@ void Fail(const std::string& what) {
     ++failures;
 }
 
+// The same kills on every run unless asked otherwise, so that a failure can be played again.
+constexpr unsigned kDefaultSeed = 20260101u;
+
 struct Options {
     int rounds = 50;
-    unsigned seed = std::random_device{}();
+    unsigned seed = kDefaultSeed;
     std::string sim = ROADHAULER_SIM;
 };
 
@@ -69,11 +72,13 @@ Options ParseOptions(int argc, char** argv) {
         if (i + 1 < argc && arg == "--rounds")
             o.rounds = std::atoi(argv[++i]);
         else if (i + 1 < argc && arg == "--seed")
-            o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+            o.seed = std::string_view(argv[++i]) == "random"
+                         ? std::random_device{}()
+                         : static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10));
         else if (i + 1 < argc && arg == "--sim")
             o.sim = argv[++i];
         else {
-            std::fprintf(stderr, "usage: durability [--rounds N] [--seed S] [--sim PATH]\n");
+            std::fprintf(stderr, "usage: durability [--rounds N] [--seed S|random] [--sim PATH]\n");
             std::exit(2);
         }
     }
@@ -190,7 +195,8 @@ std::string WriterScript(long first, std::mt19937& random) {
     std::uniform_int_distribution<int> perFrame(1, 3);
     long n = first;
     for (int written = 0; written < kWritesPerRun;) {
-        for (int k = perFrame(random); k > 0; --k, ++written, ++n) {
+        // Never past the run's count: the check takes first + kWritesPerRun - 1 as the last.
+        for (int k = perFrame(random); k > 0 && written < kWritesPerRun; --k, ++written, ++n) {
             const Key& key = kKeys[n % std::size(kKeys)];
             json pref = {{"key", key.name}};
             if (key.number)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "effects/MeshCombineUtility.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/mesh.h"
@@ -14,7 +16,9 @@ namespace {
 using namespace platform;
 using nlohmann::json;
 
-json Part(const std::string& name, json position, json materials, json extra = json::object()) {
+// The materials as a list, so that a single one ({kA}) is a list of one with every compiler.
+json Part(const std::string& name, json position, const std::vector<json>& materials,
+          json extra = json::object()) {
     json renderer = {{"type", "MeshRenderer"}, {"materials", materials}};
     json part = {{"name", name},
                  {"position", position},
@@ -108,7 +112,7 @@ TEST_F(CombineChildrenTest, ExtraMaterialsDrawTheLastSubMeshAgain) {
                  {"subMeshes", {{0, 1, 2}, {1, 3, 2, 0, 1, 2}}}};
     json part = Part("Two", {0, 0, 0}, {kA, kB, {{"name", "C"}, {"shader", "Diffuse"}}});
     part["components"][0]["mesh"] = mesh;
-    OpenDocument(Scene({part}));
+    OpenDocument(Scene(json::array({part})));
     Frames(1);
     auto parts = Combined();
     ASSERT_EQ(parts.size(), 3u);

@@ -1,5 +1,6 @@
 // Any bytes as the promotion endpoint's reply: the split never fails, refuses exactly the replies
-// without a comma, and gives the first two fields as they stand in the reply.
+// without a comma, and gives the first two fields as they stand in the reply without its
+// trailing line breaks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +11,9 @@
 #include "ads/debe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto reply = ads::debe::SplitReply(text);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     const bool hasComma = text.find(',') != std::string_view::npos;
     const char* fault = nullptr;
     if (reply.has_value() != hasComma)

@@ -14,9 +14,11 @@ using level::GameManager;
 using level::LevelManager;
 
 class LevelManagerTest : public testing_support::GameTest {
-protected:
+  protected:
     LevelManager& Controller() { return *Object("LevelManager").GetComponent<LevelManager>(); }
-    std::string Text(const std::string& path) { return Object(path).GetComponent<ScreenText>()->text; }
+    std::string Text(const std::string& path) {
+        return Object(path).GetComponent<ScreenText>()->text;
+    }
     std::string StarsImage() {
         const Image* image = Object("GUIResults/Stars").GetComponent<ScreenTexture>()->texture;
         return image ? image->name : "";
@@ -27,6 +29,7 @@ protected:
 TEST_F(LevelManagerTest, ClockRunsOutToTimeOutAfterItsSeconds) {
     Open("level_3");
     Controller().time = 3;
+    Frames(1);  // the clock starts here and runs out 3 s later
     Seconds(2.9);
     EXPECT_EQ(Text("Timer"), "1");
     EXPECT_FALSE(LevelManager::gameEnded);
@@ -47,6 +50,7 @@ TEST_F(LevelManagerTest, ClockRunsOutToTimeOutAfterItsSeconds) {
 TEST_F(LevelManagerTest, PausedTimeDoesNotCount) {
     Open("level_3");
     Controller().time = 3;
+    Frames(1);
     Seconds(1.5);
     Time::SetTimeScale(0);
     Seconds(10);
@@ -78,7 +82,7 @@ struct WinCase {
     const char* scene;
     int timeLeft;
     int totalLevels;
-    const char* starKey;   // null: no rating stored
+    const char* starKey;  // null: no rating stored
     const char* stars;
     const char* image;
     const char* text;
@@ -118,13 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
         WinCase{"level_3", 12, 16, "level3star", "2", "Stars_2", "Good job!", "level4", true, 4},
         WinCase{"level_3", 20, 16, "level3star", "3", "Stars_3", "Excellent!", "level4", true, 4},
         WinCase{"level_3", 10, 16, "level3star", "2", "Stars_2", "Good job!", "level4", true, 4},
-        WinCase{"level_3", 9, 16, "level3star", "1", "Stars_1", "Could be better..", "level4", true, 4},
+        WinCase{"level_3", 9, 16, "level3star", "1", "Stars_1", "Could be better..", "level4", true,
+                4},
         WinCase{"level_16", 25, 16, "level16star", "3", "Stars_3",
                 "Congratulations! You've unlocked all levels", nullptr, false, 17},
         // No GameManager has run yet: the last level is not recognised and nothing unlocks.
         WinCase{"level_16", 25, 0, "level16star", "3", "Stars_3", "Excellent!", nullptr, true, 17},
         WinCase{"level_20", 25, 16, nullptr, "", "Stars_3", "Excellent!", nullptr, true, 21},
-        WinCase{"level_15", 5, 16, "level15star", "1", "Stars_1", "Could be better..", "level16", true, 16}));
+        WinCase{"level_15", 5, 16, "level15star", "1", "Stars_1", "Could be better..", "level16",
+                true, 16},
+        // The next level's number wraps around, without an overflow.
+        WinCase{"level_2147483647", 25, 16, nullptr, "", "Stars_3", "Excellent!", nullptr, true,
+                -2147483647 - 1}));
 
 TEST_F(LevelManagerTest, BothThresholdsAtZeroAlwaysGiveThreeStars) {
     Open("level_3");
@@ -152,7 +161,8 @@ TEST_F(LevelManagerTest, WinStopsTheClock) {
     int left = Controller().time;
     Seconds(40);
     EXPECT_EQ(Controller().time, left);
-    EXPECT_EQ(Text("GUIResults/Result"), "Excellent!") << "the clock never calls GameOver afterwards";
+    EXPECT_EQ(Text("GUIResults/Result"), "Excellent!")
+        << "the clock never calls GameOver afterwards";
 }
 
 TEST(LevelId, TakesTheTextBetweenTheFirstTwoUnderscores) {

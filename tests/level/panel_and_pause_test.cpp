@@ -43,6 +43,7 @@ TEST_F(PanelTest, ButtonsActOnATouchThatBeginsOnThem) {
         {"GUIResults/Menu", 5, 1, "main_menu"},
         {"GUIResults/Replay", -1, 2, "level_5"},
         {"GUIResults/Replay", 3, 4, "level_5"},
+        {"GUIResults/Replay", 2147483647, -2147483647 - 1, "level_5"},  // wraps, no overflow
         {"GUIResults/Next", 4, 1, "loading"},
     };
     for (const Case& c : cases) {

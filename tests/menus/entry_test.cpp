@@ -278,4 +278,16 @@ TEST_F(NameEntryTest, StoredNameIsShownWhenTheFormOpens) {
     }
 }
 
+TEST_F(NameEntryTest, TypedEmojiCountsTwoUnitsAndIsRefused) {
+    Form().login = "";
+    Frames(1);
+    GUI::FocusControl("user");
+    Frames(2);
+    sim().Play({{"type_text", "Twelve lette\U0001F69A"}});
+    Frames(1);
+    EXPECT_EQ(Counter(), "14/13  En fazla 13 Karekter !");
+    sim().Play({{"gui_press", "KAYDET"}});
+    EXPECT_FALSE(engine().prefs->HasKey("yazi"));
+}
+
 }  // namespace

@@ -34,7 +34,7 @@ void ExpectButtons(const std::vector<GuiCall>& calls, const Layout& l,
         EXPECT_NEAR(calls[i].rect.width, l.width_, 0.01);
         EXPECT_NEAR(calls[i].rect.height, l.height_, 0.01);
         EXPECT_EQ(calls[i].fontSize, l.fontSize);
-        EXPECT_EQ(calls[i].backgroundColor, Color(0, 0, 0, 1));
+        EXPECT_EQ(calls[i].backgroundColor, (Color{0, 0, 0, 1}));
     }
 }
 
@@ -48,6 +48,7 @@ TEST_F(HomeTest, GuiHomeButtonsAct) {
                                         "https://store.test/dev?id=Test+Maker"}));
     EXPECT_FALSE(engine().quitRequested);
     Press("PLAY");
+    Frames(1);
     EXPECT_EQ(Scene(), "main_menu");
     Restart(1280, 720);
     Add<menus::gui::anasayfa>(Make("Home"));
@@ -56,14 +57,14 @@ TEST_F(HomeTest, GuiHomeButtonsAct) {
     EXPECT_TRUE(engine().quitRequested);
 }
 
-TEST_F(HomeTest, PlayShowsTheLoadingTextUntilTheSceneIsReplaced) {
-    engine().sceneProvider.reset();  // the level select cannot open: the home stays
+TEST_F(HomeTest, PlayShowsTheLoadingTextInAFrameBeforeTheSceneIsReplaced) {
     Add<menus::gui::anasayfa>(Make("Home"));
     Frames(1);
     Press("PLAY");
-    EXPECT_EQ(Scene(), "menu");
+    EXPECT_EQ(Scene(), "menu") << "the frame of the press drew PLAY";
     Frames(1);
     EXPECT_EQ(Calls()[0].text, "LOADING..");
+    EXPECT_EQ(Scene(), "main_menu") << "replaced at the end of the frame that drew LOADING..";
 }
 
 // The GUI home divides in floats; anasayfaasil takes the first y and the height by integer
@@ -95,7 +96,7 @@ TEST_F(HomeTest, HomeButtonsFollowTheScreenSize) {
         // The icon button, on a clear background, starts at W / 6.5 and has grown one step.
         EXPECT_EQ(Calls()[4].kind, GuiCallKind::ImageButton);
         EXPECT_EQ(Calls()[4].text, "Stars_0");
-        EXPECT_EQ(Calls()[4].backgroundColor, Color(0, 0, 0, 0));
+        EXPECT_EQ(Calls()[4].backgroundColor, (Color{0, 0, 0, 0}));
         EXPECT_NEAR(Calls()[4].rect.width, c.layout.width / 6.5f + 0.4f, 0.01);
         EXPECT_EQ(Calls()[4].rect.x, 10);
         EXPECT_EQ(Calls()[4].rect.y, 10);

@@ -6,6 +6,7 @@
 #include "platform/ads/backends.h"
 #include "platform/gui/gui.h"
 #include "platform/os/os.h"
+#include "platform/scene/field_codec.h"
 
 namespace platform {
 
@@ -122,9 +123,11 @@ AdSettings AdSettings::FromJson(const json& ads) {
         ReadString(*house, "clickUrl", s.houseClickUrl);
         ReadString(*house, "endpoint", s.houseEndpoint);
         if (auto d = house->find("loadSeconds"); d != house->end()) {
-            if (!d->is_number() || d->get<double>() < 0)
-                throw std::runtime_error("settings.ads.house.loadSeconds must be a number >= 0");
-            s.houseLoadSeconds = d->get<float>();
+            const std::optional<float> seconds = FloatIn(*d);
+            if (!seconds || *seconds < 0)
+                throw std::runtime_error(
+                    "settings.ads.house.loadSeconds must be a number from 0 to the float range");
+            s.houseLoadSeconds = *seconds;
         }
     }
     if (!s.testDeviceId.empty() && !IsHexDigits(s.testDeviceId, 32))

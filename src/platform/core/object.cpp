@@ -54,7 +54,9 @@ Matrix4 Transform::localToWorldMatrix() const {
     return p ? p->localToWorldMatrix() * local : local;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     return Vector3(localToWorldMatrix() * Vector4(local, 1));
@@ -115,6 +117,9 @@ GameObject* GameObject::Find(std::string_view relativePath) const {
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    // A component the game adds itself (a joint, a combined mesh) has its class all the same,
+    // for the simulator's dump, set and call.
+    if (!c.class_) c.class_ = Registry::Get().Find(typeid(c));
     components_.push_back(std::move(component));
     if (scene_) {
         scene_->MarkChanged();
@@ -160,8 +165,12 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     return Engine::Current().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopAllCoroutines() { Engine::Current().StopRoutines(*this); }
+void Component::StopAllCoroutines() {
+    Engine::Current().StopRoutines(*this);
+}
 
-void Component::StopCoroutine(const RoutineHandle& handle) { Engine::Current().StopRoutine(handle); }
+void Component::StopCoroutine(const RoutineHandle& handle) {
+    Engine::Current().StopRoutine(handle);
+}
 
 }  // namespace platform

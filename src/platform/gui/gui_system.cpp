@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -59,6 +61,40 @@ void DrawText(const ImRect& box, std::string_view text, const GUIStyle& style) {
                                         &clip);
 }
 
+// The stand-in characters: CJK Extension A, rare in names and, unlike the private use area,
+// accepted by a field as typed characters. A real character of the block is stood in for too.
+constexpr char32_t kFirstStandIn = 0x3400;
+constexpr char32_t kLastStandIn = 0x4DBF;
+
+bool IsStandIn(char32_t c) {
+    return c >= kFirstStandIn && c <= kLastStandIn;
+}
+
+// The code point at the start of `text` and its length in bytes; length 0 when the first byte
+// starts no valid UTF-8 sequence.
+std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return {lead, 1};
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || text.size() < length) return {0, 0};
+    char32_t code = lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return {0, 0};
+    return {code, length};
+}
+
+// A stand-in character (three bytes in UTF-8).
+std::string EncodeStandIn(char32_t code) {
+    return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (code & 0x3F))};
+}
+
 }  // namespace
 
 const char* GuiCallKindName(GuiCallKind kind) {
@@ -93,9 +129,11 @@ GuiSystem::GuiSystem(Engine& engine) : engine_(engine), backend_(std::make_uniqu
     io.LogFilename = nullptr;
     // DejaVu for the Latin, Turkish and Cyrillic letters of the game's texts, baked large so
     // that big texts stay sharp, at ImGui's usual 13 pixels unless a style asks for more.
-    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400, 0x045F, 0x2010, 0x2027, 0};
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400,
+                                      0x045F, 0x2010, 0x2027, 0};
     std::string font = DefaultFontPath().string();
-    if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), 32, nullptr, kRanges)) f->Scale = 13.0f / 32.0f;
+    if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), 32, nullptr, kRanges))
+        f->Scale = 13.0f / 32.0f;
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
@@ -146,7 +184,7 @@ void GuiSystem::BeginGuiPass() {
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     }
     for (int k = 0; k < static_cast<int>(KeyCode::Count); ++k) io.KeysDown[k] = in.keyHeld[k];
-    if (!in.typedText.empty()) io.AddInputCharactersUTF8(in.typedText.c_str());
+    if (!in.typedText.empty()) io.AddInputCharactersUTF8(ToFieldText(in.typedText, true).c_str());
 
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -285,10 +323,12 @@ std::string GuiSystem::TextField(Rect rect, std::string_view text) {
         ImGui::SetKeyboardFocusHere();
         focusRequest_.clear();
     }
-    std::string edited(text);
+    std::string edited = ToFieldText(text, false);
     ImGui::PushID(static_cast<int>(calls_.size()));
     ImGui::InputText("##field", &edited);
     bool active = ImGui::IsItemActive();
+    // A field whose text got shorter may leave the string's old length, padded with NULs.
+    edited.resize(std::strlen(edited.c_str()));
     ImGui::PopID();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
@@ -298,7 +338,46 @@ std::string GuiSystem::TextField(Rect rect, std::string_view text) {
     else if (!active && focused_ == call.name)
         focused_.clear();
     Transform(first);
-    return edited;
+    return FromFieldText(edited);
+}
+
+std::string GuiSystem::ToFieldText(std::string_view text, bool typed) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        auto [code, length] = DecodeUtf8(text.substr(at));
+        const bool control = code < 0x20 || code == 0x7F;
+        const bool held = length > 0 && code <= 0xFFFF && !IsStandIn(code) && (typed || !control);
+        const std::string_view piece = text.substr(at, length > 0 ? length : 1);
+        at += piece.size();
+        if (held) {
+            out += piece;
+            continue;
+        }
+        auto known = std::find(standIns_.begin(), standIns_.end(), piece);
+        if (known == standIns_.end()) {
+            // Once every stand-in is taken (thousands of different rare characters in one run)
+            // a new one is dropped.
+            if (standIns_.size() > kLastStandIn - kFirstStandIn) continue;
+            known = standIns_.insert(standIns_.end(), std::string(piece));
+        }
+        out += EncodeStandIn(kFirstStandIn + static_cast<char32_t>(known - standIns_.begin()));
+    }
+    return out;
+}
+
+std::string GuiSystem::FromFieldText(std::string_view text) const {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        auto [code, length] = DecodeUtf8(text.substr(at));
+        const std::string_view piece = text.substr(at, length > 0 ? length : 1);
+        at += piece.size();
+        const std::size_t index = code - kFirstStandIn;
+        if (length > 0 && IsStandIn(code) && index < standIns_.size())
+            out += standIns_[index];
+        else
+            out += piece;
+    }
+    return out;
 }
 
 void GuiSystem::DrawTexture(Rect rect, const Image* image) {

@@ -75,6 +75,12 @@ class GuiSystem : public Subsystem {
     GuiCall& Record(GuiCallKind kind, Rect rect, std::string_view text, const GUIStyle& style);
     // Moves what the call drew by the matrix in force.
     void Transform(int firstVertex) const;
+    // Dear ImGui's text fields hold 16-bit characters only. Whatever they cannot hold unchanged
+    // (characters beyond 16 bits, bytes that are no UTF-8, control characters of a stored text)
+    // goes in as a stand-in character of a block kept for that, and comes back out as it was.
+    // Typed control characters stay as they are, for the field to refuse.
+    std::string ToFieldText(std::string_view text, bool typed);
+    std::string FromFieldText(std::string_view text) const;
 
     Engine& engine_;
     std::unique_ptr<Backend> backend_;
@@ -83,6 +89,7 @@ class GuiSystem : public Subsystem {
     std::string nextName_;
     std::string focusRequest_;
     std::string focused_;
+    std::vector<std::string> standIns_;  // the text that each stand-in character stands for
 };
 
 }  // namespace platform

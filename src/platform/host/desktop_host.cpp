@@ -23,6 +23,7 @@ DesktopGame::DesktopGame(const DesktopOptions& options)
     : options_(options), input_(IsPhone(options.game.platform)) {
     window_ = std::make_unique<DesktopWindow>(options.window);
     GameOptions game = options.game;
+    game.openUrlsOnDesktop = true;
     game.screenWidth = window_->width();
     game.screenHeight = window_->height();
     engine_ = CreateGameEngine(game);
@@ -31,7 +32,6 @@ DesktopGame::DesktopGame(const DesktopOptions& options)
     // it needs it even when progress is kept in memory.
     std::error_code ignored;
     std::filesystem::create_directories(engine_->dataPath, ignored);
-    engine_->urlOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
     engine_->subsystems.push_back(std::make_unique<GlRenderer>(*engine_));
     if (auto* audio = engine_->GetSubsystem<AudioService>())
         audio->SetBackend(MakeSdlAudioBackend(audio->mixer(), engine_->log));

@@ -22,7 +22,7 @@ namespace {
 
 // The scene library limited to the scenes that the build lists.
 class BuildScenes : public SceneProvider {
-public:
+  public:
     BuildScenes(std::filesystem::path folder, Resources* resources, std::set<std::string> listed)
         : library_(std::move(folder), resources), listed_(std::move(listed)) {}
     bool Has(const std::string& name) const override {
@@ -30,7 +30,7 @@ public:
     }
     void Build(const std::string& name, Scene& scene) override { library_.Build(name, scene); }
 
-private:
+  private:
     SceneLibrary library_;
     std::set<std::string> listed_;
 };
@@ -61,15 +61,18 @@ std::filesystem::path DefaultDataDir() {
 }
 
 std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
-    std::filesystem::path content = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+    std::filesystem::path content =
+        options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     auto engine = std::make_unique<Engine>();
     std::filesystem::path buildFile = content / "build.json";
     engine->settings = ReadBuildSettings(buildFile);
+    engine->settings["settings"].merge_patch(options.settingsOverrides);
 
     std::set<std::string> listed;
     if (!options.scenesDir) {
         if (auto s = engine->settings.find("scenes"); s != engine->settings.end()) {
-            if (!s->is_array()) throw std::runtime_error(buildFile.string() + ": \"scenes\" must be an array");
+            if (!s->is_array())
+                throw std::runtime_error(buildFile.string() + ": \"scenes\" must be an array");
             for (auto& name : *s) {
                 if (!name.is_string())
                     throw std::runtime_error(buildFile.string() + ": \"scenes\" must list names");
@@ -86,9 +89,11 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->subsystems.push_back(std::make_unique<PortraitNotice>(*engine));
     // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.
     try {
-        const nlohmann::json& settings = engine->settings.value("settings", nlohmann::json::object());
+        const nlohmann::json& settings =
+            engine->settings.value("settings", nlohmann::json::object());
         AdSettings ads = AdSettings::FromJson(settings.value("ads", nlohmann::json()));
-        engine->subsystems.push_back(std::make_unique<AdService>(*engine, std::move(ads), options.ads));
+        engine->subsystems.push_back(
+            std::make_unique<AdService>(*engine, std::move(ads), options.ads));
     } catch (const std::exception& e) {
         throw std::runtime_error(buildFile.string() + ": " + e.what());
     }
@@ -102,14 +107,16 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->dataPath = DefaultDataDir();
     if (options.openUrlsOnDesktop)
         engine->urlOpener = [&log = engine->log](const std::string& url) {
-            if (!os::IsOpenableUrl(url)) log.Warning("Not an address to open: '" + url + "'");
-            os::OpenUrlOnDesktop(url);
+            if (os::IsOpenableUrl(url))
+                os::OpenUrlOnDesktop(url);
+            else
+                log.Warning("Not an address to open: '" + url + "'");
         };
     engine->subsystems.push_back(std::make_unique<PhysicsWorld>());
     engine->subsystems.push_back(std::make_unique<GuiSystem>(*engine));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
-        std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)
-                                                        : DefaultPrefsPath();
+        std::filesystem::path prefs =
+            options.prefsPath ? std::filesystem::path(*options.prefsPath) : DefaultPrefsPath();
         engine->prefs = OpenSqlitePrefs(prefs, engine->log);
     }
     engine->subsystems.push_back(std::make_unique<RenderSystem>());

@@ -2,6 +2,8 @@
 // The world's conventions on top of GLM. y is up, forward is (0, 0, 1), Euler angles are in
 // degrees (x pitch, y yaw, z roll) and are applied roll about z first, then pitch about x, then
 // yaw about y, all about the world axes. A positive pitch turns forward downward.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -37,6 +39,11 @@ inline constexpr float Rad2Deg = 180.0f / PI;
 float Clamp(float value, float min, float max);
 float Clamp01(float value);
 int Clamp(int value, int min, int max);
+// a + b wrapped around to 32 bits, as stored counters have always wrapped, without the
+// undefined behaviour of a signed overflow.
+constexpr std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
 float Lerp(float a, float b, float t);
 // Interpolates by the shorter way round, in degrees.
 float LerpAngle(float a, float b, float t);
@@ -56,7 +63,9 @@ float Round(float value);
 
 // Rotation from Euler angles in degrees, in the world's order.
 Quaternion Euler(Vector3 degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3{x, y, z});
+}
 // Euler angles in degrees, each in [0, 360), that Euler() turns back into the same rotation.
 Vector3 EulerAngles(const Quaternion& rotation);
 Quaternion AngleAxis(float degrees, Vector3 axis);

@@ -1,5 +1,6 @@
 #include "platform/scene/field_codec.h"
 
+#include <cmath>
 #include <limits>
 
 #include "platform/core/scene.h"
@@ -9,13 +10,20 @@ namespace platform {
 
 std::string JsonTypeName(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::object: return "an object";
-        case nlohmann::json::value_t::number_float: return "a number with a fraction";
-        default: return "a number";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::number_float:
+            return "a number with a fraction";
+        default:
+            return "a number";
     }
 }
 
@@ -28,6 +36,20 @@ std::optional<std::int64_t> WholeNumberIn(const nlohmann::json& value, std::int6
     const auto v = value.get<std::int64_t>();
     if (v < low || v > high) return std::nullopt;
     return v;
+}
+
+std::optional<float> FloatIn(const nlohmann::json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double v = value.get<double>();
+    if (!(std::abs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(v);
+}
+
+float ReadFloat(const nlohmann::json& value, const char* expected) {
+    if (!value.is_number()) ThrowWrongType(expected, value);
+    const std::optional<float> v = FloatIn(value);
+    if (!v) throw FieldError("number " + value.dump() + " is out of the float range");
+    return *v;
 }
 
 void ThrowWrongType(const char* expected, const nlohmann::json& value) {

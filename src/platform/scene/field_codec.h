@@ -25,14 +25,14 @@ struct Template;
 
 // A value that does not fit its field; the loader adds the file, object and field names.
 class FieldError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // What reading a field may need besides its JSON value.
 struct FieldContext {
-    Scene* scene = nullptr;        // absolute references ("#Panel/NextButton")
-    GameObject* self = nullptr;    // relative references ("#./Star", "#.")
+    Scene* scene = nullptr;      // absolute references ("#Panel/NextButton")
+    GameObject* self = nullptr;  // relative references ("#./Star", "#.")
     Resources* resources = nullptr;
     const std::map<std::string, Template, std::less<>>* templates = nullptr;
 
@@ -46,13 +46,20 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::names;
+};
 
 std::string JsonTypeName(const nlohmann::json& value);
 // The whole number `value` holds when it lies in [low, high]; nothing for any other value, so
 // that 4294967297 never wraps around to 1.
 std::optional<std::int64_t> WholeNumberIn(const nlohmann::json& value, std::int64_t low,
                                           std::int64_t high);
+// The float `value` holds; nothing for a value that is no number or lies beyond the float
+// range (1e39), which would turn to infinity.
+std::optional<float> FloatIn(const nlohmann::json& value);
+// FloatIn, or a FieldError saying which of the two it is.
+float ReadFloat(const nlohmann::json& value, const char* expected);
 [[noreturn]] void ThrowWrongType(const char* expected, const nlohmann::json& value);
 
 template <class T, class Enable = void>
@@ -76,8 +83,7 @@ struct FieldCodec<std::int32_t> {
 template <>
 struct FieldCodec<float> {
     static void Read(const nlohmann::json& j, float& out, FieldContext&) {
-        if (!j.is_number()) ThrowWrongType("a number", j);
-        out = j.get<float>();
+        out = ReadFloat(j, "a number");
     }
     static nlohmann::json Write(float v) { return v; }
 };
@@ -94,13 +100,13 @@ struct FieldCodec<std::string> {
 template <std::size_t N>
 void ReadFloats(const nlohmann::json& j, float (&out)[N]) {
     if (!j.is_array() || j.size() != N)
-        ThrowWrongType(N == 2 ? "an array of 2 numbers"
+        ThrowWrongType(N == 2   ? "an array of 2 numbers"
                        : N == 3 ? "an array of 3 numbers"
                                 : "an array of 4 numbers",
                        j);
     for (std::size_t i = 0; i < N; ++i) {
         if (!j[i].is_number()) ThrowWrongType("an array of numbers", j);
-        out[i] = j[i].get<float>();
+        out[i] = ReadFloat(j[i], "an array of numbers");
     }
 }
 

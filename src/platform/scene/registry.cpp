@@ -38,4 +38,10 @@ const ComponentClass* Registry::Find(std::string_view name) const {
     return nullptr;
 }
 
+const ComponentClass* Registry::Find(const std::type_info& type) const {
+    for (auto& c : classes_)
+        if (c->type && *c->type == type) return c.get();
+    return nullptr;
+}
+
 }  // namespace platform

@@ -28,6 +28,7 @@ TEST(AdSettingsTest, BadValuesAreRefusedByName) {
         {R"({"testDeviceId": "1234"})", "settings.ads.testDeviceId must be 32 hexadecimal digits"},
         {R"({"testDeviceId": "0123456789ABCDEF0123456789ABCDEG"})", "settings.ads.testDeviceId"},
         {R"({"house": {"loadSeconds": -1}})", "settings.ads.house.loadSeconds"},
+        {R"({"house": {"loadSeconds": 1e39}})", "settings.ads.house.loadSeconds"},
         {R"({"house": {"clickUrl": false}})", "settings.ads.clickUrl"},
     };
     for (auto [text, message] : cases) {

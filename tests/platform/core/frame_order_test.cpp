@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,55 @@ TEST_F(FrameOrderTest, ObjectActivatedInUpdateStartsBeforeTheSceneChangeOfThatFr
     EXPECT_EQ(Take().front(), "N.Start");
 }
 
+TEST_F(FrameOrderTest, DestroyedObjectsGetOnDisableAndOnDestroyAtTheEndOfTheFrame) {
+    scenes->scenes["a"] = [](Scene& s) {
+        Recorder& a = AddRecorder(s.CreateObject("A"));
+        GameObject& b = s.CreateObject("B");
+        AddRecorder(b);
+        AddRecorder(s.CreateObject("C", &b));
+        a.onUpdate = [&b] {
+            if (Time::frameCount() == 2) Engine::Current().Destroy(b);
+        };
+    };
+    engine.OpenScene("a");
+    Frame();
+    Take();
+    Frame();
+    std::vector<std::string> ends;
+    for (const std::string& call : Take())
+        if (call.ends_with("OnDisable") || call.ends_with("OnDestroy")) ends.push_back(call);
+    EXPECT_EQ(ends, (std::vector<std::string>{"B.OnDisable", "B.OnDestroy", "C.OnDisable",
+                                              "C.OnDestroy"}));
+    EXPECT_EQ(engine.activeScene()->Find("B"), nullptr);
+    Frame();
+    for (const std::string& call : Take()) EXPECT_TRUE(call.starts_with("A.")) << call;
+}
+
+// A long frame (a stall) runs ten physics steps at most, so that the game does not fall ever
+// further behind.
+TEST_F(FrameOrderTest, ALongFrameRunsTenPhysicsStepsAtMost) {
+    scenes->scenes["a"] = [](Scene& s) { AddRecorder(s.CreateObject("A")); };
+    engine.OpenScene("a");
+    Frame();
+    Take();
+    engine.timeState.fixedDeltaTime = 0.02f;
+    Frame(1.0f);  // fifty steps' worth
+    const std::vector<std::string> calls = Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "A.FixedUpdate"), 10);
+}
+
+TEST_F(FrameOrderTest, ANegativeTimeScaleStopsTimeInsteadOfRunningItBack) {
+    scenes->scenes["a"] = [](Scene& s) { AddRecorder(s.CreateObject("A")); };
+    engine.OpenScene("a");
+    Frame();
+    const double before = Time::time();
+    Time::SetTimeScale(-1);
+    EXPECT_EQ(Time::timeScale(), 0);
+    Frame();
+    EXPECT_EQ(Time::deltaTime(), 0);
+    EXPECT_EQ(Time::time(), before);
+}
+
 TEST_F(FrameOrderTest, UnknownSceneIsLoggedAndIgnored) {
     scenes->scenes["a"] = [](Scene& s) { s.CreateObject("A"); };
     engine.OpenScene("a");
@@ -139,6 +189,39 @@ TEST_F(FrameOrderTest, RepeatedCallsRunOnGameTimeAndStopWhilePaused) {
 
     r->InvokeRepeating("NoSuchMethod", 1, 1);
     EXPECT_TRUE(engine.log.Contains("NoSuchMethod"));
+}
+
+// Start, like every other callback of its frame, sees that frame's time, so a call repeated
+// from Start every second first comes a whole second after the start frame.
+class Timed : public Component {
+  public:
+    double startedAt = -1, updatedAt = -1;
+    std::int64_t firstTick = -1;
+    void Start() override {
+        startedAt = Time::time();
+        InvokeRepeating("Tick", 1, 1);
+    }
+    void Update() override {
+        if (updatedAt < 0) updatedAt = Time::time();
+    }
+    void Tick() {
+        if (firstTick < 0) firstTick = Time::frameCount();
+    }
+};
+const Registration<Timed> kTimed("test.Timed", [](auto& c) { c.method("Tick", &Timed::Tick); });
+
+TEST_F(FrameOrderTest, StartSeesItsFramesTime) {
+    Timed* timed = nullptr;
+    scenes->scenes["a"] = [&timed](Scene& s) {
+        timed = &static_cast<Timed&>(
+            s.CreateObject("A").AddComponent(Registry::Get().Find("test.Timed")->Create()));
+    };
+    engine.OpenScene("a");
+    Frame();
+    EXPECT_FLOAT_EQ(timed->startedAt, 1.0f / 60);
+    EXPECT_EQ(timed->startedAt, timed->updatedAt);
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_EQ(timed->firstTick, 61) << "60 frames after the start frame";
 }
 
 // A routine that records each step it reaches.

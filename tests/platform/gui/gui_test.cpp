@@ -250,6 +250,35 @@ TEST_F(GuiTest, FocusedTextFieldTakesTypedText) {
     EXPECT_EQ(login, "Babaya");
 }
 
+TEST_F(GuiTest, TextFieldKeepsAnyTextUnchanged) {
+    // Characters beyond 16 bits, a byte that is no UTF-8, a control character and a character of
+    // the block that stands in for them all survive the field, focused, edited and typed.
+    const std::string stored = "\U0001F69A\U0001F69Aab\xFF\t\u3400";
+    std::string login = stored;
+    probe->draw = [&] {
+        GUI::SetNextControlName("user");
+        login = GUI::TextField({100, 100, 300, 45}, login);
+    };
+    Play({{"frames", 1}});
+    Play({{"tap", {{"x", 390}, {"y", 597}}}});
+    Play({{"frames", 1}});
+    ASSERT_EQ(GUI::GetNameOfFocusedControl(), "user");
+    EXPECT_EQ(login, stored);
+    Play({{"key", {{"name", "Right"}}}});
+    Play({{"frames", 1}});
+    Play({{"key", {{"name", "Right"}, {"down", false}}}});
+    Play({{"type_text", "\U0001F600x"}});
+    Play({{"frames", 1}});
+    EXPECT_EQ(login, stored + "\U0001F600x");
+    for (int i = 0; i < 2; ++i) {
+        Play({{"key", {{"name", "Backspace"}}}});
+        Play({{"frames", 1}});
+        Play({{"key", {{"name", "Backspace"}, {"down", false}}}});
+        Play({{"frames", 1}});
+    }
+    EXPECT_EQ(login, stored) << "an emoji goes with one backspace";
+}
+
 TEST_F(GuiTest, SimulatorPressesAButtonByItsText) {
     for (RuntimePlatform platform : {RuntimePlatform::Android, RuntimePlatform::LinuxPlayer}) {
         SetUp();

@@ -5,8 +5,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <thread>
 
 #include "support/game_test.h"
 
@@ -95,6 +99,34 @@ TEST_F(DesktopGameTest, ClosingTheWindowOrQuittingEndsTheGame) {
     OpenGame();
     Application::Quit();
     EXPECT_FALSE(game->Frame());
+}
+
+TEST_F(DesktopGameTest, AddressesGoToTheDesktopOpenerOnlyWhenOpenable) {
+    // A stand-in xdg-open first in PATH records what it is handed.
+    const std::filesystem::path bin = data / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_symlink(testing_support::FixturePath("bin/record-args"),
+                                    bin / "xdg-open");
+    const std::filesystem::path args = data / "args";
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    setenv("RECORD_ARGS_TO", args.c_str(), 1);
+
+    Application::OpenURL("--help");
+    Application::OpenURL("file:///etc/passwd");
+    Application::OpenURL("https://example.com/a b;c");
+    std::string recorded;
+    for (int i = 0; i < 500 && recorded.find("b;c\n") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(args);
+        std::stringstream s;
+        s << in.rdbuf();
+        recorded = s.str();
+    }
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(recorded, "1\nhttps://example.com/a b;c\n");
+    EXPECT_TRUE(game->engine().log.Contains("Not an address to open: '--help'"));
+    EXPECT_TRUE(game->engine().log.Contains("Not an address to open: 'file:///etc/passwd'"));
 }
 
 }  // namespace

@@ -178,4 +178,11 @@ TEST_F(HttpTest, ProbeTimeOutDefaultsToFiveSecondsAndBadSettingsAreReported) {
     EXPECT_TRUE(engine_->log.Contains("setting \"probeTimeoutSeconds\" must be a number"));
 }
 
+TEST_F(HttpTest, TimeOutBeyondTheFloatRangeIsReportedAndTheDefaultKept) {
+    SetSetting("httpTimeoutSeconds", 1e39);
+    EXPECT_EQ(Settings::GetFloat("httpTimeoutSeconds", 30), 30);
+    EXPECT_TRUE(engine_->log.Contains(
+        "setting \"httpTimeoutSeconds\" must be a number within the float range"));
+}
+
 }  // namespace

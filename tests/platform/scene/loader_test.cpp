@@ -89,6 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
             "scenes/s.json: object 'L', component 'LevelManager', field 'time': number "
             "18446744073709551615 is out of the 32-bit range"},
         BadScene{
+            "FloatBeyondItsRange",
+            R"({"objects": [{"name": "R", "components": [{"type": "Rotate", "speed": [0, 1e39, 0]}]}]})",
+            "scenes/s.json: object 'R', component 'Rotate', field 'speed': number 1e+39 is out of "
+            "the float range"},
+        BadScene{"NegativeFloatBeyondItsRange",
+                 R"({"objects": [{"name": "A", "scale": [1, 1, -1e39]}]})",
+                 "scenes/s.json: object 'A', field 'scale': number -1e+39 is out of the float "
+                 "range"},
+        BadScene{
             "EnumNumberOutOfRange",
             R"({"objects": [{"name": "T", "components": [{"type": "ScreenText", "anchor": 9}]}]})",
             "scenes/s.json: object 'T', component 'ScreenText', field 'anchor': number 9 is not "
