@@ -16,6 +16,7 @@
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
 #include "platform/os/files.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/scene/loader.h"
 
@@ -29,7 +30,7 @@ constexpr const char* kUsage =
     "                      [--screen WxH] [--platform android|iphone|windows-editor|desktop]\n"
     "                      [--prefs FILE|:memory:] [--dt SECONDS] [--frames N] [--seconds S]\n"
     "                      [--ads recording|house] [--out FILE] [--trace] [--render]\n"
-    "                      [--screenshot FILE.png]\n";
+    "                      [--screenshot FILE.png] [--reach-internet]\n";
 
 struct Args {
     std::optional<std::string> script, scene, content, scenes, prefs, out, platform, ads,
@@ -40,6 +41,7 @@ struct Args {
     std::optional<double> seconds;
     bool trace = false;
     bool render = false;  // draw every frame with OpenGL in a hidden window
+    bool reachInternet = false;  // else only this machine's addresses are fetched
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
@@ -82,6 +84,7 @@ Args ParseArgs(int argc, char** argv) {
         else if (arg == "--seconds") a.seconds = Number<double>(value(), "--seconds");
         else if (arg == "--trace") a.trace = true;
         else if (arg == "--render") a.render = true;
+        else if (arg == "--reach-internet") a.reachInternet = true;
         else if (arg == "--screenshot") a.screenshot = value(), a.render = true;
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
     if (args.content) options.contentDir = *args.content;
     if (args.scenes) options.scenesDir = *args.scenes;
     options.prefsPath = args.prefs;
+    options.reachInternet = args.reachInternet;
     try {
         auto screen = args.screen;
         // As --screen: a positive size, never a number wrapped around into one.
@@ -206,18 +210,27 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A write that never reached the disk is a failed run, whatever the script checked.
+    PrefsStore& prefs = *sim.engine().prefs;
+    prefs.RetryUnsaved();
+    if (prefs.unsavedCount() > 0) {
+        std::fprintf(stderr, "roadhauler-sim: progress not saved: %zu values did not reach the disk\n",
+                     prefs.unsavedCount());
+        status = 2;
+    }
+
     json out = sim.State();
     if (!sim.snapshots().empty()) out["snapshots"] = sim.snapshots();
     out["expectations"] = {{"checked", sim.expectationsChecked()}, {"failed", sim.failures()}};
     if (args.out) {
         std::ofstream file(*args.out, std::ios::binary);
-        file << out.dump(2) << '\n';
+        file << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
         if (!file) {
             std::fprintf(stderr, "roadhauler-sim: cannot write '%s'\n", args.out->c_str());
             return 2;
         }
     } else if (!args.trace) {
-        std::cout << out.dump(2) << '\n';
+        std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     }
     for (auto& failure : sim.failures()) std::fprintf(stderr, "roadhauler-sim: %s\n", failure.c_str());
     if (!sim.failures().empty() && status == 0) status = 1;

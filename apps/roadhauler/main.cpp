@@ -6,6 +6,7 @@
 
 #include "platform/host/command_line.h"
 #include "platform/host/desktop_host.h"
+#include "platform/prefs/prefs.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     DesktopOptions options;
+    options.game.reachInternet = true;
     int frames = 0;  // 0: until the window closes
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -76,6 +78,14 @@ int main(int argc, char** argv) {
         }
         for (auto& error : game.engine().contentErrors)
             std::fprintf(stderr, "roadhauler: %s\n", error.c_str());
+        // One last try for progress that is still waiting for the disk.
+        PrefsStore& prefs = *game.engine().prefs;
+        prefs.RetryUnsaved();
+        if (prefs.unsavedCount() > 0) {
+            std::fprintf(stderr, "roadhauler: progress not saved: %zu values did not reach the disk\n",
+                         prefs.unsavedCount());
+            return 2;
+        }
         return game.engine().contentErrors.empty() ? 0 : 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "roadhauler: %s\n", e.what());

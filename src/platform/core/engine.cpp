@@ -197,6 +197,7 @@ void Engine::BeginFrame(float frameSeconds) {
     t.unscaledDeltaTime = frameSeconds;
     t.unscaledTime += frameSeconds;
     t.deltaTime = frameSeconds * t.timeScale;
+    if (prefs) prefs->Poll(t.unscaledTime);
     for (auto& s : subsystems) s->BeginFrame();
 }
 

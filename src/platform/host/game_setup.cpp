@@ -79,7 +79,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->sceneProvider = std::make_unique<BuildScenes>(
         options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
 
-    engine->subsystems.push_back(std::make_unique<HttpService>());
+    engine->subsystems.push_back(std::make_unique<HttpService>(!options.reachInternet));
     // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.
     try {
         const nlohmann::json& settings = engine->settings.value("settings", nlohmann::json::object());

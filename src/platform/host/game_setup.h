@@ -20,6 +20,8 @@ struct GameOptions {
     RuntimePlatform platform = RuntimePlatform::Android;
     AdBackendKind ads = AdBackendKind::House;
     bool openUrlsOnDesktop = false;  // the desktop game; headless, addresses are only recorded
+    // The desktop game; headless runs and tests reach this machine's addresses only.
+    bool reachInternet = false;
 };
 
 std::filesystem::path DefaultContentDir();

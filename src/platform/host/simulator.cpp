@@ -8,6 +8,7 @@
 #include "platform/gui/gui_system.h"
 #include "platform/host/autopilot.h"
 #include "platform/host/frame_loop.h"
+#include "platform/http/http.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/loader.h"
 #include "platform/scene/registry.h"
@@ -68,6 +69,20 @@ bool Near(const json& expected, const json& actual, double tolerance) {
     return expected == actual;
 }
 
+// Values may hold bytes that are not UTF-8 (a store written by another program); they print
+// replaced rather than stop the run.
+std::string Text(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json UnsavedKeys(const PrefsStore& prefs) {
+    json keys = json::array();
+    const json all = prefs.Dump();
+    for (auto& [key, value] : all.items())
+        if (!prefs.IsSaved(key)) keys.push_back(key);
+    return keys;
+}
+
 // Scripts nest a few levels; one nested without end would overflow the stack when a step
 // copies or prints its values.
 constexpr int kMaxScriptNesting = 64;
@@ -90,7 +105,10 @@ json ParseScript(std::istream& in) {
 }
 
 Simulator::Simulator(std::unique_ptr<Engine> engine, float frameSeconds)
-    : engine_(std::move(engine)), frameSeconds_(frameSeconds) {}
+    : engine_(std::move(engine)), frameSeconds_(frameSeconds) {
+    // Frames here take no real time; network replies must not arrive by the wall clock.
+    if (auto* http = engine_->GetSubsystem<HttpService>()) http->SettleEachFrame(true);
+}
 
 void Simulator::Open(const std::string& scene) {
     engine_->OpenScene(scene);
@@ -251,7 +269,7 @@ void Simulator::Play(const json& step) {
             }
         } else if (verb == "key") {
             KeyCode key = ParseKey(NeedAs<std::string>(arg, "name"));
-            if (key == KeyCode::None) throw ScriptError("unknown key '" + arg["name"].dump() + "'");
+            if (key == KeyCode::None) throw ScriptError("unknown key '" + Text(arg["name"]) + "'");
             bool down = arg.value("down", true);
             if (down && !in.keyHeld[int(key)]) in.keyDown[int(key)] = true;
             in.keyHeld[int(key)] = down;
@@ -402,11 +420,11 @@ void Simulator::Expect(const json& args) {
     if (auto e = args.find("equals"); e != args.end()) {
         double tolerance = args.value("tolerance", 1e-4);
         if (!Near(*e, actual, tolerance))
-            failures_.push_back(prefix + "expected " + what + " to be " + e->dump() + ", got " + actual.dump());
+            failures_.push_back(prefix + "expected " + what + " to be " + Text(*e) + ", got " + Text(actual));
     } else if (auto c = args.find("contains"); c != args.end()) {
-        std::string text = actual.is_string() ? actual.get<std::string>() : actual.dump();
+        std::string text = actual.is_string() ? actual.get<std::string>() : Text(actual);
         if (text.find(c->get<std::string>()) == std::string::npos)
-            failures_.push_back(prefix + "expected " + what + " to contain " + c->dump() + ", got " + actual.dump());
+            failures_.push_back(prefix + "expected " + what + " to contain " + Text(*c) + ", got " + Text(actual));
     } else {
         throw ScriptError("an expectation needs \"equals\" or \"contains\"");
     }
@@ -427,6 +445,7 @@ json Simulator::State() const {
         {"objects", e.activeScene() ? DumpScene(*e.activeScene()) : json::array()},
         {"shared", DumpShared()},
         {"prefs", e.prefs->Dump()},
+        {"prefsUnsaved", UnsavedKeys(*e.prefs)},
         {"log", std::move(log)},
         {"urlsOpened", e.openedUrls},
         {"quitRequested", e.quitRequested},
@@ -441,6 +460,9 @@ void Simulator::Trace() {
     json now = json::object();
     now["scene"] = SceneManager::activeSceneName();
     now["prefs"] = engine_->prefs->Dump();
+    now["unsaved"] = json::object();
+    for (auto& [key, value] : now["prefs"].items())
+        if (!engine_->prefs->IsSaved(key)) now["unsaved"][key] = true;
     json shown = json::object();
     if (Scene* scene = engine_->activeScene())
         scene->ForEachObject([&](GameObject& o) {
@@ -477,16 +499,18 @@ void Simulator::Trace() {
                 if (key == "active")
                     trace(when.str() + path + (value.get<bool>() ? " shown" : " hidden"));
                 else
-                    trace(when.str() + path + " " + key + " " + value.dump());
+                    trace(when.str() + path + " " + key + " " + Text(value));
             }
         }
         for (auto& [key, value] : now["prefs"].items())
-            if (!before["prefs"].contains(key) || before["prefs"][key] != value)
-                trace(when.str() + "saved " + key + " = " + value.dump());
+            if (!before["prefs"].contains(key) || before["prefs"][key] != value ||
+                before["unsaved"].contains(key) != now["unsaved"].contains(key))
+                trace(when.str() + (now["unsaved"].contains(key) ? "not saved " : "saved ") + key +
+                      " = " + Text(value));
         if (before["timeScale"] != now["timeScale"])
-            trace(when.str() + "time scale " + now["timeScale"].dump());
+            trace(when.str() + "time scale " + Text(now["timeScale"]));
         if (before["guiButtons"] != now["guiButtons"])
-            trace(when.str() + "GUI buttons " + now["guiButtons"].dump());
+            trace(when.str() + "GUI buttons " + Text(now["guiButtons"]));
     }
     const auto& lines = engine_->log.Lines();
     for (; tracedLogLines_ < lines.size(); ++tracedLogLines_)

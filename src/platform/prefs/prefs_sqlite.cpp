@@ -3,13 +3,13 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 
 #include "platform/core/log.h"
 #include "platform/prefs/pref_values.h"
@@ -56,6 +56,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 struct OpenFailure {
     bool unreadable;
     std::string reason;
+    bool readOnly = false;  // readable, perhaps, but no write can succeed
 };
 
 [[noreturn]] void Fail(sqlite3* db) {
@@ -147,7 +148,7 @@ Db OpenDatabase(const fs::path& file, PrefValues& values, Log& log) {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // SQLite quietly opens a write-protected file read-only; every save would then fail.
     if (sqlite3_db_readonly(db.get(), "main") == 1)
-        throw OpenFailure{false, "the file is read-only"};
+        throw OpenFailure{false, "the file is read-only", true};
 
     if (const std::string check = QueryText(db.get(), "PRAGMA integrity_check"); check != "ok")
         FailUnreadable("integrity check failed: " + check);
@@ -169,6 +170,42 @@ Db OpenDatabase(const fs::path& file, PrefValues& values, Log& log) {
     Exec(db.get(), "COMMIT");
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return db;
+}
+
+// A file name as an SQLite URI, which gives the options below.
+std::string FileUri(const fs::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// A file that cannot be written, read as it stands. A write-ahead log needs a shared-memory file
+// beside the database, which a read-only folder cannot take; then the file is read as immutable.
+PrefValues ReadOnlyRows(const fs::path& file) {
+    for (const char* options : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2((FileUri(file) + options).c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Db db(raw);
+        if (rc != SQLITE_OK) continue;
+        PrefValues values;
+        try {
+            if (IsOurs(db.get())) LoadRows(db.get(), values);
+            return values;
+        } catch (const OpenFailure& failure) {
+            if (failure.unreadable) throw;
+        }
+    }
+    throw OpenFailure{false, "cannot be read either"};
 }
 
 std::string UtcStamp() {
@@ -221,34 +258,34 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return aside;
 }
 
-class SqlitePrefs final : public PrefsStore {
+class SqliteDisk final : public PrefsDisk {
   public:
-    SqlitePrefs(fs::path file, Db db, PrefValues values, Log& log)
-        : file_(std::move(file)), log_(log), values_(std::move(values)), db_(std::move(db)) {
+    SqliteDisk(fs::path file, Db db) : file_(std::move(file)), db_(std::move(db)) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db_.get(), kUpsert, -1, &statement, nullptr) == SQLITE_OK)
             upsert_.reset(statement);
         else
-            log_.Error("Progress file '" + file_.string() +
-                       "': cannot prepare saving: " + sqlite3_errmsg(db_.get()));
+            notPrepared_ = std::string("cannot prepare saving: ") + sqlite3_errmsg(db_.get());
     }
 
-    const std::string& GetString(std::string_view key) const override {
-        return values_.GetString(key);
-    }
-    int32_t GetInt(std::string_view key, int32_t defaultValue) const override {
-        return values_.GetInt(key, defaultValue);
-    }
-    bool HasKey(std::string_view key) const override { return values_.Has(key); }
-    nlohmann::json Dump() const override { return values_.Dump(); }
+    std::string Name() const override { return "Progress file '" + file_.string() + "'"; }
 
-    void SetString(std::string_view key, std::string_view value) override {
-        if (values_.SetString(key, value) || unsaved_.contains(key)) Save(key, value);
-        Changed();
-    }
-    void SetInt(std::string_view key, int32_t value) override {
-        if (values_.SetInt(key, value) || unsaved_.contains(key)) Save(key, value);
-        Changed();
+    std::string Write(std::string_view key, const PrefValues::Value& value) override {
+        sqlite3_stmt* statement = upsert_.get();
+        if (!statement) return notPrepared_;
+        BindText(statement, 1, key);
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            BindText(statement, 2, kKindString);
+            BindText(statement, 3, *text);
+        } else {
+            BindText(statement, 2, kKindInt);
+            sqlite3_bind_int(statement, 3, std::get<int32_t>(value));
+        }
+        const int rc = sqlite3_step(statement);
+        std::string problem = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_.get());
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return problem;
     }
 
   private:
@@ -258,45 +295,16 @@ class SqlitePrefs final : public PrefsStore {
                           static_cast<int>(text.size()), SQLITE_STATIC);
     }
 
-    void Save(std::string_view key, std::variant<std::string_view, int32_t> value) {
-        int rc = SQLITE_MISUSE;
-        std::string problem = "saving is not prepared";
-        if (sqlite3_stmt* statement = upsert_.get()) {
-            BindText(statement, 1, key);
-            if (const auto* text = std::get_if<std::string_view>(&value)) {
-                BindText(statement, 2, kKindString);
-                BindText(statement, 3, *text);
-            } else {
-                BindText(statement, 2, kKindInt);
-                sqlite3_bind_int(statement, 3, std::get<int32_t>(value));
-            }
-            rc = sqlite3_step(statement);
-            if (rc != SQLITE_DONE) problem = sqlite3_errmsg(db_.get());
-            sqlite3_reset(statement);
-            sqlite3_clear_bindings(statement);
-        }
-        if (rc == SQLITE_DONE) {
-            if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
-            return;
-        }
-        // Remembered so that writing the same value again tries the disk again.
-        unsaved_.emplace(key);
-        log_.Error("Progress file '" + file_.string() + "': could not save '" + std::string(key) +
-                   "': " + problem);
-    }
-
     fs::path file_;
-    Log& log_;
-    PrefValues values_;
-    std::unordered_set<std::string, PrefKeyHash, std::equal_to<>> unsaved_;
     Db db_;
     Statement upsert_;
+    std::string notPrepared_;
 };
 
 std::unique_ptr<PrefsStore> TryOpen(const fs::path& file, Log& log) {
     PrefValues values;
     Db db = OpenDatabase(file, values, log);
-    return std::make_unique<SqlitePrefs>(file, std::move(db), std::move(values), log);
+    return MakeDiskPrefs(std::move(values), std::make_unique<SqliteDisk>(file, std::move(db)), log);
 }
 
 std::unique_ptr<PrefsStore> InMemoryAfter(Log& log, const std::string& problem) {
@@ -318,6 +326,18 @@ std::unique_ptr<PrefsStore> OpenSqlitePrefs(const fs::path& file, Log& log) {
     try {
         return TryOpen(file, log);
     } catch (const OpenFailure& failure) {
+        if (failure.readOnly) {
+            std::optional<PrefValues> values;
+            try {
+                values.emplace(ReadOnlyRows(file));
+            } catch (const OpenFailure& readFailure) {
+                return InMemoryAfter(log, "Progress file " + name + " is read-only and " +
+                                              readFailure.reason);
+            }
+            log.Warning("Progress file " + name +
+                        " is read-only: progress is read, but will not be kept after this run");
+            return MakeMemoryPrefs(std::move(*values));
+        }
         if (!failure.unreadable)
             return InMemoryAfter(log, "Cannot open progress file " + name + ": " + failure.reason);
         std::string error;

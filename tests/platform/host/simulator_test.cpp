@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
 #include "support/game_test.h"
 
 namespace {
@@ -94,6 +96,22 @@ TEST_F(SimulatorProgram, ASecondRunReadsWhatTheFirstStored) {
                       (dir / "out2.json").string());
     EXPECT_EQ(read.exitCode, 0) << read.stderrText;
     EXPECT_NE(read.stderrText.find("2 passed, 0 failed"), std::string::npos) << read.stderrText;
+}
+
+TEST_F(SimulatorProgram, AStoreValueThatIsNotUtf8IsWrittenOutReplaced) {
+    const fs::path prefs = dir / "prefs.sqlite";
+    {
+        platform::Log log;
+        platform::OpenSqlitePrefs(prefs, log)->SetString("yazi", "Ali\xff\xfe");
+    }
+    SimRun run = Sim("--content " + testing_support::FixturePath("content") + " --prefs " +
+                     prefs.string() + " --scene level_3 --frames 2 --trace");
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    SimRun out = Sim("--content " + testing_support::FixturePath("content") + " --prefs " +
+                     prefs.string() + " --scene level_3 --frames 2");
+    EXPECT_EQ(out.exitCode, 0) << out.stderrText;
+    EXPECT_EQ(nlohmann::json::parse(out.stdoutText)["prefs"]["yazi"], "Ali\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 TEST_F(SimulatorProgram, FailedExpectationsAndBadStepsAreReported) {
