@@ -45,7 +45,8 @@ struct Args {
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
-    std::fprintf(stderr, "roadhauler-sim: %s\n%s", problem.c_str(), kUsage);
+    // One line: a caller may show it as it stands; --help gives the whole usage.
+    std::fprintf(stderr, "roadhauler-sim: %s (--help lists the options)\n", problem.c_str());
     std::exit(2);
 }
 
@@ -94,6 +95,18 @@ Args ParseArgs(int argc, char** argv) {
     return a;
 }
 
+// The largest screen drawn: the GL's usual texture limit, and a picture of 800 MB at most.
+constexpr int kMaxRenderSide = 16384;
+
+bool FitsRender(int width, int height) {
+    return width <= kMaxRenderSide && height <= kMaxRenderSide;
+}
+
+std::string RenderLimit() {
+    return "--render and --screenshot draw screens of at most " + std::to_string(kMaxRenderSide) +
+           " x " + std::to_string(kMaxRenderSide) + " pixels";
+}
+
 json ReadScript(const std::string& path) {
     try {
         if (path == "-") return ParseScript(std::cin);
@@ -111,38 +124,31 @@ json ReadScript(const std::string& path) {
 int main(int argc, char** argv) {
     Args args = ParseArgs(argc, argv);
     json script = args.script ? ReadScript(*args.script) : json::object();
-    if (!script.is_object()) Usage("a script is a JSON object");
-    static const char* kScriptKeys[] = {"scene", "screen", "platform", "steps", "comment", "dt",
-                                        "settings", "ads"};
-    for (auto& [key, value] : script.items())
-        if (std::find(std::begin(kScriptKeys), std::end(kScriptKeys), key) == std::end(kScriptKeys))
-            Usage("unknown script key '" + key + "'");
+    ScriptHead head;
+    try {
+        head = ReadScriptHead(script);
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", args.script.value_or("script").c_str(),
+                     e.what());
+        return 2;
+    }
 
     GameOptions options;
     if (args.content) options.contentDir = *args.content;
     if (args.scenes) options.scenesDir = *args.scenes;
     options.prefsPath = args.prefs;
     options.reachInternet = args.reachInternet;
-    try {
-        auto screen = args.screen;
-        // As --screen: a positive size, never a number wrapped around into one.
-        auto side = [&](int i) {
-            const json& v = script["screen"].at(i);
-            if (!v.is_number_unsigned() || v.get<std::uint64_t>() == 0 ||
-                v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max()))
-                Usage("the script's \"screen\" takes a positive width and height");
-            return static_cast<int>(v.get<std::uint64_t>());
-        };
-        if (!screen && script.contains("screen")) screen = std::pair{side(0), side(1)};
-        if (screen) std::tie(options.screenWidth, options.screenHeight) = *screen;
-        std::string platform = args.platform.value_or(script.value("platform", "android"));
-        if (!ParsePlatform(platform, options.platform)) Usage("unknown platform '" + platform + "'");
-        // Scripts play against the recording backend unless they ask for house ads.
-        std::string ads = args.ads.value_or(script.value("ads", "recording"));
-        if (!ParseAdBackendKind(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
-    } catch (const json::exception&) {
-        Usage("the script's \"screen\" is [width, height]");
-    }
+    if (auto screen = args.screen ? args.screen : head.screen)
+        std::tie(options.screenWidth, options.screenHeight) = *screen;
+    options.platform = head.platform.value_or(RuntimePlatform::Android);
+    if (args.platform && !ParsePlatform(*args.platform, options.platform))
+        Usage("unknown platform '" + *args.platform + "'");
+    // Scripts play against the recording backend unless they ask for house ads.
+    std::string ads = args.ads.value_or(head.ads.value_or("recording"));
+    if (!ParseAdBackendKind(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
+    // The picture is read into memory at the end, three bytes a pixel.
+    if (args.render && !FitsRender(options.screenWidth, options.screenHeight))
+        Usage(RenderLimit());
 
     std::unique_ptr<Engine> engine;
     try {
@@ -152,10 +158,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // A script may override build settings (a network check's page, say) for its own run.
-    if (auto overrides = script.find("settings"); overrides != script.end()) {
-        if (!overrides->is_object()) Usage("the script's \"settings\" is an object");
-        for (auto& [key, value] : overrides->items()) engine->settings["settings"][key] = value;
-    }
+    for (auto& [key, value] : head.settings.items()) engine->settings["settings"][key] = value;
     // Drawing needs a GL context; under SDL_VIDEODRIVER=offscreen no display is needed.
     std::unique_ptr<DesktopWindow> window;
     if (args.render) {
@@ -168,8 +171,8 @@ int main(int argc, char** argv) {
         }
         engine->subsystems.push_back(std::make_unique<GlRenderer>(*engine, true));
     }
-    float dt = args.dt.value_or(script.value("dt", 1.0f / 60.0f));
-    if (!(dt > 0)) Usage("--dt takes a positive frame time");
+    if (args.dt && !IsSaneFrameSeconds(*args.dt)) Usage("--dt takes " + FrameSecondsRange());
+    float dt = args.dt.value_or(head.dt.value_or(1.0f / 60.0f));
     Simulator sim(std::move(engine), dt);
     // Each line as it happens, also through a pipe: a watcher may act on it (or kill us) at once.
     if (args.trace)
@@ -180,7 +183,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     try {
-        std::string scene = args.scene.value_or(script.value("scene", FirstScene(sim.engine())));
+        std::string scene = args.scene.value_or(head.scene.value_or(FirstScene(sim.engine())));
         sim.Open(scene);
         if (script.contains("steps")) sim.PlayAll(script["steps"]);
         if (args.frames) sim.RunFrames(*args.frames);
@@ -198,7 +201,10 @@ int main(int argc, char** argv) {
         status = 2;
     }
 
-    if (args.screenshot) {
+    if (args.screenshot && !FitsRender(sim.engine().screenWidth, sim.engine().screenHeight)) {
+        std::fprintf(stderr, "roadhauler-sim: %s\n", RenderLimit().c_str());
+        status = 2;
+    } else if (args.screenshot) {
         // The last frame as drawn; replaces an older picture of the same name.
         Engine& e = sim.engine();
         RgbImage image(e.screenWidth, e.screenHeight);

@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "                  [--frames N] [--dt SECONDS]\n";
 
 [[noreturn]] void Usage(const std::string& problem) {
-    std::fprintf(stderr, "roadhauler: %s\n%s", problem.c_str(), kUsage);
+    // One line: a caller may show it as it stands; --help gives the whole usage.
+    std::fprintf(stderr, "roadhauler: %s (--help lists the options)\n", problem.c_str());
     std::exit(2);
 }
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
             frames = *n;
         } else if (arg == "--dt") {
             auto dt = ParseNumber<float>(value());
-            if (!dt || !(*dt > 0)) Usage("--dt takes a positive frame time");
+            if (!dt || !IsSaneFrameSeconds(*dt))
+                Usage("--dt takes " + FrameSecondsRange());
             options.fixedFrameSeconds = *dt;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);

@@ -100,8 +100,57 @@ json ParseScript(std::istream& in) {
     try {
         return json::parse(in, limit);
     } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
-        throw ScriptError(std::string("not valid JSON: ") + e.what());
+        throw ScriptError("not valid JSON: " + PlainJsonMessage(e));
     }
+}
+
+std::string PlainJsonMessage(const json::exception& e) {
+    std::string_view text = e.what();
+    if (text.starts_with("[json.exception.")) {
+        if (std::size_t close = text.find("] "); close != std::string_view::npos)
+            text.remove_prefix(close + 2);
+    }
+    return std::string(text);
+}
+
+ScriptHead ReadScriptHead(const json& script) {
+    if (!script.is_object()) throw ScriptError("a script is a JSON object");
+    ScriptHead head;
+    for (auto& [key, value] : script.items()) {
+        const auto wrong = [&key = key](const std::string& takes) {
+            return ScriptError("the script's \"" + key + "\" takes " + takes);
+        };
+        if (key == "comment" || key == "steps") {
+            continue;  // the steps are checked as they are played
+        } else if (key == "scene" || key == "ads") {
+            if (!value.is_string()) throw wrong("a name");
+            (key == "scene" ? head.scene : head.ads) = value.get<std::string>();
+        } else if (key == "platform") {
+            RuntimePlatform platform;
+            if (!value.is_string() || !ParsePlatform(value.get<std::string>(), platform))
+                throw wrong("android, iphone, windows-editor or desktop");
+            head.platform = platform;
+        } else if (key == "screen") {
+            // As --screen: a positive size, never a number wrapped around into one.
+            const auto side = [](const json& v) {
+                return v.is_number_unsigned() && v.get<std::uint64_t>() > 0 &&
+                       v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max());
+            };
+            if (!value.is_array() || value.size() != 2 || !side(value[0]) || !side(value[1]))
+                throw wrong("a positive width and height, as [1280, 720]");
+            head.screen = {value[0].get<int>(), value[1].get<int>()};
+        } else if (key == "dt") {
+            if (!value.is_number() || !IsSaneFrameSeconds(value.get<double>()))
+                throw wrong(FrameSecondsRange());
+            head.dt = value.get<float>();
+        } else if (key == "settings") {
+            if (!value.is_object()) throw wrong("an object of build settings");
+            head.settings = value;
+        } else {
+            throw ScriptError("unknown script key '" + key + "'");
+        }
+    }
+    return head;
 }
 
 Simulator::Simulator(std::unique_ptr<Engine> engine, float frameSeconds)
@@ -119,6 +168,17 @@ void Simulator::Frame() {
     RunFrame(*engine_, frameSeconds_);
     if (trace) Trace();
     engine_->input.Advance();
+}
+
+int Simulator::FramesIn(const json& seconds, const std::string& what) const {
+    // Seconds of the simulator's clock, whatever the game's time scale.
+    constexpr int kMostFrames = std::numeric_limits<int>::max();
+    const double frames =
+        seconds.is_number() ? std::round(seconds.get<double>() / frameSeconds_) : -1;
+    if (!(frames >= 0 && frames <= kMostFrames))
+        throw ScriptError(what + " takes a number from 0 to " +
+                          std::to_string(std::int64_t(kMostFrames * double(frameSeconds_))));
+    return static_cast<int>(frames);
 }
 
 void Simulator::RunFrames(int frames) {
@@ -219,19 +279,12 @@ void Simulator::Play(const json& step) {
     if (!step.is_object() || step.empty()) throw ScriptError("a step must be an object");
     InputState& in = engine_->input;
     for (auto& [verb, arg] : step.items()) {
+        playingVerb_ = verb;
         if (verb == "comment") continue;
         if (verb == "frames") {
             RunFrames(WholeNumber(arg, "frames", 0));
         } else if (verb == "seconds") {
-            // Seconds of the simulator's clock, whatever the game's time scale.
-            constexpr int kMostFrames = std::numeric_limits<int>::max();
-            const double frames =
-                arg.is_number() ? std::round(arg.get<double>() / frameSeconds_) : -1;
-            if (!(frames >= 0 && frames <= kMostFrames))
-                throw ScriptError(
-                    "\"seconds\" takes a number from 0 to " +
-                    std::to_string(std::int64_t(kMostFrames * double(frameSeconds_))));
-            RunFrames(static_cast<int>(frames));
+            RunFrames(FramesIn(arg, "\"seconds\""));
         } else if (verb == "touch_begin") {
             Touch(arg, TouchPhase::Began);
         } else if (verb == "touch_move") {
@@ -317,6 +370,9 @@ void Simulator::Play(const json& step) {
                 throw ScriptError("operation '" + method + "': " + e.what());
             }
         } else if (verb == "time_scale") {
+            if (!arg.is_number() || !IsSaneTimeScale(arg.get<double>()))
+                throw ScriptError("\"time_scale\" takes a number from 0 to " +
+                                  std::to_string(int(kLargestTimeScale)));
             Time::SetTimeScale(arg.get<float>());
         } else if (verb == "screen") {
             // A positive size, as the simulator's --screen takes.
@@ -356,7 +412,9 @@ void Simulator::PlayAll(const json& steps) {
         try {
             Play(steps[stepIndex_]);
         } catch (const json::exception& e) {
-            throw ScriptError("step " + std::to_string(stepIndex_ + 1) + ": " + e.what());
+            // A value of the wrong kind deep in a step: the library says which kind it wanted.
+            throw ScriptError("step " + std::to_string(stepIndex_ + 1) + ": \"" + playingVerb_ +
+                              "\": " + PlainJsonMessage(e));
         } catch (const ScriptError& e) {
             throw ScriptError("step " + std::to_string(stepIndex_ + 1) + ": " + e.what());
         }

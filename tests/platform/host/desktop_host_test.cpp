@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 
@@ -95,6 +96,15 @@ TEST_F(DesktopGameTest, ClosingTheWindowOrQuittingEndsTheGame) {
     OpenGame();
     Application::Quit();
     EXPECT_FALSE(game->Frame());
+}
+
+TEST_F(DesktopGameTest, TerminateAndInterruptSignalsEndTheGame) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        OpenGame();
+        EXPECT_TRUE(game->Frame());
+        std::raise(signal);
+        EXPECT_FALSE(game->Frame()) << signal;
+    }
 }
 
 }  // namespace
