@@ -1,6 +1,7 @@
 #include "platform/scene/field_codec.h"
 
 #include <limits>
+#include <sstream>
 
 #include "platform/core/scene.h"
 #include "platform/resources/resources.h"
@@ -28,6 +29,19 @@ std::optional<std::int64_t> WholeNumberIn(const nlohmann::json& value, std::int6
     const auto v = value.get<std::int64_t>();
     if (v < low || v > high) return std::nullopt;
     return v;
+}
+
+void CheckRange(double value, const FieldRange& range) {
+    const bool aboveMin = range.minIncluded ? value >= range.min : value > range.min;
+    if (aboveMin && value <= range.max) return;  // false for NaN too
+    std::ostringstream text;
+    text << "takes a number " << (range.minIncluded ? "from " : "above ") << range.min
+         << (range.minIncluded ? " to " : " up to ") << range.max << ", got " << value;
+    throw FieldError(text.str());
+}
+
+void CheckRange(Vector3 value, const FieldRange& range) {
+    for (int i = 0; i < 3; ++i) CheckRange(double(value[i]), range);
 }
 
 void ThrowWrongType(const char* expected, const nlohmann::json& value) {
