@@ -143,17 +143,17 @@ class DiskPrefs final : public PrefsStore {
             auto it = unsaved_.begin();
             const std::string problem = disk_->Write(*it, *values_.Find(*it));
             if (!problem.empty()) {
-                if (reported_.insert(*it).second)
+                // Once for a stretch of failures, however many keys and retries it spans.
+                if (!reporting_)
                     log_.Error(disk_->Name() + ": could not save '" + *it + "': " + problem +
                                "; trying again");
+                reporting_ = true;
                 return;
             }
             unsaved_.erase(it);
         }
-        if (!reported_.empty()) {
-            log_.Info(disk_->Name() + ": every unsaved write is saved now");
-            reported_.clear();
-        }
+        if (reporting_) log_.Info(disk_->Name() + ": every unsaved write is saved now");
+        reporting_ = false;
     }
 
     using KeySet = std::unordered_set<std::string, PrefKeyHash, std::equal_to<>>;
@@ -161,7 +161,7 @@ class DiskPrefs final : public PrefsStore {
     std::unique_ptr<PrefsDisk> disk_;
     Log& log_;
     KeySet unsaved_;
-    KeySet reported_;  // unsaved keys whose failure is in the log already
+    bool reporting_ = false;  // a failure is in the log and no success since
     double now_ = 0;
     double lastAttempt_ = 0;
 };

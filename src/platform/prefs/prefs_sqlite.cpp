@@ -158,6 +158,10 @@ Db OpenDatabase(const fs::path& file, PrefValues& values, Log& log) {
         log.Warning("Progress file '" + file.string() +
                     "' cannot use a write-ahead log; saving will be slower");
     Exec(db.get(), "PRAGMA synchronous = FULL");
+    // Progress is a few hundred bytes: a log that grew to SQLite's usual 4 MB before folding it
+    // back could fill a small disk by itself, and then no checkpoint could make room again.
+    Exec(db.get(), "PRAGMA wal_autocheckpoint = 4");
+    Exec(db.get(), "PRAGMA journal_size_limit = 65536");
 
     // Holding the write lock keeps a second copy of the game from creating the table as well.
     Exec(db.get(), "BEGIN IMMEDIATE");
@@ -258,19 +262,30 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return aside;
 }
 
+// Writes to the file; one that could not be opened (a full disk, a read-only or locked file) is
+// opened again at the next write.
 class SqliteDisk final : public PrefsDisk {
   public:
-    SqliteDisk(fs::path file, Db db) : file_(std::move(file)), db_(std::move(db)) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), kUpsert, -1, &statement, nullptr) == SQLITE_OK)
-            upsert_.reset(statement);
-        else
-            notPrepared_ = std::string("cannot prepare saving: ") + sqlite3_errmsg(db_.get());
+    SqliteDisk(fs::path file, Db db, Log& log) : file_(std::move(file)), log_(log) {
+        Use(std::move(db));
     }
+    SqliteDisk(fs::path file, Log& log) : file_(std::move(file)), log_(log) {}
 
     std::string Name() const override { return "Progress file '" + file_.string() + "'"; }
 
     std::string Write(std::string_view key, const PrefValues::Value& value) override {
+        if (!db_) {
+            // What the file holds was read already, or could not be; either way the values in
+            // memory are the newer ones.
+            PrefValues ignored;
+            try {
+                std::error_code ec;
+                if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+                Use(OpenDatabase(file_, ignored, log_));
+            } catch (const OpenFailure& failure) {
+                return failure.reason;
+            }
+        }
         sqlite3_stmt* statement = upsert_.get();
         if (!statement) return notPrepared_;
         BindText(statement, 1, key);
@@ -281,10 +296,24 @@ class SqliteDisk final : public PrefsDisk {
             BindText(statement, 2, kKindInt);
             sqlite3_bind_int(statement, 3, std::get<int32_t>(value));
         }
-        const int rc = sqlite3_step(statement);
+        int rc = sqlite3_step(statement);
+        if ((rc & 0xff) == SQLITE_FULL) {
+            // On a small disk the write-ahead log itself may be what fills it: folded into the
+            // file and emptied, it makes room for the write.
+            sqlite3_reset(statement);
+            sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                      nullptr);
+            rc = sqlite3_step(statement);
+        }
         std::string problem = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_.get());
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
+        // A connection that ran out of disk may stay in an error state after the disk is freed;
+        // the next write opens a fresh one. A lock held by another copy needs no such thing.
+        if (!problem.empty() && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
+            upsert_.reset();
+            db_.reset();
+        }
         return problem;
     }
 
@@ -295,7 +324,17 @@ class SqliteDisk final : public PrefsDisk {
                           static_cast<int>(text.size()), SQLITE_STATIC);
     }
 
+    void Use(Db db) {
+        db_ = std::move(db);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), kUpsert, -1, &statement, nullptr) == SQLITE_OK)
+            upsert_.reset(statement);
+        else
+            notPrepared_ = std::string("cannot prepare saving: ") + sqlite3_errmsg(db_.get());
+    }
+
     fs::path file_;
+    Log& log_;
     Db db_;
     Statement upsert_;
     std::string notPrepared_;
@@ -304,7 +343,8 @@ class SqliteDisk final : public PrefsDisk {
 std::unique_ptr<PrefsStore> TryOpen(const fs::path& file, Log& log) {
     PrefValues values;
     Db db = OpenDatabase(file, values, log);
-    return MakeDiskPrefs(std::move(values), std::make_unique<SqliteDisk>(file, std::move(db)), log);
+    return MakeDiskPrefs(std::move(values), std::make_unique<SqliteDisk>(file, std::move(db), log),
+                         log);
 }
 
 std::unique_ptr<PrefsStore> InMemoryAfter(Log& log, const std::string& problem) {
@@ -326,20 +366,22 @@ std::unique_ptr<PrefsStore> OpenSqlitePrefs(const fs::path& file, Log& log) {
     try {
         return TryOpen(file, log);
     } catch (const OpenFailure& failure) {
-        if (failure.readOnly) {
-            std::optional<PrefValues> values;
-            try {
-                values.emplace(ReadOnlyRows(file));
-            } catch (const OpenFailure& readFailure) {
-                return InMemoryAfter(log, "Progress file " + name + " is read-only and " +
-                                              readFailure.reason);
-            }
-            log.Warning("Progress file " + name +
-                        " is read-only: progress is read, but will not be kept after this run");
-            return MakeMemoryPrefs(std::move(*values));
+        if (!failure.unreadable) {
+            // The file may well be fine (read-only, locked, on a full disk): what it holds is
+            // read if it can be, and saving is tried again at every write.
+            const auto readable = [&file] {
+                try {
+                    return ReadOnlyRows(file);
+                } catch (const OpenFailure&) {
+                    return PrefValues();
+                }
+            };
+            log.Write(failure.readOnly ? LogLevel::Warning : LogLevel::Error,
+                      "Cannot open progress file " + name + " for saving (" + failure.reason +
+                          (failure.readOnly ? "): progress is read, but will not be kept"
+                                            : "): progress will be saved once it can be"));
+            return MakeDiskPrefs(readable(), std::make_unique<SqliteDisk>(file, log), log);
         }
-        if (!failure.unreadable)
-            return InMemoryAfter(log, "Cannot open progress file " + name + ": " + failure.reason);
         std::string error;
         const std::optional<fs::path> aside = MoveAside(file, error);
         if (!aside)

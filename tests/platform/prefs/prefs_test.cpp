@@ -399,6 +399,31 @@ TEST(PrefsSqlite, AWriteBlockedByAnotherCopyOfTheGameIsRetriedUntilItIsOnDisk) {
     EXPECT_EQ(OpenSqlitePrefs(file, again)->GetString("level2"), "unlocked");
 }
 
+TEST(PrefsSqlite, AFileLockedWhenTheGameStartsIsReadNowAndSavedToOnceItIsFree) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "prefs.sqlite";
+    {
+        Log log;
+        OpenSqlitePrefs(file, log)->SetString("level2", "unlocked");
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Log log;
+    auto store = OpenSqlitePrefs(file, log);
+    EXPECT_EQ(store->GetString("level2"), "unlocked");
+    store->SetString("level3", "unlocked");
+    EXPECT_FALSE(store->IsSaved("level3"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store->Poll(2.0);
+    EXPECT_TRUE(store->IsSaved("level3"));
+    store.reset();
+    Log again;
+    EXPECT_EQ(OpenSqlitePrefs(file, again)->GetString("level3"), "unlocked");
+}
+
 // A disk that can be filled and freed, and remembers what reached it.
 class FakeDisk : public PrefsDisk {
   public:
