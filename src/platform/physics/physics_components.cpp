@@ -51,7 +51,7 @@ constexpr FieldRange kMassRange{0, 1e6, false};
 
 // What a level may hold: far more than any level has, far less than would stall the physics.
 constexpr int kMaxColliders = 2000;
-constexpr int kMaxRigidbodies = 500;
+constexpr int kMaxRigidbodies = 200;
 
 template <class T>
 void ColliderFields(ClassBuilder<T>& c) {

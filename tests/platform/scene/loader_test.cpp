@@ -160,12 +160,12 @@ TEST(Loader, RefusesScenesPastWhatAFrameCanHold) {
         {scene(10001, "Transform", 0), "a scene holds at most 10000 objects"},
         {scene(1, "ScreenText", 65), "an object holds at most 64 components"},
         {scene(40, "BoxCollider", 51), "a scene holds at most 2000 colliders"},
-        {scene(501, "Rigidbody", 1), "a scene holds at most 500 rigid bodies"},
+        {scene(201, "Rigidbody", 1), "a scene holds at most 200 rigid bodies"},
     };
     for (const auto& [document, message] : cases)
         EXPECT_NE(BuildError(document).find(message), std::string::npos) << message;
     EXPECT_EQ(BuildError(scene(40, "BoxCollider", 50)), "");
-    EXPECT_EQ(BuildError(scene(500, "Rigidbody", 1)), "");
+    EXPECT_EQ(BuildError(scene(200, "Rigidbody", 1)), "");
 }
 
 TEST(Loader, ResolvesReferencesForwardAndRelativeAndDumpsThemAsPaths) {
