@@ -147,8 +147,7 @@ int main(int argc, char** argv) {
     std::string ads = args.ads.value_or(head.ads.value_or("recording"));
     if (!ParseAdBackendKind(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
     // The picture is read into memory at the end, three bytes a pixel.
-    if (args.render && !FitsRender(options.screenWidth, options.screenHeight))
-        Usage(RenderLimit());
+    if (args.render && !FitsRender(options.screenWidth, options.screenHeight)) Usage(RenderLimit());
 
     std::unique_ptr<Engine> engine;
     try {
@@ -220,7 +219,8 @@ int main(int argc, char** argv) {
     PrefsStore& prefs = *sim.engine().prefs;
     prefs.RetryUnsaved();
     if (prefs.unsavedCount() > 0) {
-        std::fprintf(stderr, "roadhauler-sim: progress not saved: %zu values did not reach the disk\n",
+        std::fprintf(stderr,
+                     "roadhauler-sim: progress not saved: %zu values did not reach the disk\n",
                      prefs.unsavedCount());
         status = 2;
     }

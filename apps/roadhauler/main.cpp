@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
             frames = *n;
         } else if (arg == "--dt") {
             auto dt = ParseNumber<float>(value());
-            if (!dt || !IsSaneFrameSeconds(*dt))
-                Usage("--dt takes " + FrameSecondsRange());
+            if (!dt || !IsSaneFrameSeconds(*dt)) Usage("--dt takes " + FrameSecondsRange());
             options.fixedFrameSeconds = *dt;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
@@ -84,7 +83,8 @@ int main(int argc, char** argv) {
         PrefsStore& prefs = *game.engine().prefs;
         prefs.RetryUnsaved();
         if (prefs.unsavedCount() > 0) {
-            std::fprintf(stderr, "roadhauler: progress not saved: %zu values did not reach the disk\n",
+            std::fprintf(stderr,
+                         "roadhauler: progress not saved: %zu values did not reach the disk\n",
                          prefs.unsavedCount());
             return 2;
         }

@@ -478,11 +478,13 @@ void Simulator::Expect(const json& args) {
     if (auto e = args.find("equals"); e != args.end()) {
         double tolerance = args.value("tolerance", 1e-4);
         if (!Near(*e, actual, tolerance))
-            failures_.push_back(prefix + "expected " + what + " to be " + Text(*e) + ", got " + Text(actual));
+            failures_.push_back(prefix + "expected " + what + " to be " + Text(*e) + ", got " +
+                                Text(actual));
     } else if (auto c = args.find("contains"); c != args.end()) {
         std::string text = actual.is_string() ? actual.get<std::string>() : Text(actual);
         if (text.find(c->get<std::string>()) == std::string::npos)
-            failures_.push_back(prefix + "expected " + what + " to contain " + Text(*c) + ", got " + Text(actual));
+            failures_.push_back(prefix + "expected " + what + " to contain " + Text(*c) + ", got " +
+                                Text(actual));
     } else {
         throw ScriptError("an expectation needs \"equals\" or \"contains\"");
     }

@@ -72,8 +72,8 @@ std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned ch
                  std::to_string(kMaxImageSide) + " is read";
         return std::nullopt;
     }
-    pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                       &height, &channels, 4);
+    pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                   &channels, 4);
     if (!pixels) {
         const char* why = stbi_failure_reason();
         reason = why ? why : "file too large";

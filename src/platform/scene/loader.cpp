@@ -41,7 +41,8 @@ public:
         std::string name = nameIt->get<std::string>();
         if (name.find('/') != std::string::npos) Fail(where, "", "name", "a name may not hold '/'");
         if (++objects_ > kMaxObjects)
-            Fail(where, "", "", "a scene holds at most " + std::to_string(kMaxObjects) + " objects");
+            Fail(where, "", "",
+                 "a scene holds at most " + std::to_string(kMaxObjects) + " objects");
         GameObject& o = scene_.CreateObject(name, parent);
         std::string path = o.Path();
         for (auto& [key, value] : def.items()) {
@@ -126,8 +127,9 @@ private:
         const ComponentClass* cls = Registry::Get().Find(type->get<std::string>());
         if (!cls) Fail(path, type->get<std::string>(), "type", "unknown component");
         if (!cls->countedAs.empty() && ++counted_[cls->countedAs] > cls->mostPerScene)
-            Fail(path, cls->name, "", "a scene holds at most " + std::to_string(cls->mostPerScene) +
-                                          " " + cls->countedAs);
+            Fail(path, cls->name, "",
+                 "a scene holds at most " + std::to_string(cls->mostPerScene) + " " +
+                     cls->countedAs);
         Component& c = o.AddComponent(cls->Create());
         pending_.push_back({&c, &def, path});
     }

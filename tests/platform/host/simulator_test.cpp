@@ -147,7 +147,8 @@ TEST_F(SimulatorProgram, AStoreValueThatIsNotUtf8IsWrittenOutReplaced) {
     SimRun out = Sim("--content " + testing_support::FixturePath("content") + " --prefs " +
                      prefs.string() + " --scene level_3 --frames 2");
     EXPECT_EQ(out.exitCode, 0) << out.stderrText;
-    EXPECT_EQ(nlohmann::json::parse(out.stdoutText)["prefs"]["yazi"], "Ali\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(nlohmann::json::parse(out.stdoutText)["prefs"]["yazi"],
+              "Ali\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 TEST_F(SimulatorProgram, FailedExpectationsAndBadStepsAreReported) {

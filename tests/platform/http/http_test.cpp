@@ -230,8 +230,9 @@ TEST_F(HttpTest, HeadlessRequestsOutsideThisMachineAreRefusedAndRecorded) {
     EXPECT_FALSE(Http::Probe("https://promo.roadhauler.example/feed.txt"));
     nlohmann::json state;
     engine_->GetSubsystem<HttpService>()->DumpState(state);
-    EXPECT_EQ(state["http"]["refused"],
-              nlohmann::json({"http://www.google.com/", "https://promo.roadhauler.example/feed.txt"}));
+    EXPECT_EQ(
+        state["http"]["refused"],
+        nlohmann::json({"http://www.google.com/", "https://promo.roadhauler.example/feed.txt"}));
 }
 
 TEST_F(HttpTest, ALoopbackRedirectCannotLeadOffTheMachine) {

@@ -459,9 +459,10 @@ TEST(PrefsDiskStore, WritesThatFailStayUnsavedUntilALaterWriteOrRetryGetsThemThe
     store->Poll(0.5);
     store->Poll(1.5);
     store->Poll(2.0);
-    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
-                            [](const LogLine& l) { return l.text.find("level2") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(log.Lines().begin(), log.Lines().end(),
+                      [](const LogLine& l) { return l.text.find("level2") != std::string::npos; }),
+        1);
     const int attemptsBefore = FakeDisk::attempts;
     store->Poll(2.4);
     EXPECT_EQ(FakeDisk::attempts, attemptsBefore);
@@ -488,8 +489,8 @@ TEST(PrefsSqlite, AReadOnlyFileIsReadAndPlayedOnInMemory) {
         store->SetString("level2", "unlocked");
         store->SetInt("carpmak", 4);
     }
-    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                       fs::perms::others_exec);
+    fs::permissions(folder.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |

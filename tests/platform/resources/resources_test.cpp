@@ -148,8 +148,8 @@ TEST_F(ResourcesTest, APictureWiderOrTallerThanTheLimitIsRefusedByItsHeader) {
         WritePng(file, c.width, c.height, 1, std::vector<uint8_t>(size_t(c.width * c.height), 0));
         const std::string bytes = ReadBytes(file);
         std::string reason;
-        auto image = DecodeImage("wide", std::vector<unsigned char>(bytes.begin(), bytes.end()),
-                                 reason);
+        auto image =
+            DecodeImage("wide", std::vector<unsigned char>(bytes.begin(), bytes.end()), reason);
         EXPECT_EQ(image.has_value(), c.decodes) << c.width << " x " << c.height;
         if (!c.decodes)
             EXPECT_NE(reason.find(std::to_string(c.width) + " x " + std::to_string(c.height)),

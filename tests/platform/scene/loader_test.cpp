@@ -100,24 +100,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"UnknownTopLevelKey", R"({"object": []})",
                  "scenes/s.json: unknown key 'object' (a scene has objects and templates)"},
         // Values that load but make no sense.
-        BadScene{"ZeroMass", R"({"objects": [{"name": "B", "components": [{"type": "Rigidbody", "mass": 0}]}]})",
-                 "scenes/s.json: object 'B', component 'Rigidbody', field 'mass': takes a number "
-                 "above 0 up to 1e+06, got 0"},
-        BadScene{"NegativeMass", R"({"objects": [{"name": "B", "components": [{"type": "Rigidbody", "mass": -5}]}]})",
-                 "scenes/s.json: object 'B', component 'Rigidbody', field 'mass': takes a number "
-                 "above 0 up to 1e+06, got -5"},
-        BadScene{"NegativeSize",
-                 R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider", "size": [1, -2, 1]}]}]})",
-                 "scenes/s.json: object 'B', component 'BoxCollider', field 'size': takes a number "
-                 "from 0 to 10000, got -2"},
-        BadScene{"WheelOfNoRadius",
-                 R"({"objects": [{"name": "W", "components": [{"type": "WheelCollider", "radius": 0}]}]})",
-                 "scenes/s.json: object 'W', component 'WheelCollider', field 'radius': takes a "
-                 "number above 0 up to 100, got 0"},
-        BadScene{"NegativeClock",
-                 R"({"objects": [{"name": "L", "components": [{"type": "LevelManager", "time": -1}]}]})",
-                 "scenes/s.json: object 'L', component 'LevelManager', field 'time': takes a number "
-                 "from 0 to 86400, got -1"},
+        BadScene{
+            "ZeroMass",
+            R"({"objects": [{"name": "B", "components": [{"type": "Rigidbody", "mass": 0}]}]})",
+            "scenes/s.json: object 'B', component 'Rigidbody', field 'mass': takes a number "
+            "above 0 up to 1e+06, got 0"},
+        BadScene{
+            "NegativeMass",
+            R"({"objects": [{"name": "B", "components": [{"type": "Rigidbody", "mass": -5}]}]})",
+            "scenes/s.json: object 'B', component 'Rigidbody', field 'mass': takes a number "
+            "above 0 up to 1e+06, got -5"},
+        BadScene{
+            "NegativeSize",
+            R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider", "size": [1, -2, 1]}]}]})",
+            "scenes/s.json: object 'B', component 'BoxCollider', field 'size': takes a number "
+            "from 0 to 10000, got -2"},
+        BadScene{
+            "WheelOfNoRadius",
+            R"({"objects": [{"name": "W", "components": [{"type": "WheelCollider", "radius": 0}]}]})",
+            "scenes/s.json: object 'W', component 'WheelCollider', field 'radius': takes a "
+            "number above 0 up to 100, got 0"},
+        BadScene{
+            "NegativeClock",
+            R"({"objects": [{"name": "L", "components": [{"type": "LevelManager", "time": -1}]}]})",
+            "scenes/s.json: object 'L', component 'LevelManager', field 'time': takes a number "
+            "from 0 to 86400, got -1"},
         BadScene{"ZeroScale", R"({"objects": [{"name": "A", "scale": [1, 0, 1]}]})",
                  "scenes/s.json: object 'A', field 'scale': a scale may not be 0"},
         BadScene{"FarPosition", R"({"objects": [{"name": "A", "position": [0, 1e300, 0]}]})",
