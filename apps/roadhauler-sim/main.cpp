@@ -40,7 +40,7 @@ struct Args {
     std::optional<int> frames;
     std::optional<double> seconds;
     bool trace = false;
-    bool render = false;  // draw every frame with OpenGL in a hidden window
+    bool render = false;         // draw every frame with OpenGL in a hidden window
     bool reachInternet = false;  // else only this machine's addresses are fetched
 };
 
@@ -71,26 +71,43 @@ Args ParseArgs(int argc, char** argv) {
             if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
             return argv[++i];
         };
-        if (arg == "--script") a.script = value();
-        else if (arg == "--scene") a.scene = value();
-        else if (arg == "--content") a.content = value();
-        else if (arg == "--scenes") a.scenes = value();
-        else if (arg == "--prefs") a.prefs = value();
-        else if (arg == "--out") a.out = value();
-        else if (arg == "--platform") a.platform = value();
-        else if (arg == "--ads") a.ads = value();
-        else if (arg == "--screen") a.screen = ParseScreen(value());
-        else if (arg == "--dt") a.dt = Number<float>(value(), "--dt");
-        else if (arg == "--frames") a.frames = Number<int>(value(), "--frames");
-        else if (arg == "--seconds") a.seconds = Number<double>(value(), "--seconds");
-        else if (arg == "--trace") a.trace = true;
-        else if (arg == "--render") a.render = true;
-        else if (arg == "--reach-internet") a.reachInternet = true;
-        else if (arg == "--screenshot") a.screenshot = value(), a.render = true;
+        if (arg == "--script")
+            a.script = value();
+        else if (arg == "--scene")
+            a.scene = value();
+        else if (arg == "--content")
+            a.content = value();
+        else if (arg == "--scenes")
+            a.scenes = value();
+        else if (arg == "--prefs")
+            a.prefs = value();
+        else if (arg == "--out")
+            a.out = value();
+        else if (arg == "--platform")
+            a.platform = value();
+        else if (arg == "--ads")
+            a.ads = value();
+        else if (arg == "--screen")
+            a.screen = ParseScreen(value());
+        else if (arg == "--dt")
+            a.dt = Number<float>(value(), "--dt");
+        else if (arg == "--frames")
+            a.frames = Number<int>(value(), "--frames");
+        else if (arg == "--seconds")
+            a.seconds = Number<double>(value(), "--seconds");
+        else if (arg == "--trace")
+            a.trace = true;
+        else if (arg == "--render")
+            a.render = true;
+        else if (arg == "--reach-internet")
+            a.reachInternet = true;
+        else if (arg == "--screenshot")
+            a.screenshot = value(), a.render = true;
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
-        } else Usage("unknown option '" + std::string(arg) + "'");
+        } else
+            Usage("unknown option '" + std::string(arg) + "'");
     }
     return a;
 }
@@ -188,7 +205,8 @@ int main(int argc, char** argv) {
         if (args.frames) sim.RunFrames(*args.frames);
         if (args.seconds) sim.Play({{"seconds", *args.seconds}});
     } catch (const ScriptError& e) {
-        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", args.script.value_or("script").c_str(), e.what());
+        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", args.script.value_or("script").c_str(),
+                     e.what());
         return 2;
     } catch (const std::exception& e) {
         // Bad content: one line naming the file, the object and the field.
@@ -209,7 +227,8 @@ int main(int argc, char** argv) {
         RgbImage image(e.screenWidth, e.screenHeight);
         image.ReadPixels({0, 0, float(e.screenWidth), float(e.screenHeight)}, 0, 0);
         std::filesystem::remove(*args.screenshot);
-        if (std::string error = WriteNewFile(*args.screenshot, image.EncodeToPNG()); !error.empty()) {
+        if (std::string error = WriteNewFile(*args.screenshot, image.EncodeToPNG());
+            !error.empty()) {
             std::fprintf(stderr, "roadhauler-sim: %s\n", error.c_str());
             status = 2;
         }
@@ -238,7 +257,8 @@ int main(int argc, char** argv) {
     } else if (!args.trace) {
         std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     }
-    for (auto& failure : sim.failures()) std::fprintf(stderr, "roadhauler-sim: %s\n", failure.c_str());
+    for (auto& failure : sim.failures())
+        std::fprintf(stderr, "roadhauler-sim: %s\n", failure.c_str());
     if (!sim.failures().empty() && status == 0) status = 1;
     if (args.script && sim.expectationsChecked() > 0)
         std::fprintf(stderr, "%d passed, %zu failed\n",
