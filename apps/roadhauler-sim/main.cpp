@@ -16,6 +16,7 @@
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
 #include "platform/os/files.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/scene/loader.h"
 
@@ -29,7 +30,7 @@ constexpr const char* kUsage =
     "                      [--screen WxH] [--platform android|iphone|windows-editor|desktop]\n"
     "                      [--prefs FILE|:memory:] [--dt SECONDS] [--frames N] [--seconds S]\n"
     "                      [--ads recording|house] [--out FILE] [--trace] [--render]\n"
-    "                      [--screenshot FILE.png]\n";
+    "                      [--screenshot FILE.png] [--reach-internet]\n";
 
 struct Args {
     std::optional<std::string> script, scene, content, scenes, prefs, out, platform, ads,
@@ -39,11 +40,13 @@ struct Args {
     std::optional<int> frames;
     std::optional<double> seconds;
     bool trace = false;
-    bool render = false;  // draw every frame with OpenGL in a hidden window
+    bool render = false;         // draw every frame with OpenGL in a hidden window
+    bool reachInternet = false;  // else only this machine's addresses are fetched
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
-    std::fprintf(stderr, "roadhauler-sim: %s\n%s", problem.c_str(), kUsage);
+    // One line: a caller may show it as it stands; --help gives the whole usage.
+    std::fprintf(stderr, "roadhauler-sim: %s (--help lists the options)\n", problem.c_str());
     std::exit(2);
 }
 
@@ -96,6 +99,8 @@ Args ParseArgs(int argc, char** argv) {
             a.trace = true;
         else if (arg == "--render")
             a.render = true;
+        else if (arg == "--reach-internet")
+            a.reachInternet = true;
         else if (arg == "--screenshot")
             a.screenshot = value(), a.render = true;
         else if (arg == "--help" || arg == "-h") {
@@ -105,6 +110,18 @@ Args ParseArgs(int argc, char** argv) {
             Usage("unknown option '" + std::string(arg) + "'");
     }
     return a;
+}
+
+// The largest screen drawn: the GL's usual texture limit, and a picture of 800 MB at most.
+constexpr int kMaxRenderSide = 16384;
+
+bool FitsRender(int width, int height) {
+    return width <= kMaxRenderSide && height <= kMaxRenderSide;
+}
+
+std::string RenderLimit() {
+    return "--render and --screenshot draw screens of at most " + std::to_string(kMaxRenderSide) +
+           " x " + std::to_string(kMaxRenderSide) + " pixels";
 }
 
 json ReadScript(const std::string& path) {
@@ -124,44 +141,33 @@ json ReadScript(const std::string& path) {
 int main(int argc, char** argv) {
     Args args = ParseArgs(argc, argv);
     json script = args.script ? ReadScript(*args.script) : json::object();
-    if (!script.is_object()) Usage("a script is a JSON object");
-    static const char* kScriptKeys[] = {"scene",   "screen", "platform", "steps",
-                                        "comment", "dt",     "settings", "ads"};
-    for (auto& [key, value] : script.items())
-        if (std::find(std::begin(kScriptKeys), std::end(kScriptKeys), key) == std::end(kScriptKeys))
-            Usage("unknown script key '" + key + "'");
+    ScriptHead head;
+    try {
+        head = ReadScriptHead(script);
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", args.script.value_or("script").c_str(),
+                     e.what());
+        return 2;
+    }
 
     GameOptions options;
     if (args.content) options.contentDir = *args.content;
     if (args.scenes) options.scenesDir = *args.scenes;
     options.prefsPath = args.prefs;
-    try {
-        auto screen = args.screen;
-        // As --screen: a positive size, never a number wrapped around into one.
-        auto side = [&](int i) {
-            const json& v = script["screen"].at(i);
-            if (!v.is_number_unsigned() || v.get<std::uint64_t>() == 0 ||
-                v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max()))
-                Usage("the script's \"screen\" takes a positive width and height");
-            return static_cast<int>(v.get<std::uint64_t>());
-        };
-        if (!screen && script.contains("screen")) screen = std::pair{side(0), side(1)};
-        if (screen) std::tie(options.screenWidth, options.screenHeight) = *screen;
-        std::string platform = args.platform.value_or(script.value("platform", "android"));
-        if (!ParsePlatform(platform, options.platform))
-            Usage("unknown platform '" + platform + "'");
-        // Scripts play against the recording backend unless they ask for house ads.
-        std::string ads = args.ads.value_or(script.value("ads", "recording"));
-        if (!ParseAdBackendKind(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
-    } catch (const json::exception&) {
-        Usage("the script's \"screen\" is [width, height]");
-    }
+    options.reachInternet = args.reachInternet;
+    if (auto screen = args.screen ? args.screen : head.screen)
+        std::tie(options.screenWidth, options.screenHeight) = *screen;
+    options.platform = head.platform.value_or(RuntimePlatform::Android);
+    if (args.platform && !ParsePlatform(*args.platform, options.platform))
+        Usage("unknown platform '" + *args.platform + "'");
+    // Scripts play against the recording backend unless they ask for house ads.
+    std::string ads = args.ads.value_or(head.ads.value_or("recording"));
+    if (!ParseAdBackendKind(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
+    // The picture is read into memory at the end, three bytes a pixel.
+    if (args.render && !FitsRender(options.screenWidth, options.screenHeight)) Usage(RenderLimit());
 
     // A script may override build settings (a network check's page, the ads) for its own run.
-    if (auto overrides = script.find("settings"); overrides != script.end()) {
-        if (!overrides->is_object()) Usage("the script's \"settings\" is an object");
-        options.settingsOverrides = *overrides;
-    }
+    options.settingsOverrides = head.settings;
     std::unique_ptr<Engine> engine;
     try {
         engine = CreateGameEngine(options);
@@ -181,8 +187,8 @@ int main(int argc, char** argv) {
         }
         engine->subsystems.push_back(std::make_unique<GlRenderer>(*engine, true));
     }
-    float dt = args.dt.value_or(script.value("dt", 1.0f / 60.0f));
-    if (!(dt > 0)) Usage("--dt takes a positive frame time");
+    if (args.dt && !IsSaneFrameSeconds(*args.dt)) Usage("--dt takes " + FrameSecondsRange());
+    float dt = args.dt.value_or(head.dt.value_or(1.0f / 60.0f));
     Simulator sim(std::move(engine), dt);
     // Each line as it happens, also through a pipe: a watcher may act on it (or kill us) at once.
     if (args.trace)
@@ -193,7 +199,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     try {
-        std::string scene = args.scene.value_or(script.value("scene", FirstScene(sim.engine())));
+        std::string scene = args.scene.value_or(head.scene.value_or(FirstScene(sim.engine())));
         sim.Open(scene);
         if (script.contains("steps")) sim.PlayAll(script["steps"]);
         if (args.frames) sim.RunFrames(*args.frames);
@@ -212,7 +218,10 @@ int main(int argc, char** argv) {
         status = 2;
     }
 
-    if (args.screenshot) {
+    if (args.screenshot && !FitsRender(sim.engine().screenWidth, sim.engine().screenHeight)) {
+        std::fprintf(stderr, "roadhauler-sim: %s\n", RenderLimit().c_str());
+        status = 2;
+    } else if (args.screenshot) {
         // The last frame as drawn; replaces an older picture of the same name.
         Engine& e = sim.engine();
         RgbImage image(e.screenWidth, e.screenHeight);
@@ -225,18 +234,28 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A write that never reached the disk is a failed run, whatever the script checked.
+    PrefsStore& prefs = *sim.engine().prefs;
+    prefs.RetryUnsaved();
+    if (prefs.unsavedCount() > 0) {
+        std::fprintf(stderr,
+                     "roadhauler-sim: progress not saved: %zu values did not reach the disk\n",
+                     prefs.unsavedCount());
+        status = 2;
+    }
+
     json out = sim.State();
     if (!sim.snapshots().empty()) out["snapshots"] = sim.snapshots();
     out["expectations"] = {{"checked", sim.expectationsChecked()}, {"failed", sim.failures()}};
     if (args.out) {
         std::ofstream file(*args.out, std::ios::binary);
-        file << out.dump(2) << '\n';
+        file << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
         if (!file) {
             std::fprintf(stderr, "roadhauler-sim: cannot write '%s'\n", args.out->c_str());
             return 2;
         }
     } else if (!args.trace) {
-        std::cout << out.dump(2) << '\n';
+        std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     }
     for (auto& failure : sim.failures())
         std::fprintf(stderr, "roadhauler-sim: %s\n", failure.c_str());

@@ -6,6 +6,7 @@
 
 #include "platform/host/command_line.h"
 #include "platform/host/desktop_host.h"
+#include "platform/prefs/prefs.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ constexpr const char* kUsage =
     "                  [--frames N] [--dt SECONDS]\n";
 
 [[noreturn]] void Usage(const std::string& problem) {
-    std::fprintf(stderr, "roadhauler: %s\n%s", problem.c_str(), kUsage);
+    // One line: a caller may show it as it stands; --help gives the whole usage.
+    std::fprintf(stderr, "roadhauler: %s (--help lists the options)\n", problem.c_str());
     std::exit(2);
 }
 
@@ -26,6 +28,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     DesktopOptions options;
+    options.game.reachInternet = true;
     int frames = 0;  // 0: until the window closes
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
             frames = *n;
         } else if (arg == "--dt") {
             auto dt = ParseNumber<float>(value());
-            if (!dt || !(*dt > 0)) Usage("--dt takes a positive frame time");
+            if (!dt || !IsSaneFrameSeconds(*dt)) Usage("--dt takes " + FrameSecondsRange());
             options.fixedFrameSeconds = *dt;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
@@ -76,6 +79,15 @@ int main(int argc, char** argv) {
         }
         for (auto& error : game.engine().contentErrors)
             std::fprintf(stderr, "roadhauler: %s\n", error.c_str());
+        // One last try for progress that is still waiting for the disk.
+        PrefsStore& prefs = *game.engine().prefs;
+        prefs.RetryUnsaved();
+        if (prefs.unsavedCount() > 0) {
+            std::fprintf(stderr,
+                         "roadhauler: progress not saved: %zu values did not reach the disk\n",
+                         prefs.unsavedCount());
+            return 2;
+        }
         return game.engine().contentErrors.empty() ? 0 : 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "roadhauler: %s\n", e.what());

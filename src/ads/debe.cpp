@@ -50,7 +50,7 @@ Routine debe::FeedRoutine() {
     }
     SetActive(elemanlar, false);
     ciz = 1;
-    HttpRequest reply = Http::Get(Ads::settings().promotionEndpoint);
+    HttpRequest reply = Http::Get(Ads::settings().promotionEndpoint, HttpBody::Text);
     co_await reply;
     if (!reply.error().empty()) {
         Dismiss(false);

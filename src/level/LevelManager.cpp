@@ -148,9 +148,11 @@ std::string LevelManager::LevelId(const std::string& name) {
 
 namespace {
 const Registration<LevelManager> kRegistration("LevelManager", [](auto& c) {
-    c.field("time", &LevelManager::time)
-        .field("timeFor3Stars", &LevelManager::timeFor3Stars)
-        .field("timeFor2Stars", &LevelManager::timeFor2Stars)
+    // Seconds on the clock: a day at most, never below nothing.
+    constexpr FieldRange kClockRange{0, 86400};
+    c.field("time", &LevelManager::time, kClockRange)
+        .field("timeFor3Stars", &LevelManager::timeFor3Stars, kClockRange)
+        .field("timeFor2Stars", &LevelManager::timeFor2Stars, kClockRange)
         .field("romorkgereklimi", &LevelManager::romorkgereklimi)
         .field("GUIGameControls", &LevelManager::GUIGameControls)
         .field("GUIResults", &LevelManager::GUIResults)

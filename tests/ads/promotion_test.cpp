@@ -178,6 +178,9 @@ TEST_F(PromotionTest, LinksThatAreNotStoreOrWebAddressesOpenNothing) {
 TEST_F(PromotionTest, TouchBeforeTheReplyDismissesWithAnEmptyLink) {
     HttpServer silent(true);
     engine().GetSubsystem<AdService>()->settings().promotionEndpoint = silent.Url("/feed");
+    // A script's frame waits for the reply; the tap comes in that frame, before the routine
+    // resumes.
+    engine().settings["settings"]["httpTimeoutSeconds"] = 1;
     Open("promo_feed");
     Frames(1);
     sim().Play({{"tap", {{"at", "Feed"}}}});

@@ -23,11 +23,10 @@ using nlohmann::json;
 
 // Frames that one input may ask for; longer scripts are no better at finding faults, only slower.
 constexpr double kFrameBudget = 1200;
-constexpr double kFramesPerSecond = 60;
 
 // Counts the frames that steps ask for in the range a script may use; counts beyond it must be
 // refused by the simulator, and if they were not, the run would hang and be reported.
-bool Affordable(const json& script) {
+bool Affordable(const json& script, double framesPerSecond) {
     auto steps = script.find("steps");
     if (steps == script.end() || !steps->is_array()) return true;
     double frames = 0;
@@ -36,7 +35,7 @@ bool Affordable(const json& script) {
         for (auto& [verb, arg] : step.items()) {
             frames += verb == "tap" || verb == "click" ? 2 : 0;
             if (!arg.is_number()) continue;
-            const double n = arg.get<double>() * (verb == "seconds" ? kFramesPerSecond : 1);
+            const double n = arg.get<double>() * (verb == "seconds" ? framesPerSecond : 1);
             if ((verb == "frames" || verb == "seconds") && n > 0 &&
                 n <= std::numeric_limits<int>::max())
                 frames += n;
@@ -62,14 +61,18 @@ class SharedValues {
 
 // Plays a script as roadhauler-sim does and gives the state it would write; null when the script
 // names a scene that is not there.
-json Play(const json& script) {
+json Play(const json& script, const platform::ScriptHead& head) {
     platform::GameOptions options;
     options.prefsPath = ":memory:";
-    platform::Simulator sim(platform::CreateGameEngine(options));
-    auto scene = script.find("scene");
+    if (head.screen) std::tie(options.screenWidth, options.screenHeight) = *head.screen;
+    options.platform = head.platform.value_or(options.platform);
+    options.ads = platform::AdBackendKind::Recording;
+    if (head.ads && !platform::ParseAdBackendKind(*head.ads, options.ads)) return nullptr;
+    auto engine = platform::CreateGameEngine(options);
+    for (auto& [key, value] : head.settings.items()) engine->settings["settings"][key] = value;
+    platform::Simulator sim(std::move(engine), head.dt.value_or(1.0f / 60.0f));
     try {
-        sim.Open(scene != script.end() && scene->is_string() ? scene->get<std::string>()
-                                                             : platform::FirstScene(sim.engine()));
+        sim.Open(head.scene.value_or(platform::FirstScene(sim.engine())));
     } catch (const std::runtime_error&) {
         return nullptr;
     }
@@ -97,14 +100,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const platform::ScriptError&) {
         return 0;
     }
-    if (!script.is_object() || !Affordable(script)) return 0;
+    platform::ScriptHead head;
+    try {
+        head = platform::ReadScriptHead(script);
+    } catch (const platform::ScriptError&) {
+        return 0;
+    }
+    if (!Affordable(script, 1.0 / head.dt.value_or(1.0f / 60.0f))) return 0;
     shared.Restore();
-    const json first = Play(script);
+    const json first = Play(script, head);
     // The simulator writes the state out as text.
-    (void)first.dump(2);
+    (void)first.dump(2, ' ', false, json::error_handler_t::replace);
     // A script gives the same result on every run.
     shared.Restore();
-    const json second = Play(script);
+    const json second = Play(script, head);
     if (second != first) {
         std::fprintf(stderr, "a second run differs: %s\n",
                      json::diff(first, second).dump().c_str());

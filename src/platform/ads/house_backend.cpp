@@ -24,7 +24,7 @@ class HouseBackend : public AdBackend {
         p = {};
         p.due = service_.engine().timeState.unscaledTime + service_.settings().houseLoadSeconds;
         if (!service_.settings().houseEndpoint.empty())
-            p.answer = Http::Get(service_.settings().houseEndpoint);
+            p.answer = Http::Get(service_.settings().houseEndpoint, HttpBody::Text);
     }
 
     void Show(InterstitialAd& ad) override { showing_ = Showing{ad.id(), ad.creative()}; }

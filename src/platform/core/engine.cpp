@@ -1,6 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/math/random.h"
@@ -33,6 +35,13 @@ std::suspend_always Routine::promise_type::await_transform(NextFrame) {
 std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
     wait = {WaitPhase::EndOfFrame, [] { return true; }};
     return {};
+}
+
+std::string FrameSecondsRange() {
+    std::ostringstream text;
+    text << "a frame time from " << kShortestFrameSeconds << " to " << kLongestFrameSeconds
+         << " seconds";
+    return text.str();
 }
 
 Engine::Engine() : prefs(MakeMemoryPrefs()) {
@@ -199,6 +208,7 @@ void Engine::BeginFrame(float frameSeconds) {
     t.unscaledDeltaTime = frameSeconds;
     t.unscaledTime += frameSeconds;
     t.deltaTime = frameSeconds * t.timeScale;
+    if (prefs) prefs->Poll(t.unscaledTime);
     for (auto& s : subsystems) s->BeginFrame();  // an ad covering the game stops its time
     // Before the start pass, so that Start sees this frame's time as every later callback does.
     t.time += t.deltaTime;
@@ -220,10 +230,15 @@ void Engine::FixedSteps() {
     t.fixedAccumulator += t.deltaTime;
     // A long frame runs a bounded number of steps rather than falling ever further behind.
     constexpr int kMaxStepsPerFrame = 10;
-    int steps = 0;
-    while (t.fixedAccumulator + kTimeEpsilon >= t.fixedDeltaTime) {
+    for (int steps = 0; t.fixedAccumulator + kTimeEpsilon >= t.fixedDeltaTime; ++steps) {
+        if (steps == kMaxStepsPerFrame) {
+            // What the cap leaves over is dropped: kept, it would only grow.
+            t.fixedAccumulator = std::isfinite(t.fixedAccumulator)
+                                     ? std::fmod(t.fixedAccumulator, double(t.fixedDeltaTime))
+                                     : 0;
+            break;
+        }
         t.fixedAccumulator -= t.fixedDeltaTime;
-        if (++steps > kMaxStepsPerFrame) continue;
         t.inFixedStep = true;
         ForEachActive([](Component& c) { c.FixedUpdate(); });
         for (auto& s : subsystems) s->PhysicsStep(t.fixedDeltaTime);
@@ -408,7 +423,8 @@ float timeScale() {
     return T().timeScale;
 }
 void SetTimeScale(float scale) {
-    T().timeScale = scale < 0 ? 0 : scale;
+    // NaN counts as 0: the game stands still rather than running on a scale it cannot keep.
+    T().timeScale = std::clamp(std::isnan(scale) ? 0.0f : scale, 0.0f, float(kLargestTimeScale));
 }
 std::int64_t frameCount() {
     return T().frameCount;

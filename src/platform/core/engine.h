@@ -72,6 +72,21 @@ struct TimeState {
 // Game-time comparisons allow for the rounding of summed frame times.
 inline constexpr double kTimeEpsilon = 1e-6;
 
+// The frame times and time scales that a script or an option may ask for. Past them the fixed
+// steps and the repeated calls of a frame could not keep up, or a second would take no end of
+// frames.
+inline constexpr double kShortestFrameSeconds = 1e-4;
+inline constexpr double kLongestFrameSeconds = 1.0;
+inline constexpr double kLargestTimeScale = 100;
+inline bool IsSaneFrameSeconds(double seconds) {
+    return seconds >= kShortestFrameSeconds && seconds <= kLongestFrameSeconds;
+}
+inline bool IsSaneTimeScale(double scale) {
+    return scale >= 0 && scale <= kLargestTimeScale;
+}
+// "a frame time from 0.0001 to 1 seconds", for messages.
+std::string FrameSecondsRange();
+
 class Engine {
   public:
     Engine();

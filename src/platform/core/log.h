@@ -33,4 +33,7 @@ class Log {
 
 const char* LogLevelName(LogLevel level);
 
+// `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text);
+
 }  // namespace platform

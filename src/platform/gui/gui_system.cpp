@@ -1,5 +1,7 @@
 #include "platform/gui/gui_system.h"
 
+#include "platform/prefs/prefs.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/font_file.h"
 
@@ -212,6 +215,12 @@ void GuiSystem::BeforeComponentGui(Component&) {
 void GuiSystem::EndGuiPass() {
     if (!inPass_) return;
     ImGui::SetCurrentContext(backend_->context);
+    // Over everything the game drew, while progress waits for the disk.
+    if (engine_.prefs && engine_.prefs->unsavedCount() > 0) {
+        depth = 0;
+        matrix = Matrix4{1.0f};
+        Label({8, 8, 240, 20}, kProgressNotSaved, {14, {1, 0.85f, 0.3f, 1}, TextAnchor::UpperLeft});
+    }
     backend_->splitter->Merge(ImGui::GetWindowDrawList());
     backend_->splitter = nullptr;
     ImGui::End();

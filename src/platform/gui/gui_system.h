@@ -32,6 +32,9 @@ struct GuiCall {
     bool pressed = false;  // a button that reported a press
 };
 
+// Shown in a corner of every GUI pass while some saved progress has not reached the disk.
+inline constexpr std::string_view kProgressNotSaved = "progress not saved";
+
 class GuiSystem : public Subsystem {
   public:
     explicit GuiSystem(Engine& engine);

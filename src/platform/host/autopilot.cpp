@@ -29,7 +29,8 @@ Autopilot::Autopilot(Simulator& sim, const json& args)
     : sim_(sim),
       vehicle_(sim.ObjectAt(args.value("vehicle", "Truck")).ref()),
       args_(args),
-      reach_(args.value("reach", 3.0f)) {
+      reach_(args.value("reach", 3.0f)),
+      frames_(sim.FramesIn(args.value("seconds", json(60.0)), "\"autopilot\" \"seconds\"")) {
     const json route = args.value("route", json());
     if (!route.is_array() || route.empty())
         throw ScriptError("\"route\" needs waypoints [x, z, speed]");
@@ -97,10 +98,8 @@ void Autopilot::TapGear(bool up) {
 }
 
 void Autopilot::Drive() {
-    const int frames =
-        static_cast<int>(std::lround(args_.value("seconds", 60.0) / sim_.frameSeconds()));
     int settle = 0;  // frames left while a gear goes in
-    for (int frame = 0; frame < frames && !Done() && !sim_.engine().quitRequested; ++frame) {
+    for (int frame = 0; frame < frames_ && !Done() && !sim_.engine().quitRequested; ++frame) {
         // The level may have closed under it (the exit button, a scene change).
         if (!vehicle_ || !vehicle_->activeInHierarchy()) break;
         const Drivetrain& drivetrain = *vehicle_->GetComponent<Drivetrain>();

@@ -41,6 +41,7 @@ class Autopilot {
     std::size_t next_ = 0;
     float fingerTurn_ = 0;  // degrees clockwise from the wheel's top
     bool throttleDown_ = false, brakeDown_ = false, wheelHeld_ = false;
+    int frames_;  // the most frames to drive
     int gearTapFrames_ = 0;
 };
 

@@ -84,7 +84,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->sceneProvider = std::make_unique<BuildScenes>(
         options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
 
-    engine->subsystems.push_back(std::make_unique<HttpService>());
+    engine->subsystems.push_back(std::make_unique<HttpService>(!options.reachInternet));
     // Before the ads: an upright screen holds the game, advertisement included.
     engine->subsystems.push_back(std::make_unique<PortraitNotice>(*engine));
     // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.

@@ -22,6 +22,8 @@ struct GameOptions {
     bool openUrlsOnDesktop = false;  // the desktop game; headless, addresses are only recorded
     // Merged over the build settings before anything reads them (a script's own settings).
     nlohmann::json settingsOverrides = nlohmann::json::object();
+    // The desktop game; headless runs and tests reach this machine's addresses only.
+    bool reachInternet = false;
 };
 
 std::filesystem::path DefaultContentDir();

@@ -8,6 +8,7 @@
 #include "platform/gui/gui_system.h"
 #include "platform/host/autopilot.h"
 #include "platform/host/frame_loop.h"
+#include "platform/http/http.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/loader.h"
 #include "platform/scene/registry.h"
@@ -67,6 +68,20 @@ bool Near(const json& expected, const json& actual, double tolerance) {
     return expected == actual;
 }
 
+// Values may hold bytes that are not UTF-8 (a store written by another program); they print
+// replaced rather than stop the run.
+std::string Text(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json UnsavedKeys(const PrefsStore& prefs) {
+    json keys = json::array();
+    const json all = prefs.Dump();
+    for (auto& [key, value] : all.items())
+        if (!prefs.IsSaved(key)) keys.push_back(key);
+    return keys;
+}
+
 // Scripts nest a few levels; one nested without end would overflow the stack when a step
 // copies or prints its values.
 constexpr int kMaxScriptNesting = 64;
@@ -84,12 +99,64 @@ json ParseScript(std::istream& in) {
     try {
         return json::parse(in, limit);
     } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
-        throw ScriptError(std::string("not valid JSON: ") + e.what());
+        throw ScriptError("not valid JSON: " + PlainJsonMessage(e));
     }
 }
 
+std::string PlainJsonMessage(const json::exception& e) {
+    std::string_view text = e.what();
+    if (text.starts_with("[json.exception.")) {
+        if (std::size_t close = text.find("] "); close != std::string_view::npos)
+            text.remove_prefix(close + 2);
+    }
+    return std::string(text);
+}
+
+ScriptHead ReadScriptHead(const json& script) {
+    if (!script.is_object()) throw ScriptError("a script is a JSON object");
+    ScriptHead head;
+    for (auto& [key, value] : script.items()) {
+        const auto wrong = [&key = key](const std::string& takes) {
+            return ScriptError("the script's \"" + key + "\" takes " + takes);
+        };
+        if (key == "comment" || key == "steps") {
+            continue;  // the steps are checked as they are played
+        } else if (key == "scene" || key == "ads") {
+            if (!value.is_string()) throw wrong("a name");
+            (key == "scene" ? head.scene : head.ads) = value.get<std::string>();
+        } else if (key == "platform") {
+            RuntimePlatform platform;
+            if (!value.is_string() || !ParsePlatform(value.get<std::string>(), platform))
+                throw wrong("android, iphone, windows-editor or desktop");
+            head.platform = platform;
+        } else if (key == "screen") {
+            // As --screen: a positive size, never a number wrapped around into one.
+            const auto side = [](const json& v) {
+                return v.is_number_unsigned() && v.get<std::uint64_t>() > 0 &&
+                       v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max());
+            };
+            if (!value.is_array() || value.size() != 2 || !side(value[0]) || !side(value[1]))
+                throw wrong("a positive width and height, as [1280, 720]");
+            head.screen = {value[0].get<int>(), value[1].get<int>()};
+        } else if (key == "dt") {
+            if (!value.is_number() || !IsSaneFrameSeconds(value.get<double>()))
+                throw wrong(FrameSecondsRange());
+            head.dt = value.get<float>();
+        } else if (key == "settings") {
+            if (!value.is_object()) throw wrong("an object of build settings");
+            head.settings = value;
+        } else {
+            throw ScriptError("unknown script key '" + key + "'");
+        }
+    }
+    return head;
+}
+
 Simulator::Simulator(std::unique_ptr<Engine> engine, float frameSeconds)
-    : engine_(std::move(engine)), frameSeconds_(frameSeconds) {}
+    : engine_(std::move(engine)), frameSeconds_(frameSeconds) {
+    // Frames here take no real time; network replies must not arrive by the wall clock.
+    if (auto* http = engine_->GetSubsystem<HttpService>()) http->SettleEachFrame(true);
+}
 
 void Simulator::Open(const std::string& scene) {
     engine_->OpenScene(scene);
@@ -100,6 +167,17 @@ void Simulator::Frame() {
     RunFrame(*engine_, frameSeconds_);
     if (trace) Trace();
     engine_->input.Advance();
+}
+
+int Simulator::FramesIn(const json& seconds, const std::string& what) const {
+    // Seconds of the simulator's clock, whatever the game's time scale.
+    constexpr int kMostFrames = std::numeric_limits<int>::max();
+    const double frames =
+        seconds.is_number() ? std::round(seconds.get<double>() / frameSeconds_) : -1;
+    if (!(frames >= 0 && frames <= kMostFrames))
+        throw ScriptError(what + " takes a number from 0 to " +
+                          std::to_string(std::int64_t(kMostFrames * double(frameSeconds_))));
+    return static_cast<int>(frames);
 }
 
 void Simulator::RunFrames(int frames) {
@@ -206,19 +284,12 @@ void Simulator::Play(const json& step) {
     if (!step.is_object() || step.empty()) throw ScriptError("a step must be an object");
     InputState& in = engine_->input;
     for (auto& [verb, arg] : step.items()) {
+        playingVerb_ = verb;
         if (verb == "comment") continue;
         if (verb == "frames") {
             RunFrames(WholeNumber(arg, "frames", 0));
         } else if (verb == "seconds") {
-            // Seconds of the simulator's clock, whatever the game's time scale.
-            constexpr int kMostFrames = std::numeric_limits<int>::max();
-            const double frames =
-                arg.is_number() ? std::round(arg.get<double>() / frameSeconds_) : -1;
-            if (!(frames >= 0 && frames <= kMostFrames))
-                throw ScriptError(
-                    "\"seconds\" takes a number from 0 to " +
-                    std::to_string(std::int64_t(kMostFrames * double(frameSeconds_))));
-            RunFrames(static_cast<int>(frames));
+            RunFrames(FramesIn(arg, "\"seconds\""));
         } else if (verb == "touch_begin") {
             Touch(arg, TouchPhase::Began);
         } else if (verb == "touch_move") {
@@ -260,7 +331,7 @@ void Simulator::Play(const json& step) {
             }
         } else if (verb == "key") {
             KeyCode key = ParseKey(NeedAs<std::string>(arg, "name"));
-            if (key == KeyCode::None) throw ScriptError("unknown key '" + arg["name"].dump() + "'");
+            if (key == KeyCode::None) throw ScriptError("unknown key '" + Text(arg["name"]) + "'");
             bool down = arg.value("down", true);
             if (down && !in.keyHeld[int(key)]) in.keyDown[int(key)] = true;
             in.keyHeld[int(key)] = down;
@@ -316,6 +387,9 @@ void Simulator::Play(const json& step) {
                 throw ScriptError("operation '" + method + "': " + e.what());
             }
         } else if (verb == "time_scale") {
+            if (!arg.is_number() || !IsSaneTimeScale(arg.get<double>()))
+                throw ScriptError("\"time_scale\" takes a number from 0 to " +
+                                  std::to_string(int(kLargestTimeScale)));
             Time::SetTimeScale(arg.get<float>());
         } else if (verb == "screen") {
             // A positive size, as the simulator's --screen takes.
@@ -356,7 +430,9 @@ void Simulator::PlayAll(const json& steps) {
         try {
             Play(steps[stepIndex_]);
         } catch (const json::exception& e) {
-            throw ScriptError("step " + std::to_string(stepIndex_ + 1) + ": " + e.what());
+            // A value of the wrong kind deep in a step: the library says which kind it wanted.
+            throw ScriptError("step " + std::to_string(stepIndex_ + 1) + ": \"" + playingVerb_ +
+                              "\": " + PlainJsonMessage(e));
         } catch (const ScriptError& e) {
             throw ScriptError("step " + std::to_string(stepIndex_ + 1) + ": " + e.what());
         }
@@ -421,13 +497,13 @@ void Simulator::Expect(const json& args) {
     if (auto e = args.find("equals"); e != args.end()) {
         double tolerance = args.value("tolerance", 1e-4);
         if (!Near(*e, actual, tolerance))
-            failures_.push_back(prefix + "expected " + what + " to be " + e->dump() + ", got " +
-                                actual.dump());
+            failures_.push_back(prefix + "expected " + what + " to be " + Text(*e) + ", got " +
+                                Text(actual));
     } else if (auto c = args.find("contains"); c != args.end()) {
-        std::string text = actual.is_string() ? actual.get<std::string>() : actual.dump();
+        std::string text = actual.is_string() ? actual.get<std::string>() : Text(actual);
         if (text.find(c->get<std::string>()) == std::string::npos)
-            failures_.push_back(prefix + "expected " + what + " to contain " + c->dump() +
-                                ", got " + actual.dump());
+            failures_.push_back(prefix + "expected " + what + " to contain " + Text(*c) + ", got " +
+                                Text(actual));
     } else {
         throw ScriptError("an expectation needs \"equals\" or \"contains\"");
     }
@@ -449,6 +525,7 @@ json Simulator::State() const {
         {"objects", e.activeScene() ? DumpScene(*e.activeScene()) : json::array()},
         {"shared", DumpShared()},
         {"prefs", e.prefs->Dump()},
+        {"prefsUnsaved", UnsavedKeys(*e.prefs)},
         {"log", std::move(log)},
         {"urlsOpened", e.openedUrls},
         {"quitRequested", e.quitRequested},
@@ -463,6 +540,9 @@ void Simulator::Trace() {
     json now = json::object();
     now["scene"] = SceneManager::activeSceneName();
     now["prefs"] = engine_->prefs->Dump();
+    now["unsaved"] = json::object();
+    for (auto& [key, value] : now["prefs"].items())
+        if (!engine_->prefs->IsSaved(key)) now["unsaved"][key] = true;
     json shown = json::object();
     if (Scene* scene = engine_->activeScene())
         scene->ForEachObject([&](GameObject& o) {
@@ -499,16 +579,18 @@ void Simulator::Trace() {
                 if (key == "active")
                     trace(when.str() + path + (value.get<bool>() ? " shown" : " hidden"));
                 else
-                    trace(when.str() + path + " " + key + " " + value.dump());
+                    trace(when.str() + path + " " + key + " " + Text(value));
             }
         }
         for (auto& [key, value] : now["prefs"].items())
-            if (!before["prefs"].contains(key) || before["prefs"][key] != value)
-                trace(when.str() + "saved " + key + " = " + value.dump());
+            if (!before["prefs"].contains(key) || before["prefs"][key] != value ||
+                before["unsaved"].contains(key) != now["unsaved"].contains(key))
+                trace(when.str() + (now["unsaved"].contains(key) ? "not saved " : "saved ") + key +
+                      " = " + Text(value));
         if (before["timeScale"] != now["timeScale"])
-            trace(when.str() + "time scale " + now["timeScale"].dump());
+            trace(when.str() + "time scale " + Text(now["timeScale"]));
         if (before["guiButtons"] != now["guiButtons"])
-            trace(when.str() + "GUI buttons " + now["guiButtons"].dump());
+            trace(when.str() + "GUI buttons " + Text(now["guiButtons"]));
     }
     const auto& lines = engine_->log.Lines();
     for (; tracedLogLines_ < lines.size(); ++tracedLogLines_)

@@ -4,8 +4,10 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +25,21 @@ class ScriptError : public std::runtime_error {
 // Reads a script; throws ScriptError for text that is not JSON or that nests without end.
 nlohmann::json ParseScript(std::istream& in);
 
+// What a script says besides its steps; absent keys stay empty.
+struct ScriptHead {
+    std::optional<std::string> scene;
+    std::optional<std::pair<int, int>> screen;
+    std::optional<RuntimePlatform> platform;
+    std::optional<std::string> ads;
+    std::optional<float> dt;
+    nlohmann::json settings = nlohmann::json::object();  // build settings to override
+};
+// Throws ScriptError naming the key that is unknown or holds the wrong kind of value.
+ScriptHead ReadScriptHead(const nlohmann::json& script);
+
+// A json library message without its "[json.exception...]" tag.
+std::string PlainJsonMessage(const nlohmann::json::exception& e);
+
 class Simulator {
   public:
     Simulator(std::unique_ptr<Engine> engine, float frameSeconds = 1.0f / 60.0f);
@@ -33,6 +50,9 @@ class Simulator {
     // Opens the first scene; throws SceneError (or std::runtime_error) for bad content.
     void Open(const std::string& scene);
     void RunFrames(int frames);
+    // The frames that `seconds` of the simulator's clock take; throws ScriptError, naming
+    // `what`, for a count that is negative, not a number or beyond what can be played.
+    int FramesIn(const nlohmann::json& seconds, const std::string& what) const;
     // Plays one script step; throws ScriptError for a step it cannot play.
     void Play(const nlohmann::json& step);
     // Plays every step of a script's "steps" array, naming the step in errors.
@@ -71,6 +91,7 @@ class Simulator {
     std::vector<std::string> failures_;
     int checked_ = 0;
     int stepIndex_ = 0;
+    std::string playingVerb_;
     nlohmann::json traced_;
     std::size_t tracedLogLines_ = 0;
 };

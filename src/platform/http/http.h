@@ -6,8 +6,10 @@
 //   HttpRequest www = Http::Get(url);
 //   co_await www;                       // resumes in the first frame after it completes
 //   if (www.error().empty()) Use(www.text(), www.texture());
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -16,6 +18,18 @@ namespace platform {
 
 struct Image;
 struct HttpTransfer;
+
+// What a body is for, which sets how large it may grow: a reply past its limit is stopped at once
+// and fails.
+enum class HttpBody { Text, Picture };
+inline constexpr std::size_t kMaxTextBodyBytes = 256 * 1024;
+inline constexpr std::size_t kMaxPictureBodyBytes = 8 * 1024 * 1024;
+// The limit for `kind`; the build setting "httpMaxBodyBytes" lowers it for every kind.
+std::size_t MaxBodyBytes(HttpBody kind);
+std::string TooLargeError(std::size_t limit);
+
+// True for an http or https address of this machine: 127.0.0.0/8 written out, [::1], localhost.
+bool IsLoopbackUrl(std::string_view url);
 
 class HttpRequest {
   public:
@@ -41,28 +55,38 @@ class HttpRequest {
 // for a GET (30 s when not set) and "probeTimeoutSeconds" for the probe (5 s).
 class HttpService : public Subsystem {
   public:
-    HttpService();
+    // `loopbackOnly`: addresses outside this machine are refused (headless runs and tests,
+    // which must not reach the internet); each refusal is recorded in the state dump.
+    explicit HttpService(bool loopbackOnly = true);
     ~HttpService() override;
 
-    HttpRequest Get(const std::string& url);
+    HttpRequest Get(const std::string& url, HttpBody kind = HttpBody::Picture);
     // Blocks until the page at `url` answers with a success (true) or the request fails:
     // no network, failed name lookup, refused connection, an error status or the time-out.
     // Only the response's head is read.
     bool Probe(const std::string& url);
 
+    // Scripts: every request completes at the start of the frame after the one that made it,
+    // however fast the network is, so that a script plays the same way every time.
+    void SettleEachFrame(bool settle);
+    void BeginFrame() override;
     void DumpState(nlohmann::json& state) const override;
 
     struct Backend;
 
   private:
+    bool Allowed(const std::string& url);
+
+    bool loopbackOnly_;
     std::shared_ptr<Backend> backend_;
     std::vector<std::string> requested_;
+    std::vector<std::string> refused_;
     nlohmann::json probes_ = nlohmann::json::array();
 };
 
 namespace Http {
 // Through the running engine's service; without one, requests fail at once.
-HttpRequest Get(const std::string& url);
+HttpRequest Get(const std::string& url, HttpBody kind = HttpBody::Picture);
 bool Probe(const std::string& url);
 }  // namespace Http
 

@@ -1,4 +1,7 @@
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,8 @@ struct HttpTransfer {
     std::string body;
     std::optional<std::optional<Image>> image;  // decoded on first ask
     std::weak_ptr<HttpService::Backend> backend;
+    std::size_t maxBodyBytes = kMaxPictureBodyBytes;
+    bool tooLarge = false;
     CURL* easy = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
 };
@@ -52,8 +57,32 @@ void Configure(CURL* easy, const std::string& url, long timeoutMs) {
 }
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<HttpTransfer*>(user)->body.append(data, size * count);
+    auto* t = static_cast<HttpTransfer*>(user);
+    if (size * count > t->maxBodyBytes - t->body.size()) {
+        t->tooLarge = true;
+        return 0;  // stops the transfer
+    }
+    t->body.append(data, size * count);
     return size * count;
+}
+
+// Headless runs reach this machine only. The address is checked again at every connection, so
+// that a redirect cannot lead elsewhere.
+curl_socket_t OpenLoopbackSocket(void*, curlsocktype, curl_sockaddr* address) {
+    bool loopback = false;
+    if (address->family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
+        loopback = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+    } else if (address->family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+        loopback = IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
+    }
+    if (!loopback) return CURL_SOCKET_BAD;
+    return socket(address->family, address->socktype, address->protocol);
+}
+
+void KeepToLoopback(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenLoopbackSocket);
 }
 
 std::string ErrorOf(CURLcode result, const char* detail) {
@@ -71,6 +100,8 @@ std::string StatusError(CURL* easy) {
 struct HttpService::Backend {
     CURLM* multi = nullptr;
     std::vector<std::shared_ptr<HttpTransfer>> active;
+    bool loopbackOnly = true;
+    bool settleEachFrame = false;
 
     Backend() {
         InitCurlOnce();
@@ -95,13 +126,24 @@ struct HttpService::Backend {
             return;
         }
         Configure(t->easy, t->url, timeoutMs);
+        if (loopbackOnly) KeepToLoopback(t->easy);
+        // A declared length past the limit is refused before any of the body arrives.
+        curl_easy_setopt(t->easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->maxBodyBytes));
         curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, AppendBody);
         curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
         curl_easy_setopt(t->easy, CURLOPT_ERRORBUFFER, t->errorText);
         curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
         curl_multi_add_handle(multi, t->easy);
         active.push_back(t);
-        Pump();
+        if (!settleEachFrame) Pump();
+    }
+
+    // Waits for every transfer in flight; each has its time-out, so the wait ends.
+    void Settle() {
+        while (!active.empty()) {
+            Pump();
+            if (!active.empty()) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
     }
 
     // Moves every transfer on as far as it can go without waiting.
@@ -115,6 +157,11 @@ struct HttpService::Backend {
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
             CURLcode result = msg->data.result;
             t->error = result == CURLE_OK ? StatusError(t->easy) : ErrorOf(result, t->errorText);
+            if (t->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                t->error = TooLargeError(t->maxBodyBytes);
+                t->body.clear();
+                t->body.shrink_to_fit();
+            }
             t->done = true;
             curl_multi_remove_handle(multi, t->easy);
             curl_easy_cleanup(t->easy);
@@ -132,7 +179,8 @@ const std::string& HttpRequest::url() const {
 bool HttpRequest::IsDone() const {
     if (!transfer_) return true;
     if (!transfer_->done)
-        if (auto backend = transfer_->backend.lock()) backend->Pump();
+        if (auto backend = transfer_->backend.lock(); backend && !backend->settleEachFrame)
+            backend->Pump();
     return transfer_->done;
 }
 
@@ -157,14 +205,37 @@ const Image* HttpRequest::texture() const {
     return *transfer_->image ? &**transfer_->image : nullptr;
 }
 
-HttpService::HttpService() : backend_(std::make_shared<Backend>()) {}
+HttpService::HttpService(bool loopbackOnly)
+    : loopbackOnly_(loopbackOnly), backend_(std::make_shared<Backend>()) {
+    backend_->loopbackOnly = loopbackOnly;
+}
 HttpService::~HttpService() = default;
 
-HttpRequest HttpService::Get(const std::string& url) {
+void HttpService::SettleEachFrame(bool settle) {
+    backend_->settleEachFrame = settle;
+}
+
+void HttpService::BeginFrame() {
+    if (backend_->settleEachFrame) backend_->Settle();
+}
+
+bool HttpService::Allowed(const std::string& url) {
+    if (!loopbackOnly_ || IsLoopbackUrl(url)) return true;
+    refused_.push_back(url);
+    return false;
+}
+
+HttpRequest HttpService::Get(const std::string& url, HttpBody kind) {
     requested_.push_back(url);
     auto t = std::make_shared<HttpTransfer>();
     t->url = url;
     t->backend = backend_;
+    if (!Allowed(url)) {
+        t->done = true;
+        t->error = "Refused: only this machine's addresses are reached here";
+        return HttpRequest(std::move(t));
+    }
+    t->maxBodyBytes = MaxBodyBytes(kind);
     backend_->Start(t, TimeoutMs("httpTimeoutSeconds", kRequestTimeoutSeconds));
     return HttpRequest(std::move(t));
 }
@@ -199,11 +270,12 @@ size_t RefuseBody(char*, size_t, size_t, void*) {
 }  // namespace
 
 bool HttpService::Probe(const std::string& url) {
-    CURL* easy = curl_easy_init();
+    CURL* easy = Allowed(url) ? curl_easy_init() : nullptr;
     bool reachable = false;
     if (easy) {
         ProbeState state{easy};
         Configure(easy, url, TimeoutMs("probeTimeoutSeconds", kProbeTimeoutSeconds));
+        if (loopbackOnly_) KeepToLoopback(easy);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnProbeHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, RefuseBody);
@@ -216,13 +288,14 @@ bool HttpService::Probe(const std::string& url) {
 }
 
 void HttpService::DumpState(nlohmann::json& state) const {
-    state["http"] = {{"requests", requested_}, {"probes", probes_}};
+    state["http"] = {{"requests", requested_}, {"probes", probes_}, {"refused", refused_}};
 }
 
 namespace Http {
 
-HttpRequest Get(const std::string& url) {
-    if (auto* service = Engine::Current().GetSubsystem<HttpService>()) return service->Get(url);
+HttpRequest Get(const std::string& url, HttpBody kind) {
+    if (auto* service = Engine::Current().GetSubsystem<HttpService>())
+        return service->Get(url, kind);
     auto t = std::make_shared<HttpTransfer>();
     t->url = url;
     t->done = true;

@@ -46,10 +46,18 @@ const Members<WheelFrictionCurve> kFriction{
      {"asymptoteValue", &WheelFrictionCurve::asymptoteValue},
      {"stiffness", &WheelFrictionCurve::stiffness}}};
 
+// Kilograms: more than nothing, and within what the solver keeps stable beside a truck.
+constexpr FieldRange kMassRange{0, 1e6, false};
+
+// What a level may hold: far more than any level has, far less than would stall the physics.
+constexpr int kMaxColliders = 2000;
+constexpr int kMaxRigidbodies = 200;
+
 template <class T>
 void ColliderFields(ClassBuilder<T>& c) {
+    c.atMostPerScene("colliders", kMaxColliders);
     c.field("isTrigger", &T::isTrigger)
-        .field("center", &T::center)
+        .field("center", &T::center, kCoordinateRange)
         .field("friction", &T::friction)
         .field("bounciness", &T::bounciness);
 }
@@ -79,14 +87,15 @@ void DumpWheel(const WheelCollider& w, nlohmann::json& out) {
 }
 
 const Registration<Rigidbody> kRigidbody("Rigidbody", [](auto& c) {
-    c.field("mass", &Rigidbody::mass)
+    c.atMostPerScene("rigid bodies", kMaxRigidbodies);
+    c.field("mass", &Rigidbody::mass, kMassRange)
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezeRotation", &Rigidbody::freezeRotation)
         .field("constraints", &Rigidbody::constraints)
-        .field("centerOfMass", &Rigidbody::centerOfMass)
+        .field("centerOfMass", &Rigidbody::centerOfMass, kCoordinateRange)
         .method("MovePosition", &Rigidbody::MovePosition)
         .method("SetVelocity", &Rigidbody::SetVelocity)
         .method("SetAngularVelocity", &Rigidbody::SetAngularVelocity)
@@ -95,18 +104,18 @@ const Registration<Rigidbody> kRigidbody("Rigidbody", [](auto& c) {
 
 const Registration<BoxCollider> kBox("BoxCollider", [](auto& c) {
     ColliderFields(c);
-    c.field("size", &BoxCollider::size);
+    c.field("size", &BoxCollider::size, kSizeRange);
 });
 
 const Registration<SphereCollider> kSphere("SphereCollider", [](auto& c) {
     ColliderFields(c);
-    c.field("radius", &SphereCollider::radius);
+    c.field("radius", &SphereCollider::radius, kSizeRange);
 });
 
 const Registration<CapsuleCollider> kCapsule("CapsuleCollider", [](auto& c) {
     ColliderFields(c);
-    c.field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
+    c.field("radius", &CapsuleCollider::radius, kSizeRange)
+        .field("height", &CapsuleCollider::height, kSizeRange)
         .field("direction", &CapsuleCollider::direction);
 });
 
@@ -118,11 +127,13 @@ const Registration<MeshCollider> kMesh("MeshCollider", [](auto& c) {
 });
 
 const Registration<WheelCollider> kWheel("WheelCollider", [](auto& c) {
-    c.field("center", &WheelCollider::center)
-        .field("radius", &WheelCollider::radius)
-        .field("suspensionDistance", &WheelCollider::suspensionDistance)
+    c.atMostPerScene("colliders", kMaxColliders);
+    c.field("center", &WheelCollider::center, kCoordinateRange)
+        // The wheel's maths divides by the radius.
+        .field("radius", &WheelCollider::radius, FieldRange{0, 100, false})
+        .field("suspensionDistance", &WheelCollider::suspensionDistance, FieldRange{0, 100})
         .field("suspensionSpring", &WheelCollider::suspensionSpring)
-        .field("mass", &WheelCollider::mass)
+        .field("mass", &WheelCollider::mass, kMassRange)
         .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
         .field("forwardFriction", &WheelCollider::forwardFriction)
         .field("sidewaysFriction", &WheelCollider::sidewaysFriction)

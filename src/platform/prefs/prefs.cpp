@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <unordered_set>
 
+#include "platform/core/log.h"
 #include "platform/prefs/pref_values.h"
 
 namespace platform {
@@ -73,6 +75,7 @@ namespace {
 
 class MemoryPrefs final : public PrefsStore {
   public:
+    explicit MemoryPrefs(PrefValues values) : values_(std::move(values)) {}
     const std::string& GetString(std::string_view key) const override {
         return values_.GetString(key);
     }
@@ -94,6 +97,75 @@ class MemoryPrefs final : public PrefsStore {
     PrefValues values_;
 };
 
+// A retry of a write that failed waits this long after the previous attempt, so that a full disk
+// or a locked file costs one attempt a second at most.
+constexpr double kRetrySeconds = 1.0;
+
+class DiskPrefs final : public PrefsStore {
+  public:
+    DiskPrefs(PrefValues values, std::unique_ptr<PrefsDisk> disk, Log& log)
+        : values_(std::move(values)), disk_(std::move(disk)), log_(log) {}
+
+    const std::string& GetString(std::string_view key) const override {
+        return values_.GetString(key);
+    }
+    int32_t GetInt(std::string_view key, int32_t defaultValue) const override {
+        return values_.GetInt(key, defaultValue);
+    }
+    bool HasKey(std::string_view key) const override { return values_.Has(key); }
+    nlohmann::json Dump() const override { return values_.Dump(); }
+
+    void SetString(std::string_view key, std::string_view value) override {
+        if (values_.SetString(key, value)) unsaved_.emplace(key);
+        Changed();
+        SaveUnsaved();
+    }
+    void SetInt(std::string_view key, int32_t value) override {
+        if (values_.SetInt(key, value)) unsaved_.emplace(key);
+        Changed();
+        SaveUnsaved();
+    }
+
+    std::size_t unsavedCount() const override { return unsaved_.size(); }
+    bool IsSaved(std::string_view key) const override { return !unsaved_.contains(key); }
+    void Poll(double nowSeconds) override {
+        now_ = nowSeconds;
+        if (!unsaved_.empty() && now_ - lastAttempt_ >= kRetrySeconds) SaveUnsaved();
+    }
+    void RetryUnsaved() override { SaveUnsaved(); }
+
+  private:
+    // Stops at the first failure: the rest would most likely fail the same way, each after the
+    // disk's own wait.
+    void SaveUnsaved() {
+        lastAttempt_ = now_;
+        while (!unsaved_.empty()) {
+            auto it = unsaved_.begin();
+            const std::string problem = disk_->Write(*it, *values_.Find(*it));
+            if (!problem.empty()) {
+                // Once for a stretch of failures, however many keys and retries it spans.
+                if (!reporting_)
+                    log_.Error(disk_->Name() + ": could not save '" + *it + "': " + problem +
+                               "; trying again");
+                reporting_ = true;
+                return;
+            }
+            unsaved_.erase(it);
+        }
+        if (reporting_) log_.Info(disk_->Name() + ": every unsaved write is saved now");
+        reporting_ = false;
+    }
+
+    using KeySet = std::unordered_set<std::string, PrefKeyHash, std::equal_to<>>;
+    PrefValues values_;
+    std::unique_ptr<PrefsDisk> disk_;
+    Log& log_;
+    KeySet unsaved_;
+    bool reporting_ = false;  // a failure is in the log and no success since
+    double now_ = 0;
+    double lastAttempt_ = 0;
+};
+
 std::filesystem::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     // Services and some containers run without HOME; the password database still knows.
@@ -104,7 +176,16 @@ std::filesystem::path HomeFolder() {
 }  // namespace
 
 std::unique_ptr<PrefsStore> MakeMemoryPrefs() {
-    return std::make_unique<MemoryPrefs>();
+    return MakeMemoryPrefs(PrefValues());
+}
+
+std::unique_ptr<PrefsStore> MakeMemoryPrefs(PrefValues loaded) {
+    return std::make_unique<MemoryPrefs>(std::move(loaded));
+}
+
+std::unique_ptr<PrefsStore> MakeDiskPrefs(PrefValues loaded, std::unique_ptr<PrefsDisk> disk,
+                                          Log& log) {
+    return std::make_unique<DiskPrefs>(std::move(loaded), std::move(disk), log);
 }
 
 std::filesystem::path DefaultPrefsPath() {

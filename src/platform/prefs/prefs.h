@@ -1,6 +1,7 @@
 #pragma once
 // The preference store: the game's saved progress and flags, a map from a key to a string or a
-// 32-bit integer. Reads come from memory; a write is on disk before the call returns.
+// 32-bit integer. Reads come from memory; a write is on disk before the call returns, or else it
+// stays unsaved and is tried again until it is.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,6 +35,15 @@ class PrefsStore {
     // Every key with its string or number, keys sorted.
     virtual nlohmann::json Dump() const = 0;
 
+    // Writes that have not reached the disk (it is full, another copy of the game holds the
+    // file). Each is tried again at the next write and by Poll, and is never reported as saved.
+    virtual std::size_t unsavedCount() const { return 0; }
+    virtual bool IsSaved(std::string_view /*key*/) const { return true; }
+    // Called every frame with a clock in seconds; tries unsaved writes again once a second.
+    virtual void Poll(double /*nowSeconds*/) {}
+    // Tries unsaved writes again at once (before the game quits).
+    virtual void RetryUnsaved() {}
+
     // Changes with every write and is never the same for two stores, so that a reader may keep
     // what it read for as long as the revision stays the same.
     std::uint64_t revision() const { return revision_; }
@@ -50,8 +60,9 @@ class PrefsStore {
 std::unique_ptr<PrefsStore> MakeMemoryPrefs();
 
 // Never fails: a file that cannot be read is moved aside to "<name>.corrupt-<UTC time>" and a new
-// one is started; if no file can be used at all, the store keeps values in memory for this run.
-// Both cases are reported in the log.
+// one is started; a file that can be read but not written (a read-only file system) is read and
+// played on in memory; if no file can be used at all, the store keeps values in memory for this
+// run. Each case is reported once in the log.
 std::unique_ptr<PrefsStore> OpenSqlitePrefs(const std::filesystem::path& file, Log& log);
 
 // $XDG_DATA_HOME/roadhauler/prefs.sqlite, else ~/.local/share/roadhauler/prefs.sqlite.

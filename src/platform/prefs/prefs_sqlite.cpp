@@ -3,13 +3,13 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 
 #include "platform/core/log.h"
 #include "platform/prefs/pref_values.h"
@@ -56,6 +56,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 struct OpenFailure {
     bool unreadable;
     std::string reason;
+    bool readOnly = false;  // readable, perhaps, but no write can succeed
 };
 
 [[noreturn]] void Fail(sqlite3* db) {
@@ -147,7 +148,7 @@ Db OpenDatabase(const fs::path& file, PrefValues& values, Log& log) {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // SQLite quietly opens a write-protected file read-only; every save would then fail.
     if (sqlite3_db_readonly(db.get(), "main") == 1)
-        throw OpenFailure{false, "the file is read-only"};
+        throw OpenFailure{false, "the file is read-only", true};
 
     if (const std::string check = QueryText(db.get(), "PRAGMA integrity_check"); check != "ok")
         FailUnreadable("integrity check failed: " + check);
@@ -157,6 +158,10 @@ Db OpenDatabase(const fs::path& file, PrefValues& values, Log& log) {
         log.Warning("Progress file '" + file.string() +
                     "' cannot use a write-ahead log; saving will be slower");
     Exec(db.get(), "PRAGMA synchronous = FULL");
+    // Progress is a few hundred bytes: a log that grew to SQLite's usual 4 MB before folding it
+    // back could fill a small disk by itself, and then no checkpoint could make room again.
+    Exec(db.get(), "PRAGMA wal_autocheckpoint = 4");
+    Exec(db.get(), "PRAGMA journal_size_limit = 65536");
 
     // Holding the write lock keeps a second copy of the game from creating the table as well.
     Exec(db.get(), "BEGIN IMMEDIATE");
@@ -169,6 +174,42 @@ Db OpenDatabase(const fs::path& file, PrefValues& values, Log& log) {
     Exec(db.get(), "COMMIT");
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return db;
+}
+
+// A file name as an SQLite URI, which gives the options below.
+std::string FileUri(const fs::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// A file that cannot be written, read as it stands. A write-ahead log needs a shared-memory file
+// beside the database, which a read-only folder cannot take; then the file is read as immutable.
+PrefValues ReadOnlyRows(const fs::path& file) {
+    for (const char* options : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2((FileUri(file) + options).c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Db db(raw);
+        if (rc != SQLITE_OK) continue;
+        PrefValues values;
+        try {
+            if (IsOurs(db.get())) LoadRows(db.get(), values);
+            return values;
+        } catch (const OpenFailure& failure) {
+            if (failure.unreadable) throw;
+        }
+    }
+    throw OpenFailure{false, "cannot be read either"};
 }
 
 std::string UtcStamp() {
@@ -221,34 +262,59 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return aside;
 }
 
-class SqlitePrefs final : public PrefsStore {
+// Writes to the file; one that could not be opened (a full disk, a read-only or locked file) is
+// opened again at the next write.
+class SqliteDisk final : public PrefsDisk {
   public:
-    SqlitePrefs(fs::path file, Db db, PrefValues values, Log& log)
-        : file_(std::move(file)), log_(log), values_(std::move(values)), db_(std::move(db)) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), kUpsert, -1, &statement, nullptr) == SQLITE_OK)
-            upsert_.reset(statement);
-        else
-            log_.Error("Progress file '" + file_.string() +
-                       "': cannot prepare saving: " + sqlite3_errmsg(db_.get()));
+    SqliteDisk(fs::path file, Db db, Log& log) : file_(std::move(file)), log_(log) {
+        Use(std::move(db));
     }
+    SqliteDisk(fs::path file, Log& log) : file_(std::move(file)), log_(log) {}
 
-    const std::string& GetString(std::string_view key) const override {
-        return values_.GetString(key);
-    }
-    int32_t GetInt(std::string_view key, int32_t defaultValue) const override {
-        return values_.GetInt(key, defaultValue);
-    }
-    bool HasKey(std::string_view key) const override { return values_.Has(key); }
-    nlohmann::json Dump() const override { return values_.Dump(); }
+    std::string Name() const override { return "Progress file '" + file_.string() + "'"; }
 
-    void SetString(std::string_view key, std::string_view value) override {
-        if (values_.SetString(key, value) || unsaved_.contains(key)) Save(key, value);
-        Changed();
-    }
-    void SetInt(std::string_view key, int32_t value) override {
-        if (values_.SetInt(key, value) || unsaved_.contains(key)) Save(key, value);
-        Changed();
+    std::string Write(std::string_view key, const PrefValues::Value& value) override {
+        if (!db_) {
+            // What the file holds was read already, or could not be; either way the values in
+            // memory are the newer ones.
+            PrefValues ignored;
+            try {
+                std::error_code ec;
+                if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+                Use(OpenDatabase(file_, ignored, log_));
+            } catch (const OpenFailure& failure) {
+                return failure.reason;
+            }
+        }
+        sqlite3_stmt* statement = upsert_.get();
+        if (!statement) return notPrepared_;
+        BindText(statement, 1, key);
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            BindText(statement, 2, kKindString);
+            BindText(statement, 3, *text);
+        } else {
+            BindText(statement, 2, kKindInt);
+            sqlite3_bind_int(statement, 3, std::get<int32_t>(value));
+        }
+        int rc = sqlite3_step(statement);
+        if ((rc & 0xff) == SQLITE_FULL) {
+            // On a small disk the write-ahead log itself may be what fills it: folded into the
+            // file and emptied, it makes room for the write.
+            sqlite3_reset(statement);
+            sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                      nullptr);
+            rc = sqlite3_step(statement);
+        }
+        std::string problem = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_.get());
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        // A connection that ran out of disk may stay in an error state after the disk is freed;
+        // the next write opens a fresh one. A lock held by another copy needs no such thing.
+        if (!problem.empty() && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
+            upsert_.reset();
+            db_.reset();
+        }
+        return problem;
     }
 
   private:
@@ -258,45 +324,27 @@ class SqlitePrefs final : public PrefsStore {
                           static_cast<int>(text.size()), SQLITE_STATIC);
     }
 
-    void Save(std::string_view key, std::variant<std::string_view, int32_t> value) {
-        int rc = SQLITE_MISUSE;
-        std::string problem = "saving is not prepared";
-        if (sqlite3_stmt* statement = upsert_.get()) {
-            BindText(statement, 1, key);
-            if (const auto* text = std::get_if<std::string_view>(&value)) {
-                BindText(statement, 2, kKindString);
-                BindText(statement, 3, *text);
-            } else {
-                BindText(statement, 2, kKindInt);
-                sqlite3_bind_int(statement, 3, std::get<int32_t>(value));
-            }
-            rc = sqlite3_step(statement);
-            if (rc != SQLITE_DONE) problem = sqlite3_errmsg(db_.get());
-            sqlite3_reset(statement);
-            sqlite3_clear_bindings(statement);
-        }
-        if (rc == SQLITE_DONE) {
-            if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
-            return;
-        }
-        // Remembered so that writing the same value again tries the disk again.
-        unsaved_.emplace(key);
-        log_.Error("Progress file '" + file_.string() + "': could not save '" + std::string(key) +
-                   "': " + problem);
+    void Use(Db db) {
+        db_ = std::move(db);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), kUpsert, -1, &statement, nullptr) == SQLITE_OK)
+            upsert_.reset(statement);
+        else
+            notPrepared_ = std::string("cannot prepare saving: ") + sqlite3_errmsg(db_.get());
     }
 
     fs::path file_;
     Log& log_;
-    PrefValues values_;
-    std::unordered_set<std::string, PrefKeyHash, std::equal_to<>> unsaved_;
     Db db_;
     Statement upsert_;
+    std::string notPrepared_;
 };
 
 std::unique_ptr<PrefsStore> TryOpen(const fs::path& file, Log& log) {
     PrefValues values;
     Db db = OpenDatabase(file, values, log);
-    return std::make_unique<SqlitePrefs>(file, std::move(db), std::move(values), log);
+    return MakeDiskPrefs(std::move(values), std::make_unique<SqliteDisk>(file, std::move(db), log),
+                         log);
 }
 
 std::unique_ptr<PrefsStore> InMemoryAfter(Log& log, const std::string& problem) {
@@ -318,8 +366,22 @@ std::unique_ptr<PrefsStore> OpenSqlitePrefs(const fs::path& file, Log& log) {
     try {
         return TryOpen(file, log);
     } catch (const OpenFailure& failure) {
-        if (!failure.unreadable)
-            return InMemoryAfter(log, "Cannot open progress file " + name + ": " + failure.reason);
+        if (!failure.unreadable) {
+            // The file may well be fine (read-only, locked, on a full disk): what it holds is
+            // read if it can be, and saving is tried again at every write.
+            const auto readable = [&file] {
+                try {
+                    return ReadOnlyRows(file);
+                } catch (const OpenFailure&) {
+                    return PrefValues();
+                }
+            };
+            log.Write(failure.readOnly ? LogLevel::Warning : LogLevel::Error,
+                      "Cannot open progress file " + name + " for saving (" + failure.reason +
+                          (failure.readOnly ? "): progress is read, but will not be kept"
+                                            : "): progress will be saved once it can be"));
+            return MakeDiskPrefs(readable(), std::make_unique<SqliteDisk>(file, log), log);
+        }
         std::string error;
         const std::optional<fs::path> aside = MoveAside(file, error);
         if (!aside)

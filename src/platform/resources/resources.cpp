@@ -58,9 +58,22 @@ std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned ch
     int height = 0;
     int channels = 0;
     stbi_uc* pixels = nullptr;
-    if (bytes.size() <= size_t(std::numeric_limits<int>::max()))
-        pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                       &height, &channels, 4);
+    if (bytes.size() > size_t(std::numeric_limits<int>::max())) {
+        reason = "file too large";
+        return std::nullopt;
+    }
+    // The header alone says how much memory the pixels would take; a small file may declare an
+    // enormous picture.
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                              &channels) &&
+        (width > kMaxImageSide || height > kMaxImageSide)) {
+        reason = "the image is " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels; at most " + std::to_string(kMaxImageSide) + " x " +
+                 std::to_string(kMaxImageSide) + " is read";
+        return std::nullopt;
+    }
+    pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                   &channels, 4);
     if (!pixels) {
         const char* why = stbi_failure_reason();
         reason = why ? why : "file too large";

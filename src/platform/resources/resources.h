@@ -21,6 +21,10 @@ struct Image {
     std::vector<uint8_t> rgba;  // 8-bit RGBA, rows from top to bottom
 };
 
+// The widest and tallest picture decoded: larger than any phone screen, small enough that one
+// picture takes 64 MB at most.
+inline constexpr int kMaxImageSide = 4096;
+
 // Decodes PNG, JPEG or another format that the image loader knows; on failure returns nothing
 // and says why in `reason`.
 std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned char>& bytes,

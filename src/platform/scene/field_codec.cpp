@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "platform/core/scene.h"
 #include "platform/resources/resources.h"
@@ -50,6 +51,19 @@ float ReadFloat(const nlohmann::json& value, const char* expected) {
     const std::optional<float> v = FloatIn(value);
     if (!v) throw FieldError("number " + value.dump() + " is out of the float range");
     return *v;
+}
+
+void CheckRange(double value, const FieldRange& range) {
+    const bool aboveMin = range.minIncluded ? value >= range.min : value > range.min;
+    if (aboveMin && value <= range.max) return;  // false for NaN too
+    std::ostringstream text;
+    text << "takes a number " << (range.minIncluded ? "from " : "above ") << range.min
+         << (range.minIncluded ? " to " : " up to ") << range.max << ", got " << value;
+    throw FieldError(text.str());
+}
+
+void CheckRange(Vector3 value, const FieldRange& range) {
+    for (int i = 0; i < 3; ++i) CheckRange(double(value[i]), range);
 }
 
 void ThrowWrongType(const char* expected, const nlohmann::json& value) {

@@ -29,6 +29,22 @@ class FieldError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The numbers a field accepts; a value outside them is refused with the range, so that content
+// cannot load a body of no mass or a wheel of no radius.
+struct FieldRange {
+    double min;
+    double max;
+    bool minIncluded = true;  // false: min itself is refused (a mass of 0)
+};
+// Throws FieldError naming the range when `value` (each component of a vector) is outside it.
+void CheckRange(double value, const FieldRange& range);
+void CheckRange(Vector3 value, const FieldRange& range);
+
+// Positions and rotations of the world: far beyond any level, still exact in a float.
+inline constexpr FieldRange kCoordinateRange{-1e6, 1e6};
+// A size or a distance in metres.
+inline constexpr FieldRange kSizeRange{0, 1e4};
+
 // What reading a field may need besides its JSON value.
 struct FieldContext {
     Scene* scene = nullptr;      // absolute references ("#Panel/NextButton")

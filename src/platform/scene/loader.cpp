@@ -1,6 +1,7 @@
 #include "platform/scene/loader.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/resources/resources.h"
@@ -13,6 +14,11 @@ namespace {
 using nlohmann::json;
 
 constexpr int kMaxNesting = 100;
+// Far more than any level holds; past them a scene costs whole seconds a frame.
+constexpr int kMaxObjects = 10000;
+constexpr int kMaxComponentsPerObject = 64;
+// Mirrored (negative) scales are allowed; each side within a factor of ten thousand.
+constexpr FieldRange kScaleRange{-1e4, 1e4};
 
 // Builds objects in two passes: first every object and component, then the fields, so that a
 // reference may name an object that comes later in the file.
@@ -34,6 +40,9 @@ class ObjectBuilder {
             Fail(where, "", "name", "every object needs a non-empty \"name\" string");
         std::string name = nameIt->get<std::string>();
         if (name.find('/') != std::string::npos) Fail(where, "", "name", "a name may not hold '/'");
+        if (++objects_ > kMaxObjects)
+            Fail(where, "", "",
+                 "a scene holds at most " + std::to_string(kMaxObjects) + " objects");
         GameObject& o = scene_.CreateObject(name, parent);
         std::string path = o.Path();
         for (auto& [key, value] : def.items()) {
@@ -43,13 +52,21 @@ class ObjectBuilder {
                     Fail(path, "", key, "expected a boolean, got " + JsonTypeName(value));
                 o.SetActive(value.get<bool>());
             } else if (key == "position") {
-                o.transform().localPosition = ReadVector(value, path, key);
+                o.transform().localPosition = ReadVector(value, path, key, kCoordinateRange);
             } else if (key == "rotation") {
-                o.transform().localRotation = Euler(ReadVector(value, path, key));
+                o.transform().localRotation = Euler(ReadVector(value, path, key, kCoordinateRange));
             } else if (key == "scale") {
-                o.transform().localScale = ReadVector(value, path, key);
+                o.transform().localScale = ReadVector(value, path, key, kScaleRange);
+                // A zero scale cannot be undone by any child's transform (it has no inverse).
+                for (int i = 0; i < 3; ++i)
+                    if (o.transform().localScale[i] == 0)
+                        Fail(path, "", key, "a scale may not be 0");
             } else if (key == "components") {
                 if (!value.is_array()) Fail(path, "", key, "expected an array of components");
+                if (value.size() > kMaxComponentsPerObject)
+                    Fail(path, "", key,
+                         "an object holds at most " + std::to_string(kMaxComponentsPerObject) +
+                             " components");
                 for (const json& c : value) AddComponent(o, c, path);
             } else if (key == "children") {
                 if (!value.is_array()) Fail(path, "", key, "expected an array of objects");
@@ -112,15 +129,21 @@ class ObjectBuilder {
             Fail(path, "", "components", "every component needs a \"type\" string");
         const ComponentClass* cls = Registry::Get().Find(type->get<std::string>());
         if (!cls) Fail(path, type->get<std::string>(), "type", "unknown component");
+        if (!cls->countedAs.empty() && ++counted_[cls->countedAs] > cls->mostPerScene)
+            Fail(path, cls->name, "",
+                 "a scene holds at most " + std::to_string(cls->mostPerScene) + " " +
+                     cls->countedAs);
         Component& c = o.AddComponent(cls->Create());
         pending_.push_back({&c, &def, path});
     }
 
-    Vector3 ReadVector(const json& value, const std::string& path, const std::string& key) {
+    Vector3 ReadVector(const json& value, const std::string& path, const std::string& key,
+                       const FieldRange& range) {
         Vector3 v;
         FieldContext none;
         try {
             FieldCodec<Vector3>::Read(value, v, none);
+            CheckRange(v, range);
         } catch (const FieldError& e) {
             Fail(path, "", key, e.what());
         }
@@ -131,6 +154,8 @@ class ObjectBuilder {
     Scene& scene_;
     Resources* resources_;
     std::vector<Pending> pending_;
+    int objects_ = 0;
+    std::map<std::string, int> counted_;
 };
 
 }  // namespace

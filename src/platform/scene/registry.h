@@ -45,6 +45,10 @@ struct ComponentClass {
     std::vector<MethodInfo> methods;
     // State beyond the fields that the simulator's dump shows (a drawn rectangle, say).
     std::function<void(const Component&, nlohmann::json&)> dumpExtra;
+    // Components whose cost grows with their number (colliders, bodies) count together under
+    // one name, and a scene file may hold at most `mostPerScene` of them.
+    std::string countedAs;
+    int mostPerScene = 0;
 
     const FieldInfo* FindField(std::string_view field) const;
     const MethodInfo* FindMethod(std::string_view method) const;
@@ -80,6 +84,29 @@ class ClassBuilder {
                                    return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
                                }});
         return *this;
+    }
+
+    // A number or vector field whose values must lie in `range`.
+    template <class V>
+    ClassBuilder& field(std::string name, V T::*member, FieldRange range) {
+        cls_.fields.push_back(
+            {std::move(name),
+             [member, range](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                 V value{};
+                 FieldCodec<V>::Read(j, value, ctx);
+                 CheckRange(value, range);
+                 static_cast<T&>(c).*member = value;
+             },
+             [member](const Component& c) {
+                 return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
+             }});
+        return *this;
+    }
+    template <class V, class Base>
+    requires(std::is_base_of_v<Base, T> &&
+             !std::is_same_v<Base, T>) ClassBuilder& field(std::string name, V Base::*member,
+                                                           FieldRange range) {
+        return field(std::move(name), static_cast<V T::*>(member), range);
     }
 
     // A field declared in a base class of T.
@@ -123,6 +150,11 @@ class ClassBuilder {
         return *this;
     }
 
+    ClassBuilder& atMostPerScene(std::string countedAs, int most) {
+        cls_.countedAs = std::move(countedAs);
+        cls_.mostPerScene = most;
+        return *this;
+    }
     ClassBuilder& dump(void (*extra)(const T&, nlohmann::json&)) {
         cls_.dumpExtra = [extra](const Component& c, nlohmann::json& out) {
             extra(static_cast<const T&>(c), out);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,25 @@ TEST_F(FrameOrderTest, ANegativeTimeScaleStopsTimeInsteadOfRunningItBack) {
     Frame();
     EXPECT_EQ(Time::deltaTime(), 0);
     EXPECT_EQ(Time::time(), before);
+}
+
+// A frame far longer than the step cap runs the capped steps and drops the rest, so that
+// neither this frame nor the next spins through the time left over.
+TEST_F(FrameOrderTest, TheTimeThatTheStepCapLeavesOverIsDropped) {
+    scenes->scenes["s"] = [](Scene& s) { AddRecorder(s.CreateObject("A")); };
+    engine.OpenScene("s");
+    for (float seconds : {0.5f, 1e8f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        Take();
+        Frame(seconds);
+        const auto calls = Take();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "A.FixedUpdate"), 10) << seconds;
+        EXPECT_LT(engine.timeState.fixedAccumulator, engine.timeState.fixedDeltaTime) << seconds;
+    }
+    // The game's own time scale stays within what a frame can play.
+    Time::SetTimeScale(1e30f);
+    EXPECT_EQ(Time::timeScale(), float(kLargestTimeScale));
+    Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
 }
 
 TEST_F(FrameOrderTest, UnknownSceneIsLoggedAndIgnored) {

@@ -28,4 +28,20 @@ TEST_F(AutopilotTest, BadRoutesAndVehiclesAreRefusedBeforeAFramePlays) {
     }
 }
 
+TEST_F(AutopilotTest, SecondsThatCannotBePlayedAreRefusedByName) {
+    OpenDocument(
+        json::parse(R"({"objects": [{"name": "Crate", "components": [{"type": "Rigidbody"}]}]})"));
+    for (const json& seconds : {json(1e300), json(-1), json("ten")}) {
+        try {
+            sim().Play({{"autopilot",
+                         {{"vehicle", "Crate"}, {"route", {{0, 10}}}, {"seconds", seconds}}}});
+            ADD_FAILURE() << seconds;
+        } catch (const platform::ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"autopilot\" \"seconds\" takes a number"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 }  // namespace

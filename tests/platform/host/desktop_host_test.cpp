@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -127,6 +128,15 @@ TEST_F(DesktopGameTest, AddressesGoToTheDesktopOpenerOnlyWhenOpenable) {
     EXPECT_EQ(recorded, "1\nhttps://example.com/a b;c\n");
     EXPECT_TRUE(game->engine().log.Contains("Not an address to open: '--help'"));
     EXPECT_TRUE(game->engine().log.Contains("Not an address to open: 'file:///etc/passwd'"));
+}
+
+TEST_F(DesktopGameTest, TerminateAndInterruptSignalsEndTheGame) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        OpenGame();
+        EXPECT_TRUE(game->Frame());
+        std::raise(signal);
+        EXPECT_FALSE(game->Frame()) << signal;
+    }
 }
 
 }  // namespace

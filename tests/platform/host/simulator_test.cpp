@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
 #include "support/game_test.h"
 
 namespace {
@@ -94,6 +96,59 @@ TEST_F(SimulatorProgram, ASecondRunReadsWhatTheFirstStored) {
                       (dir / "out2.json").string());
     EXPECT_EQ(read.exitCode, 0) << read.stderrText;
     EXPECT_NE(read.stderrText.find("2 passed, 0 failed"), std::string::npos) << read.stderrText;
+}
+
+// Content authors' mistakes in a script or on the command line: one clear line, exit 2, no hang.
+TEST_F(SimulatorProgram, HostileScriptsAndOptionsAreRefusedWithOneClearLine) {
+    const std::pair<std::string, const char*> scripts[] = {
+        {R"({"dt": "x"})", "the script's \"dt\" takes a frame time"},
+        {R"({"dt": null})", "the script's \"dt\" takes a frame time"},
+        {R"({"dt": 1e300})", "the script's \"dt\" takes a frame time"},
+        {R"({"platform": 5})", "the script's \"platform\" takes android"},
+        {R"({"scene": 7})", "the script's \"scene\" takes a name"},
+        {R"({"settings": []})", "the script's \"settings\" takes an object"},
+        {R"({"scene": "level_3", "steps": [{"time_scale": 1e30}, {"seconds": 1}]})",
+         "\"time_scale\" takes a number from 0 to 100"},
+        {R"({"scene": "level_3", "steps": [{"load_scene": 4}]})",
+         "step 1: \"load_scene\": type must be string, but is number"},
+    };
+    std::vector<std::pair<std::string, const char*>> runs;
+    for (const auto& [script, message] : scripts) {
+        const fs::path file = dir / ("script" + std::to_string(runs.size()) + ".json");
+        Write(file, script);
+        runs.push_back({"--script " + file.string(), message});
+    }
+    runs.push_back({"--dt inf", "--dt takes a frame time from 0.0001 to 1 seconds"});
+    runs.push_back({"--dt 1e8", "--dt takes a frame time from 0.0001 to 1 seconds"});
+    runs.push_back({"--screen 100000x100000 --screenshot " + (dir / "big.png").string(),
+                    "at most 16384 x 16384 pixels"});
+    for (const auto& [args, message] : runs) {
+        SimRun run = Sim("--content " + testing_support::FixturePath("content") +
+                         " --prefs :memory: --scene level_3 " + args);
+        EXPECT_FALSE(run.signalled) << args;
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1)
+            << run.stderrText;
+        EXPECT_NE(run.stderrText.find(message), std::string::npos) << run.stderrText;
+        EXPECT_EQ(run.stderrText.find("json.exception"), std::string::npos) << run.stderrText;
+    }
+}
+
+TEST_F(SimulatorProgram, AStoreValueThatIsNotUtf8IsWrittenOutReplaced) {
+    const fs::path prefs = dir / "prefs.sqlite";
+    {
+        platform::Log log;
+        platform::OpenSqlitePrefs(prefs, log)->SetString("yazi", "Ali\xff\xfe");
+    }
+    SimRun run = Sim("--content " + testing_support::FixturePath("content") + " --prefs " +
+                     prefs.string() + " --scene level_3 --frames 2 --trace");
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    SimRun out = Sim("--content " + testing_support::FixturePath("content") + " --prefs " +
+                     prefs.string() + " --scene level_3 --frames 2");
+    EXPECT_EQ(out.exitCode, 0) << out.stderrText;
+    EXPECT_EQ(nlohmann::json::parse(out.stdoutText)["prefs"]["yazi"],
+              "Ali\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 TEST_F(SimulatorProgram, FailedExpectationsAndBadStepsAreReported) {

@@ -108,23 +108,25 @@ Routine Fetch(std::string url, std::string* text, std::int64_t* frame) {
     *frame = Time::frameCount();
 }
 
-TEST_F(HttpTest, RoutineResumesInTheFrameAfterCompletion) {
+// In a script every reply arrives in the frame after its request, however fast or slow the
+// network is, so two runs of a script agree.
+TEST_F(HttpTest, AScriptGetsEveryReplyInTheFrameAfterItsRequest) {
     HttpServer server;
     server.Route("/", {200, "hello", ""});
     testing_support::ResetSharedValues();
     auto sim = std::make_unique<Simulator>(std::move(engine_));
     sim->Open("level_3");
-    GameObject& holder = sim->engine().CreateObject("Holder");
-    Component& c = holder.AddComponent<Component>();
-    std::string text;
-    std::int64_t frame = -1;
-    c.StartCoroutine(Fetch(server.Url("/"), &text, &frame));
-    for (int i = 0; i < 600 && frame < 0; ++i) {
-        sim->RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int round = 0; round < 5; ++round) {
+        GameObject& holder = sim->engine().CreateObject("Holder");
+        Component& c = holder.AddComponent<Component>();
+        std::string text;
+        std::int64_t frame = -1;
+        const std::int64_t asked = sim->engine().timeState.frameCount;
+        c.StartCoroutine(Fetch(server.Url("/"), &text, &frame));
+        sim->RunFrames(3);
+        EXPECT_EQ(text, "hello");
+        EXPECT_EQ(frame, asked + 1);
     }
-    EXPECT_EQ(text, "hello");
-    EXPECT_GT(frame, 0);
 }
 
 TEST_F(HttpTest, ProbeSucceedsOnlyOnASuccessfulAnswer) {
@@ -183,6 +185,69 @@ TEST_F(HttpTest, TimeOutBeyondTheFloatRangeIsReportedAndTheDefaultKept) {
     EXPECT_EQ(Settings::GetFloat("httpTimeoutSeconds", 30), 30);
     EXPECT_TRUE(engine_->log.Contains(
         "setting \"httpTimeoutSeconds\" must be a number within the float range"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HttpTest, ABodyPastItsLimitStopsTheTransferAndFails) {
+    HttpServer server;
+    server.Route("/small", {200, std::string(900, 'x'), ""});
+    server.Route("/big", {200, std::string(5000, 'x'), ""});
+    SetSetting("httpMaxBodyBytes", 1000);
+    HttpRequest small = Http::Get(server.Url("/small"), HttpBody::Text);
+    HttpRequest big = Http::Get(server.Url("/big"));
+    AwaitDone(small);
+    AwaitDone(big);
+    EXPECT_EQ(small.error(), "");
+    EXPECT_EQ(small.text().size(), 900u);
+    EXPECT_EQ(big.error(), TooLargeError(1000));
+    EXPECT_TRUE(big.text().empty());
+    EXPECT_EQ(big.texture(), nullptr);
+    // Without the setting, a text reply may hold less than a picture.
+    engine_->settings["settings"].erase("httpMaxBodyBytes");
+    EXPECT_LT(MaxBodyBytes(HttpBody::Text), MaxBodyBytes(HttpBody::Picture));
+}
+
+TEST(HttpAddresses, OnlyThisMachineCountsAsLoopback) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:8080/feed", true},
+        {"https://127.200.3.4/", true},
+        {"http://localhost/x", true},
+        {"HTTP://LOCALHOST:99", true},
+        {"http://[::1]:8080/", true},
+        {"http://www.google.com", false},
+        {"https://promo.roadhauler.example/feed.txt", false},
+        {"http://127.0.0.1.example.com/", false},
+        {"http://127.0.0.1@evil.example/", false},
+        {"http://evil.example\\@127.0.0.1/", false},
+        {"http://128.0.0.1/", false},
+        {"http://[::2]/", false},
+        {"ftp://127.0.0.1/", false},
+        {"", false},
+    };
+    for (const auto& [url, loopback] : cases) EXPECT_EQ(IsLoopbackUrl(url), loopback) << url;
+}
+
+TEST_F(HttpTest, HeadlessRequestsOutsideThisMachineAreRefusedAndRecorded) {
+    HttpRequest request = Http::Get("http://www.google.com/");
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_NE(request.error().find("Refused"), std::string::npos) << request.error();
+    EXPECT_FALSE(Http::Probe("https://promo.roadhauler.example/feed.txt"));
+    nlohmann::json state;
+    engine_->GetSubsystem<HttpService>()->DumpState(state);
+    EXPECT_EQ(
+        state["http"]["refused"],
+        nlohmann::json({"http://www.google.com/", "https://promo.roadhauler.example/feed.txt"}));
+}
+
+TEST_F(HttpTest, ALoopbackRedirectCannotLeadOffTheMachine) {
+    HttpServer server;
+    server.Route("/away", {302, "", "http://192.0.2.1/feed"});
+    HttpRequest request = Http::Get(server.Url("/away"));
+    AwaitDone(request);
+    EXPECT_FALSE(request.error().empty());
 }
 
 }  // namespace

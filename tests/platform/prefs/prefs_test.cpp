@@ -11,12 +11,14 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <variant>
 
 #include "platform/core/log.h"
+#include "platform/prefs/pref_values.h"
 #include "support/temp_files.h"
 
 namespace platform {
@@ -371,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(Prefs, PrefsSqliteUnusable,
                                                   }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PrefsSqlite, AFailedSaveIsLoggedKeptInMemoryAndRetriedByTheSameWrite) {
+TEST(PrefsSqlite, AWriteBlockedByAnotherCopyOfTheGameIsRetriedUntilItIsOnDisk) {
     TempFolder folder;
     const fs::path file = folder.path() / "prefs.sqlite";
     Log log;
@@ -383,14 +385,132 @@ TEST(PrefsSqlite, AFailedSaveIsLoggedKeptInMemoryAndRetriedByTheSameWrite) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     store->SetString("level2", "unlocked");
     EXPECT_EQ(store->GetString("level2"), "unlocked");
+    EXPECT_FALSE(store->IsSaved("level2"));
     EXPECT_TRUE(Logged(log, LogLevel::Error, {file.string(), "level2"}));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    store->SetString("level2", "unlocked");
+    // Nothing writes the key again: the once-a-second retry alone gets it to the disk.
+    store->Poll(2.0);
+    EXPECT_TRUE(store->IsSaved("level2"));
+    EXPECT_EQ(store->unsavedCount(), 0u);
     store.reset();
     Log again;
     EXPECT_EQ(OpenSqlitePrefs(file, again)->GetString("level2"), "unlocked");
+}
+
+TEST(PrefsSqlite, AFileLockedWhenTheGameStartsIsReadNowAndSavedToOnceItIsFree) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "prefs.sqlite";
+    {
+        Log log;
+        OpenSqlitePrefs(file, log)->SetString("level2", "unlocked");
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Log log;
+    auto store = OpenSqlitePrefs(file, log);
+    EXPECT_EQ(store->GetString("level2"), "unlocked");
+    store->SetString("level3", "unlocked");
+    EXPECT_FALSE(store->IsSaved("level3"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store->Poll(2.0);
+    EXPECT_TRUE(store->IsSaved("level3"));
+    store.reset();
+    Log again;
+    EXPECT_EQ(OpenSqlitePrefs(file, again)->GetString("level3"), "unlocked");
+}
+
+// A disk that can be filled and freed, and remembers what reached it.
+class FakeDisk : public PrefsDisk {
+  public:
+    explicit FakeDisk(bool& full, std::map<std::string, PrefValues::Value>& kept)
+        : full_(full), kept_(kept) {}
+    std::string Write(std::string_view key, const PrefValues::Value& value) override {
+        ++attempts;
+        if (full_) return "database or disk is full";
+        kept_[std::string(key)] = value;
+        return {};
+    }
+    std::string Name() const override { return "Fake disk"; }
+    static inline int attempts = 0;
+
+  private:
+    bool& full_;
+    std::map<std::string, PrefValues::Value>& kept_;
+};
+
+TEST(PrefsDiskStore, WritesThatFailStayUnsavedUntilALaterWriteOrRetryGetsThemThere) {
+    bool full = true;
+    std::map<std::string, PrefValues::Value> kept;
+    Log log;
+    auto store = MakeDiskPrefs(PrefValues(), std::make_unique<FakeDisk>(full, kept), log);
+
+    // Level 1 won on a full disk.
+    store->SetString("level2", "unlocked");
+    store->SetString("level1star", "3");
+    EXPECT_EQ(store->unsavedCount(), 2u);
+    EXPECT_FALSE(store->IsSaved("level2"));
+    EXPECT_EQ(store->GetString("level2"), "unlocked");
+    // Retries wait a second after the last attempt, and the failure is logged once, not per try.
+    store->Poll(0.5);
+    store->Poll(1.5);
+    store->Poll(2.0);
+    EXPECT_EQ(
+        std::count_if(log.Lines().begin(), log.Lines().end(),
+                      [](const LogLine& l) { return l.text.find("level2") != std::string::npos; }),
+        1);
+    const int attemptsBefore = FakeDisk::attempts;
+    store->Poll(2.4);
+    EXPECT_EQ(FakeDisk::attempts, attemptsBefore);
+    EXPECT_TRUE(kept.empty());
+
+    // The disk is freed, and level 2 is won: level 1's writes reach the disk with it.
+    full = false;
+    store->SetString("level3", "unlocked");
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    EXPECT_EQ(kept.size(), 3u);
+    EXPECT_EQ(std::get<std::string>(kept["level2"]), "unlocked");
+    EXPECT_EQ(std::get<std::string>(kept["level1star"]), "3");
+    EXPECT_TRUE(Logged(log, LogLevel::Info, {"every unsaved write is saved now"}));
+}
+
+TEST(PrefsSqlite, AReadOnlyFileIsReadAndPlayedOnInMemory) {
+    TempFolder folder;
+    const fs::path data = folder.path() / "data";
+    fs::create_directory(data);
+    const fs::path file = data / "prefs.sqlite";
+    {
+        Log log;
+        auto store = OpenSqlitePrefs(file, log);
+        store->SetString("level2", "unlocked");
+        store->SetInt("carpmak", 4);
+    }
+    fs::permissions(folder.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    // In a child, as a user whom the permissions bind (root passes them by).
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(3);
+            Log log;
+            auto store = OpenSqlitePrefs(file, log);
+            bool ok = store->GetString("level2") == "unlocked" && store->GetInt("carpmak", 1) == 4;
+            store->SetString("level3", "unlocked");
+            ok = ok && store->GetString("level3") == "unlocked";
+            int notices = 0;
+            for (const LogLine& line : log.Lines())
+                notices += line.text.find("will not be kept") != std::string::npos;
+            std::_Exit(ok && notices == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    fs::permissions(data, fs::perms::owner_all);
 }
 
 class ScopedEnv {

@@ -138,6 +138,26 @@ TEST_F(ResourcesTest, AnUndecodableFileIsAMissWithOneWarning) {
     }
 }
 
+TEST_F(ResourcesTest, APictureWiderOrTallerThanTheLimitIsRefusedByItsHeader) {
+    struct Case {
+        int width, height;
+        bool decodes;
+    } cases[] = {{kMaxImageSide, 2, true}, {kMaxImageSide + 1, 2, false}, {2, 5000, false}};
+    for (const Case& c : cases) {
+        const fs::path file = images_ / "wide.png";
+        WritePng(file, c.width, c.height, 1, std::vector<uint8_t>(size_t(c.width * c.height), 0));
+        const std::string bytes = ReadBytes(file);
+        std::string reason;
+        auto image =
+            DecodeImage("wide", std::vector<unsigned char>(bytes.begin(), bytes.end()), reason);
+        EXPECT_EQ(image.has_value(), c.decodes) << c.width << " x " << c.height;
+        if (!c.decodes)
+            EXPECT_NE(reason.find(std::to_string(c.width) + " x " + std::to_string(c.height)),
+                      std::string::npos)
+                << reason;
+    }
+}
+
 TEST_F(ResourcesTest, NamesThatCouldLeaveTheFolderAreMisses) {
     // Each name would find a real image if it were used as a path.
     const std::vector<uint8_t> pixel(4, 255);

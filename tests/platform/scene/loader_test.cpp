@@ -107,7 +107,38 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"templates": {"Spark": {"name": "Spark", "components": [{"type": "Nope"}]}}})",
             "scenes/s.json: object 'Spark', component 'Nope', field 'type': unknown component"},
         BadScene{"UnknownTopLevelKey", R"({"object": []})",
-                 "scenes/s.json: unknown key 'object' (a scene has objects and templates)"}),
+                 "scenes/s.json: unknown key 'object' (a scene has objects and templates)"},
+        // Values that load but make no sense.
+        BadScene{
+            "ZeroMass",
+            R"({"objects": [{"name": "B", "components": [{"type": "Rigidbody", "mass": 0}]}]})",
+            "scenes/s.json: object 'B', component 'Rigidbody', field 'mass': takes a number "
+            "above 0 up to 1e+06, got 0"},
+        BadScene{
+            "NegativeMass",
+            R"({"objects": [{"name": "B", "components": [{"type": "Rigidbody", "mass": -5}]}]})",
+            "scenes/s.json: object 'B', component 'Rigidbody', field 'mass': takes a number "
+            "above 0 up to 1e+06, got -5"},
+        BadScene{
+            "NegativeSize",
+            R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider", "size": [1, -2, 1]}]}]})",
+            "scenes/s.json: object 'B', component 'BoxCollider', field 'size': takes a number "
+            "from 0 to 10000, got -2"},
+        BadScene{
+            "WheelOfNoRadius",
+            R"({"objects": [{"name": "W", "components": [{"type": "WheelCollider", "radius": 0}]}]})",
+            "scenes/s.json: object 'W', component 'WheelCollider', field 'radius': takes a "
+            "number above 0 up to 100, got 0"},
+        BadScene{
+            "NegativeClock",
+            R"({"objects": [{"name": "L", "components": [{"type": "LevelManager", "time": -1}]}]})",
+            "scenes/s.json: object 'L', component 'LevelManager', field 'time': takes a number "
+            "from 0 to 86400, got -1"},
+        BadScene{"ZeroScale", R"({"objects": [{"name": "A", "scale": [1, 0, 1]}]})",
+                 "scenes/s.json: object 'A', field 'scale': a scale may not be 0"},
+        BadScene{"FarPosition", R"({"objects": [{"name": "A", "position": [0, 1e300, 0]}]})",
+                 "scenes/s.json: object 'A', field 'position': takes a number from -1e+06 to "
+                 "1e+06, got inf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Loader, RefusesContentNestedWithoutEndInsteadOfOverflowingTheStack) {
@@ -127,6 +158,30 @@ TEST(Loader, RefusesContentNestedWithoutEndInsteadOfOverflowingTheStack) {
     const std::string deepArray = std::string(200000, '[') + std::string(200000, ']');
     EXPECT_EQ(BuildError(R"({"templates": {"T": )" + deepArray + "}}"),
               "scenes/s.json: object 'templates/T': an object must be a JSON object");
+}
+
+// Scenes whose cost would grow past a frame: refused by count, with what was counted.
+TEST(Loader, RefusesScenesPastWhatAFrameCanHold) {
+    Engine engine;
+    auto scene = [](int objects, const std::string& component, int perObject) {
+        json list = json::array();
+        for (int i = 0; i < objects; ++i) {
+            json components = json::array();
+            for (int k = 0; k < perObject; ++k) components.push_back({{"type", component}});
+            list.push_back({{"name", "O" + std::to_string(i)}, {"components", components}});
+        }
+        return json({{"objects", list}}).dump();
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {scene(10001, "Transform", 0), "a scene holds at most 10000 objects"},
+        {scene(1, "ScreenText", 65), "an object holds at most 64 components"},
+        {scene(40, "BoxCollider", 51), "a scene holds at most 2000 colliders"},
+        {scene(201, "Rigidbody", 1), "a scene holds at most 200 rigid bodies"},
+    };
+    for (const auto& [document, message] : cases)
+        EXPECT_NE(BuildError(document).find(message), std::string::npos) << message;
+    EXPECT_EQ(BuildError(scene(40, "BoxCollider", 50)), "");
+    EXPECT_EQ(BuildError(scene(200, "Rigidbody", 1)), "");
 }
 
 TEST(Loader, ResolvesReferencesForwardAndRelativeAndDumpsThemAsPaths) {
