@@ -137,8 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"ZeroScale", R"({"objects": [{"name": "A", "scale": [1, 0, 1]}]})",
                  "scenes/s.json: object 'A', field 'scale': a scale may not be 0"},
         BadScene{"FarPosition", R"({"objects": [{"name": "A", "position": [0, 1e300, 0]}]})",
+                 "scenes/s.json: object 'A', field 'position': number 1e+300 is out of the float "
+                 "range"},
+        BadScene{"FarButFloatPosition", R"({"objects": [{"name": "A", "position": [0, 1e7, 0]}]})",
                  "scenes/s.json: object 'A', field 'position': takes a number from -1e+06 to "
-                 "1e+06, got inf"}),
+                 "1e+06, got 1e+07"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Loader, RefusesContentNestedWithoutEndInsteadOfOverflowingTheStack) {
