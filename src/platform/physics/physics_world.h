@@ -27,6 +27,8 @@ class PhysicsWorld : public Subsystem {
     void PhysicsStep(float fixedDeltaTime) override;
     void DumpState(nlohmann::json& state) const override;
 
+    // Sees colliders added, switched, moved or rescaled since the last step; a change of a
+    // collider's own fields (a box's size) is seen from the next step.
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                  const Rigidbody* ignore = nullptr);
     Vector3 gravity() const;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/physics/joints.h"
@@ -192,6 +194,54 @@ TEST_F(PhysicsTest, RaysHitTheNearestSolidColliderAndSkipTriggers) {
         if (!found) continue;
         EXPECT_EQ(hit.collider->gameObject().name, c.hit);
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
+}
+
+TEST_F(PhysicsTest, RaysFollowCollidersSwitchedMovedResizedAndDestroyedBetweenSteps) {
+    GameObject& wall = Make("Wall", {0, 0, 10});
+    auto& box = wall.AddComponent<BoxCollider>();
+    GameObject& far = Make("Far", {0, 0, 30});
+    far.AddComponent<BoxCollider>();
+    auto distance = [] {
+        RaycastHit hit;
+        return Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100) ? hit.distance : -1.0f;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float distance;
+    };
+    const Case cases[] = {
+        {"as made", [] {}, 9.5f},
+        {"disabled", [&] { box.SetEnabled(false); }, 29.5f},
+        {"enabled again", [&] { box.SetEnabled(true); }, 9.5f},
+        {"object deactivated", [&] { wall.SetActive(false); }, 29.5f},
+        {"object active again", [&] { wall.SetActive(true); }, 9.5f},
+        {"moved",
+         [&] {
+             wall.transform().localPosition = {0, 0, 5};
+         },
+         4.5f},
+        {"resized",
+         [&] {
+             box.size = {1, 1, 3};
+         },
+         3.5f},
+        {"scaled",
+         [&] {
+             wall.transform().localScale = {1, 1, 2};
+         },
+         2},
+        {"destroyed", [&] { engine().Destroy(wall); }, 29.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        // A collider's own fields are read by the next step, a destruction is done at the end of
+        // the frame; everything else is seen at once.
+        if (std::string_view(c.what) == "resized" || std::string_view(c.what) == "destroyed")
+            Frames(2);
+        EXPECT_NEAR(distance(), c.distance, 1e-3f);
     }
 }
 
