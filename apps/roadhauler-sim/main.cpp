@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "roadhauler-sim/autopilot.h"
 #include "platform/host/command_line.h"
 #include "platform/host/desktop_window.h"
 #include "platform/host/game_setup.h"
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
     float dt = args.dt.value_or(script.value("dt", 1.0f / 60.0f));
     if (!(dt > 0)) Usage("--dt takes a positive frame time");
     Simulator sim(std::move(engine), dt);
+    sim::AddAutopilot(sim);
     // Each line as it happens, also through a pipe: a watcher may act on it (or kill us) at once.
     if (args.trace)
         sim.trace = [](const std::string& line) {

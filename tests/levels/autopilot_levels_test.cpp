@@ -7,6 +7,7 @@
 
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "roadhauler-sim/autopilot.h"
 #include "support/game_test.h"
 
 namespace {
@@ -53,6 +54,7 @@ json Play(const std::string& level, const json& route) {
     options.contentDir = ROADHAULER_CONTENT;
     options.prefsPath = ":memory:";
     Simulator sim(CreateGameEngine(options));
+    sim::AddAutopilot(sim);
     sim.Open(level);
     sim.Play({{"frames", 1}});
     json state = sim.State();

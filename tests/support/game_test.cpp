@@ -12,6 +12,7 @@
 
 #include "platform/host/game_setup.h"
 #include "platform/scene/loader.h"
+#include "roadhauler-sim/autopilot.h"
 
 namespace testing_support {
 
@@ -53,6 +54,7 @@ std::unique_ptr<Engine> MakeEngine(int width, int height) {
 void GameTest::SetUp() {
     ResetSharedValues();
     sim_ = std::make_unique<Simulator>(MakeEngine(), frameSeconds);
+    sim::AddAutopilot(*sim_);
 }
 
 void GameTest::OpenAs(const std::string& file, const std::string& name) {
