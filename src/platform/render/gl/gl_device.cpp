@@ -217,6 +217,7 @@ GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen
 
 GlDevice::~GlDevice() {
     if (!GlContextCurrent()) return;
+    if (previousFrame_) glDeleteSync(previousFrame_);
     for (auto& [image, texture] : images_) glDeleteTextures(1, &texture.id);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &guiFont_);
@@ -393,6 +394,13 @@ void GlDevice::SetTextures(GlProgram& program, const Material& material, int fir
 }
 
 void GlDevice::DrawFrame(const RenderFrame& frame) {
+    // At most one frame in flight: a renderer on threads of its own (Mesa's software one)
+    // would otherwise queue frame after frame, and memory with them, while the game runs ahead.
+    if (previousFrame_) {
+        glClientWaitSync(previousFrame_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+        glDeleteSync(previousFrame_);
+    }
+    previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     frame_ = &frame;
     drawCalls_ = 0;
     qualityLevel_ = frame.qualityLevel;

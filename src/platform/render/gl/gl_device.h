@@ -90,6 +90,9 @@ class GlDevice {
     std::vector<GlyphQuad> quads_;
     std::set<std::string, std::less<>> missingShaders_;
     int drawCalls_ = 0;
+    // Marks the end of the frame before this one (all that came before this frame's drawing).
+    GLsync previousFrame_ = nullptr;
+    static constexpr GLuint64 kFrameWaitNanoseconds = 1'000'000'000;
     int qualityLevel_ = 3;
 };
 
