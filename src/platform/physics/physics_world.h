@@ -40,6 +40,9 @@ class PhysicsWorld : public Subsystem {
 
     // The world of the running engine, or null when it has no physics.
     static PhysicsWorld* Current();
+    // The backend's own records (bullet_backend.h), for the benchmark that sets Bullet alone
+    // beside the game's physics on the same world.
+    physics_detail::World& backend() { return *world_; }
 
   private:
     friend class Rigidbody;
