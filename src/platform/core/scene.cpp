@@ -6,6 +6,11 @@ namespace platform {
 
 Scene::~Scene() = default;
 
+void Scene::NoteStateChange() {
+    static std::uint64_t lastChange = 0;
+    changes_ = ++lastChange;
+}
+
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     auto object = std::make_unique<GameObject>(std::move(name));
     GameObject& o = *object;

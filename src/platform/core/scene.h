@@ -49,13 +49,14 @@ public:
     bool live() const { return live_; }
     void MarkChanged() {
         orderDirty_ = true;
-        ++changes_;
+        NoteStateChange();
     }
-    // Counts changes of which objects and components take part: objects added, moved in the
+    // Marks changes of which objects and components take part: objects added, moved in the
     // hierarchy, destroyed, activated or deactivated, components added, enabled or disabled.
-    // Services that keep lists of components rebuild them when it moves.
+    // Services that keep lists of components rebuild them when it moves. No two changes, of
+    // this scene or another, share a mark.
     std::uint64_t changes() const { return changes_; }
-    void NoteStateChange() { ++changes_; }
+    void NoteStateChange();
 
 private:
     friend class Engine;
@@ -68,7 +69,7 @@ private:
     std::vector<Component*> order_;
     bool orderDirty_ = true;
     bool live_ = false;
-    std::uint64_t changes_ = 0;
+    std::uint64_t changes_ = 0;  // 0: none yet
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/render/render_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/render/camera.h"
@@ -23,7 +24,8 @@ void NullBackend::Draw(const RenderFrame& frame) {
         destination_ = std::make_unique<RenderTexture>(frame.width, frame.height, 0);
     }
     // Nothing is drawn, but the effects still see their camera's image, as they would on screen.
-    for (const Camera* c : frame.cameras) RunImageEffects(*c, *source_, *destination_, temporaries_);
+    for (const Camera* c : frame.cameras)
+        RunImageEffects(*c, *source_, *destination_, temporaries_);
 }
 
 bool RunImageEffects(const Camera& camera, RenderTexture& source, RenderTexture& destination,
@@ -58,15 +60,32 @@ void RenderSystem::Render() {
     frame.qualityLevel = qualityLevel;
     frame.width = engine.screenWidth;
     frame.height = engine.screenHeight;
-    for (Camera* c : Camera::allCameras()) frame.cameras.push_back(c);
-    if (Scene* scene = engine.activeScene())
-        for (Component* c : scene->ComponentsInOrder()) {
-            auto* r = dynamic_cast<MeshRenderer*>(c);
-            if (!r || !r->isActiveAndEnabled() || r->gameObject().destroyed()) continue;
-            auto* filter = r->GetComponent<MeshFilter>();
-            if (filter && filter->sharedMesh) frame.renderers.push_back(r);
-        }
+    if (Scene* scene = engine.activeScene()) {
+        if (listed_.changes != scene->changes()) List(*scene);
+        auto drawn = [](const Component& c) {
+            return c.isActiveAndEnabled() && !c.gameObject().destroyed();
+        };
+        // By depth, scene order on ties.
+        for (Camera* c : listed_.cameras)
+            if (drawn(*c)) frame.cameras.push_back(c);
+        std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
+                         [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        for (auto [r, filter] : listed_.renderers)
+            if (drawn(*r) && filter && filter->sharedMesh) frame.renderers.push_back(r);
+    }
     backend_->Draw(frame);
+}
+
+void RenderSystem::List(Scene& scene) {
+    listed_.changes = scene.changes();
+    listed_.cameras.clear();
+    listed_.renderers.clear();
+    for (Component* c : scene.ComponentsInOrder()) {
+        if (auto* cam = dynamic_cast<Camera*>(c))
+            listed_.cameras.push_back(cam);
+        else if (auto* r = dynamic_cast<MeshRenderer*>(c))
+            listed_.renderers.emplace_back(r, r->GetComponent<MeshFilter>());
+    }
 }
 
 void RenderSystem::DumpState(nlohmann::json& state) const {
