@@ -29,6 +29,74 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
 };
+
+// Where a segment from `from` to `to` (in the box's own space) enters a box of half extents
+// `half`: the fraction along it and the face's normal. None for a segment that starts inside,
+// as a ray from inside a shape leaves it without hitting it.
+bool EntersBox(const btVector3& from, const btVector3& to, const btVector3& half,
+               btScalar& fraction, btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar enter = 0, leave = 1;
+    int face = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (d[axis] == 0) {
+            if (from[axis] < -half[axis] || from[axis] > half[axis]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[axis] - from[axis]) / d[axis];
+        btScalar t1 = (half[axis] - from[axis]) / d[axis];
+        btScalar sign = -1;
+        if (t0 > t1) std::swap(t0, t1), sign = 1;
+        if (t0 > enter) enter = t0, face = axis, normal = btVector3(0, 0, 0), normal[axis] = sign;
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (face < 0) return false;  // starts inside
+    fraction = enter;
+    return true;
+}
+
+// The broadphase's walk along a ray, as Bullet's own, except that boxes (most of a level) are
+// met by a direct test rather than Bullet's general convex cast, which costs many times more.
+struct RayWalk : btBroadphaseRayCallback {
+    btTransform fromPose, toPose;
+    btVector3 from, to;
+    RayCallback& result;
+    RayWalk(const btVector3& f, const btVector3& t, RayCallback& r) : from(f), to(t), result(r) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(),
+                                            result);
+            return true;
+        }
+        const btTransform toLocal = o->getWorldTransform().inverse();
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btScalar fraction = 1;
+        btVector3 normal;
+        if (!EntersBox(toLocal * from, toLocal * to, half, fraction, normal) ||
+            fraction >= result.m_closestHitFraction)
+            return true;
+        btVector3 worldNormal = o->getWorldTransform().getBasis() * normal;
+        btCollisionWorld::LocalRayResult hit(o, nullptr, worldNormal, fraction);
+        result.addSingleResult(hit, true);
+        return true;
+    }
+};
 }  // namespace
 
 void World::BuildShape(ColliderRecord& rec) {
@@ -511,7 +579,8 @@ bool World::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float ma
     RayCallback cb(from, to);
     cb.ignore = BodyOf(ignoreBody);
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    world.rayTest(from, to, cb);
+    RayWalk walk(from, to, cb);
+    broadphase.rayTest(from, to, walk);
     if (!cb.hasHit()) return false;
     ColliderRecord* rec = ColliderOf(cb.m_collisionObject, cb.child);
     if (!rec) return false;

@@ -171,6 +171,9 @@ TEST_F(PhysicsTest, RaysHitTheNearestSolidColliderAndSkipTriggers) {
     auto& capsule = pill.AddComponent<CapsuleCollider>();
     capsule.direction = CapsuleDirection::Z;
     capsule.height = 4;
+    GameObject& diamond = Make("Diamond", {-10, 0.5f, 0});
+    diamond.transform().localRotation = Euler(0, 45, 0);
+    diamond.AddComponent<BoxCollider>();
 
     struct Case {
         Vector3 origin, direction;
@@ -185,6 +188,7 @@ TEST_F(PhysicsTest, RaysHitTheNearestSolidColliderAndSkipTriggers) {
         {{0, 0, 5}, {0, 0, 1}, 100, "Pill", 3},  // starts inside the ball
         {{0, 0, 20}, {0, 0, -1}, 100, "Pill", 8},
         {{0, 0.01f, 0}, {0, 1, 0}, 100, nullptr, 0},
+        {{0, 0.5f, 0}, {-1, 0, 0}, 100, "Diamond", 10 - 0.5f * 1.41421356f},  // onto its edge
     };
     for (const Case& c : cases) {
         RaycastHit hit;
