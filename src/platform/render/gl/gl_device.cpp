@@ -213,6 +213,15 @@ GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen
     glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     Parameters(GL_NEAREST);
+
+    // Screen images stand near their own size: one plain linear filter for all of them, the
+    // GUI's and the texts' alike, rather than each image's mipmapped one. In software every
+    // other filter is a shader of its own to compile and a dearer one to run.
+    glGenSamplers(1, &screenSampler_);
+    glSamplerParameteri(screenSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(screenSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(screenSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(screenSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 GlDevice::~GlDevice() {
@@ -227,6 +236,7 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteSamplers(1, &screenSampler_);
 }
 
 GlDevice::Target& GlDevice::TargetOf(RenderTexture& texture) {
@@ -572,6 +582,7 @@ void GlDevice::DrawScreenElements() {
                 static_cast<float>(engine_.screenHeight));
     glUniform1i(sprite_.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, screenSampler_);
     for (Component* c : elements) {
         if (auto* t = dynamic_cast<ScreenTexture*>(c)) {
             if (!t->texture || t->texture->rgba.empty()) continue;  // no image: nothing shows
@@ -585,6 +596,7 @@ void GlDevice::DrawScreenElements() {
             DrawQuads(texture, s->color, quads_);
         }
     }
+    glBindSampler(0, 0);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
@@ -671,6 +683,7 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
     glUniform2f(gui_.Uniform("uScreen"), data.DisplaySize.x, data.DisplaySize.y);
     glUniform1i(gui_.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, screenSampler_);
     glBindVertexArray(guiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, guiIbo_);
@@ -696,6 +709,7 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
             ++drawCalls_;
         }
     }
+    glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

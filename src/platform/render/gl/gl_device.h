@@ -72,7 +72,7 @@ class GlDevice {
     GlProgram sprite_, text3d_, gui_, copy_;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     GLuint guiVao_ = 0, guiVbo_ = 0, guiIbo_ = 0, guiFont_ = 0;
-    GLuint emptyVao_ = 0, white_ = 0;
+    GLuint emptyVao_ = 0, white_ = 0, screenSampler_ = 0;
     FontAtlas font_;
 
     std::unique_ptr<Target> screen_;
