@@ -21,17 +21,6 @@ namespace platform {
 
 namespace {
 
-// Screen-space quads in pixels from the bottom-left, tinted.
-constexpr const char* kSpriteVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-uniform vec2 uScreen;
-out vec2 vUv;
-void main() {
-    vUv = aUv;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
 constexpr const char* kTintedFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTexture;
@@ -50,7 +39,8 @@ void main() {
     gl_Position = uModelViewProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
-// The GUI's triangles: GUI pixels from the top-left, vertex colours.
+// The GUI's triangles, and the screen images and texts too: pixels from the top-left, vertex
+// colours. One program for everything drawn flat on the screen is one shader to build.
 constexpr const char* kGuiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -174,7 +164,6 @@ GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen
     : engine_(engine),
       shaderFolder_(std::move(shaders)),
       offscreen_(offscreen),
-      sprite_(kSpriteVertex, kTintedFragment, {}, engine.log),
       text3d_(kText3dVertex, kTintedFragment, {}, engine.log),
       gui_(kGuiVertex, kGuiFragment, {}, engine.log),
       copy_(kFullScreenVertex, kCopyFragment, {}, engine.log),
@@ -561,7 +550,7 @@ void GlDevice::DrawTextMeshes(const Camera& camera, float aspect) {
 
 void GlDevice::DrawScreenElements() {
     Scene* scene = engine_.activeScene();
-    if (!scene || !sprite_.valid()) return;
+    if (!scene || !gui_.valid()) return;
     // Elements stack by their object's z, nearer the viewer (larger z) on top; ties keep the
     // scene's order.
     std::vector<Component*> elements;
@@ -573,28 +562,63 @@ void GlDevice::DrawScreenElements() {
         return a->transform().position().z < b->transform().position().z;
     });
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(sprite_.id());
-    glUniform2f(sprite_.Uniform("uScreen"), static_cast<float>(engine_.screenWidth),
-                static_cast<float>(engine_.screenHeight));
-    glUniform1i(sprite_.Uniform("uTexture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, screenSampler_);
+    // Every element's quads in one buffer, each run of one texture one draw.
+    const float screenH = static_cast<float>(engine_.screenHeight);
+    screenVertices_.clear();
+    screenRuns_.clear();
+    auto add = [&](GLuint texture, Color tint, const std::vector<GlyphQuad>& quads) {
+        if (!texture || quads.empty()) return;
+        auto channel = [](float v) {
+            return static_cast<ImU32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+        };
+        const ImU32 colour =
+            IM_COL32(channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a));
+        if (screenRuns_.empty() || screenRuns_.back().texture != texture)
+            screenRuns_.push_back({texture, screenVertices_.size(), 0});
+        for (const GlyphQuad& q : quads) {
+            // From the screen's bottom-left origin to the GUI's top-left one.
+            const float y0 = screenH - q.y0, y1 = screenH - q.y1;
+            const ImDrawVert corners[6] = {
+                {{q.x0, y0}, {q.u0, q.v0}, colour}, {{q.x1, y0}, {q.u1, q.v0}, colour},
+                {{q.x1, y1}, {q.u1, q.v1}, colour}, {{q.x0, y0}, {q.u0, q.v0}, colour},
+                {{q.x1, y1}, {q.u1, q.v1}, colour}, {{q.x0, y1}, {q.u0, q.v1}, colour}};
+            screenVertices_.insert(screenVertices_.end(), corners, corners + 6);
+        }
+        screenRuns_.back().count = screenVertices_.size() - screenRuns_.back().first;
+    };
     for (Component* c : elements) {
         if (auto* t = dynamic_cast<ScreenTexture*>(c)) {
             if (!t->texture || t->texture->rgba.empty()) continue;  // no image: nothing shows
             Rect r = t->DrawnRect();
             // v = 1 at the rectangle's bottom, since the image's first row is its top.
             quads_.assign(1, GlyphQuad{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0});
-            DrawQuads(TextureOf(*t->texture), t->color, quads_);
+            add(TextureOf(*t->texture), t->color, quads_);
         } else if (auto* s = dynamic_cast<ScreenText*>(c)) {
             GLuint texture =
                 font_.Layout(s->text, s->fontSize, s->anchor, s->ScreenPosition(), quads_);
-            DrawQuads(texture, s->color, quads_);
+            add(texture, s->color, quads_);
         }
+    }
+    if (screenRuns_.empty()) return;
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gui_.id());
+    glUniform2f(gui_.Uniform("uScreen"), static_cast<float>(engine_.screenWidth), screenH);
+    glUniform1i(gui_.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, screenSampler_);
+    glBindVertexArray(guiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(screenVertices_.size() * sizeof(ImDrawVert)),
+                 screenVertices_.data(), GL_STREAM_DRAW);
+    for (const ScreenRun& run : screenRuns_) {
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        ++drawCalls_;
     }
     glBindSampler(0, 0);
     glDisable(GL_BLEND);

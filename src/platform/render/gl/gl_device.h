@@ -11,14 +11,12 @@
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <imgui/imgui.h>
 
 #include "platform/render/gl/font_atlas.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_texture.h"
-
-struct ImDrawData;
-struct ImFontAtlas;
 
 namespace platform {
 
@@ -69,7 +67,7 @@ class GlDevice {
     bool offscreen_;
     const RenderFrame* frame_ = nullptr;  // the frame being drawn
 
-    GlProgram sprite_, text3d_, gui_, copy_;
+    GlProgram text3d_, gui_, copy_;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     GLuint guiVao_ = 0, guiVbo_ = 0, guiIbo_ = 0, guiFont_ = 0;
     GLuint emptyVao_ = 0, white_ = 0, screenSampler_ = 0;
@@ -88,6 +86,13 @@ class GlDevice {
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::map<std::string, std::unique_ptr<Shader>, std::less<>> shaders_;
     std::vector<GlyphQuad> quads_;
+    // The screen elements of a frame, batched: their vertices, and each run of one texture.
+    struct ScreenRun {
+        GLuint texture;
+        std::size_t first, count;
+    };
+    std::vector<ImDrawVert> screenVertices_;
+    std::vector<ScreenRun> screenRuns_;
     std::set<std::string, std::less<>> missingShaders_;
     int drawCalls_ = 0;
     // Marks the end of the frame before this one (all that came before this frame's drawing).
