@@ -247,23 +247,35 @@ void GlDevice::BindScreen() {
     glViewport(0, 0, engine_.screenWidth, engine_.screenHeight);
 }
 
-GLuint GlDevice::TextureOf(const Image& image) {
+GlDevice::ImageTexture& GlDevice::TextureOf(const Image& image) {
     auto it = images_.find(&image);
-    if (it != images_.end() && it->second.pixels == image.rgba.data()) return it->second.id;
-    if (it == images_.end()) it = images_.emplace(&image, ImageTexture{nullptr, 0}).first;
+    if (it != images_.end() && it->second.pixels == image.rgba.data()) return it->second;
+    if (it == images_.end()) it = images_.emplace(&image, ImageTexture{nullptr, 0, false}).first;
     if (!it->second.id) glGenTextures(1, &it->second.id);
     it->second.pixels = image.rgba.data();
+    it->second.mipmapped = false;
     glBindTexture(GL_TEXTURE_2D, it->second.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are stored top-down, so v = 0 is the image's top row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image.rgba.data());
+    Parameters(GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return it->second;
+}
+
+GLuint GlDevice::MipmappedTextureOf(const Image& image) {
+    ImageTexture& texture = TextureOf(image);
+    if (texture.mipmapped) return texture.id;
+    texture.mipmapped = true;
+    glBindTexture(GL_TEXTURE_2D, texture.id);
     glGenerateMipmap(GL_TEXTURE_2D);
     // The lowest quality levels filter without mipmaps, as cheap devices do.
     Parameters(qualityLevel_ >= 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return it->second.id;
+    return texture.id;
 }
 
 GlDevice::GpuMesh& GlDevice::MeshOf(const std::shared_ptr<Mesh>& mesh) {
@@ -384,7 +396,7 @@ void GlDevice::SetTextures(GlProgram& program, const Material& material, int fir
         GLint at = program.Uniform(name);
         if (at < 0) continue;
         glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, slot.image ? TextureOf(*slot.image) : white_);
+        glBindTexture(GL_TEXTURE_2D, slot.image ? MipmappedTextureOf(*slot.image) : white_);
         glUniform1i(at, unit++);
         if (GLint st = program.Uniform(name + "_ST"); st >= 0)
             glUniform4f(st, slot.scale.x, slot.scale.y, slot.offset.x, slot.offset.y);
@@ -592,7 +604,7 @@ void GlDevice::DrawScreenElements() {
             Rect r = t->DrawnRect();
             // v = 1 at the rectangle's bottom, since the image's first row is its top.
             quads_.assign(1, GlyphQuad{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0});
-            add(TextureOf(*t->texture), t->color, quads_);
+            add(TextureOf(*t->texture).id, t->color, quads_);
         } else if (auto* s = dynamic_cast<ScreenText*>(c)) {
             GLuint texture =
                 font_.Layout(s->text, s->fontSize, s->anchor, s->ScreenPosition(), quads_);
@@ -725,7 +737,7 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
             glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(screenH - clip.w),
                       static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
             auto* image = static_cast<const Image*>(cmd.TextureId);
-            glBindTexture(GL_TEXTURE_2D, image ? TextureOf(*image) : guiFont_);
+            glBindTexture(GL_TEXTURE_2D, image ? TextureOf(*image).id : guiFont_);
             glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                                      sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                                      reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),

@@ -48,7 +48,14 @@ class GlDevice {
 
     void BindScreen();
     Target& TargetOf(RenderTexture& texture);
-    GLuint TextureOf(const Image& image);
+    struct ImageTexture;
+    // An image as a texture of its own size, uploaded once (again when its pixels change): what
+    // screen images and the GUI sample, at about that size.
+    ImageTexture& TextureOf(const Image& image);
+    // For the world's surfaces, with mipmaps made at the first such use: on the software
+    // renderer each new image's mipmaps cost a shader of their own to build, which the start
+    // of a level, drawing only its controls, need not pay.
+    GLuint MipmappedTextureOf(const Image& image);
     GpuMesh& MeshOf(const std::shared_ptr<Mesh>& mesh);
     // The program of a shader file for a keyword set; null when it does not exist or compile.
     GlProgram* ProgramFor(std::string_view shader, const std::vector<std::string>& keywords,
@@ -81,6 +88,7 @@ class GlDevice {
     struct ImageTexture {
         const void* pixels;  // the image's buffer when uploaded: a replaced image uploads again
         GLuint id;
+        bool mipmapped;
     };
     std::map<const Image*, ImageTexture> images_;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
