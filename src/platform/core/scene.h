@@ -23,7 +23,7 @@ struct Template {
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -58,7 +58,7 @@ public:
     std::uint64_t changes() const { return changes_; }
     void NoteStateChange();
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     void RemoveDestroyed();

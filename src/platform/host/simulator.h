@@ -17,7 +17,7 @@ namespace platform {
 
 // A script step that cannot be played (bad shape, unknown object or key).
 class ScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -25,7 +25,7 @@ public:
 nlohmann::json ParseScript(std::istream& in);
 
 class Simulator {
-public:
+  public:
     Simulator(std::unique_ptr<Engine> engine, float frameSeconds = 1.0f / 60.0f);
 
     Engine& engine() { return *engine_; }
@@ -59,7 +59,7 @@ public:
     GameObject& ObjectAt(const nlohmann::json& path) const;
     nlohmann::json Select(const nlohmann::json& args, std::string& what) const;
 
-private:
+  private:
     // A finger down for one frame and up in the next; a mouse button likewise.
     void Tap(const nlohmann::json& args);
     void Click(const nlohmann::json& args);
