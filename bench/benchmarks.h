@@ -7,5 +7,10 @@
 std::string HeaviestLevel();
 
 void RegisterSceneBenchmarks(const std::string& level);
+void RegisterAutopilotBenchmark(const std::string& level);
+void RegisterPhysicsBenchmarks(const std::string& level);
+// The yard scenes of the block and crate figures: this many static blocks or resting crates.
+inline constexpr int kYardBlocks = 256;
+inline constexpr int kYardCrates = 64;
 void RegisterRenderBenchmarks(const std::string& level);
 void RegisterMemoryBenchmark(const std::string& level);

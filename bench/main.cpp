@@ -19,30 +19,53 @@
 
 namespace {
 
-enum class Unit { Time, Bytes };
+// Times in seconds, sizes in bytes, speeds as multiples of real time (goals for those are
+// least values: the figure misses below them).
+enum class Unit { Time, Bytes, TimesRealTime };
 
 struct Figure {
     std::string label;
-    // Benchmark names: the figure's own, or a numerator and a denominator for a ratio.
+    // Benchmark names: the figure's own; with `over`, the ratio of the two; with `per`, the
+    // difference of the two divided by `per` (what one more of something costs).
     std::string benchmark;
     std::string over;
     std::optional<double> goal;  // the figure misses its goal above this
     Unit unit = Unit::Time;
+    double per = 0;
 };
+
+std::string Yard(int blocks, int crates) {
+    return "/" + std::to_string(blocks) + "/" + std::to_string(crates);
+}
 
 std::vector<Figure> Figures(const std::string& level) {
     const std::string name = level.empty() ? "the heaviest level" : level;
+    const std::string none = Yard(0, 0), blocks = Yard(kYardBlocks, 0),
+                      crates = Yard(0, kYardCrates);
     return {
         {"store read (from memory)", "StoreReadCached", "", std::nullopt},
         {"store read, a SQLite query per read", "StoreReadNaive", "", std::nullopt},
         {"  naive / from memory", "StoreReadNaive", "StoreReadCached", std::nullopt},
         {"store write (committed)", "StoreWriteCommitted", "", std::nullopt},
         {"loading " + name, "SceneLoad/level", "", 20e-3},
-        {"headless frame of " + name, "HeadlessFrame/level", "", 200e-6},
+        {"headless frame of " + name, "HeadlessFrame/level", "", 25e-6},
         {"headless frame of main_menu", "HeadlessFrame/main_menu", "", 30e-6},
-        {"start-up to first drawn frame", "StartUp", "", 300e-3},
-        {"rendered frame of " + name + ", 1280 x 720", "RenderedFrame", "", 1.0 / 60},
+        {name + " played by the autopilot", "AutopilotLevel", "", 600, Unit::TimesRealTime},
+        {"physics of a frame of " + name, "PhysicsFrame/level", "", std::nullopt},
+        {"  Bullet alone, same steps and rays", "BulletFrame/level", "", std::nullopt},
+        {"  game physics / Bullet alone", "PhysicsFrame/level", "BulletFrame/level", 1.3},
+        {"one static block, a frame", "GameYard" + blocks, "GameYard" + none, 0.1e-6, Unit::Time,
+         kYardBlocks},
+        {"  Bullet alone", "BulletYard" + blocks, "BulletYard" + none, std::nullopt, Unit::Time,
+         kYardBlocks},
+        {"one resting crate, a frame", "GameYard" + crates, "GameYard" + none, 3e-6, Unit::Time,
+         kYardCrates},
+        {"  Bullet alone", "BulletYard" + crates, "BulletYard" + none, std::nullopt, Unit::Time,
+         kYardCrates},
+        {"start-up to first drawn frame", "StartUp", "", 150e-3},
+        {"rendered frame of " + name + ", 1280 x 720", "RenderedFrame", "", 8e-3},
         {"peak memory over " + name, "PeakMemory", "", 150e6, Unit::Bytes},
+        {"  1200 frames unpaced, every core", "PeakMemoryUnpaced", "", 150e6, Unit::Bytes},
     };
 }
 
@@ -55,11 +78,12 @@ class MedianCollector : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.error_occurred) errors[BaseName(run)] = run.error_message;
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            // A figure that is not a time comes as the counter "bytes".
-            auto bytes = run.counters.find("bytes");
+            // A figure that is not a time comes as a counter: "bytes" or "timesRealTime".
+            auto counter = run.counters.find("bytes");
+            if (counter == run.counters.end()) counter = run.counters.find("timesRealTime");
             values_[BaseName(run)].push_back(
-                bytes != run.counters.end()
-                    ? double(bytes->second)
+                counter != run.counters.end()
+                    ? double(counter->second)
                     : run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
         }
     }
@@ -105,6 +129,12 @@ std::string Bytes(double b) {
     return text;
 }
 
+std::string Times(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0fx", x);
+    return text;
+}
+
 void Row(std::string_view label, std::string_view median, std::string_view goal,
          std::string_view verdict) {
     std::printf("%-38.*s %-14.*s %-12.*s %.*s\n", int(label.size()), label.data(),
@@ -117,26 +147,46 @@ void PrintTable(const std::vector<Figure>& figures, const std::map<std::string, 
     Row("figure", "median", "goal", "");
     for (const Figure& f : figures) {
         auto it = medians.find(f.benchmark);
-        const auto show = [&](double v) { return f.unit == Unit::Bytes ? Bytes(v) : Seconds(v); };
-        const std::string goal = f.goal ? "<= " + show(*f.goal) : "-";
+        const auto show = [&](double v) {
+            return f.unit == Unit::Bytes           ? Bytes(v)
+                   : f.unit == Unit::TimesRealTime ? Times(v)
+                                                   : Seconds(v);
+        };
+        const bool least = f.unit == Unit::TimesRealTime;
+        const bool ratio = !f.over.empty() && f.per == 0;
+        std::string goal = "-";
+        if (f.goal && ratio) {
+            char text[32];
+            std::snprintf(text, sizeof text, "<= %.1fx", *f.goal);
+            goal = text;
+        } else if (f.goal) {
+            goal = (least ? ">= " : "<= ") + show(*f.goal);
+        }
         if (it == medians.end()) {
             auto error = errors.find(f.benchmark);
             Row(f.label, "-", goal, error == errors.end() ? "not run" : error->second);
             continue;
         }
+        double value = it->second;
+        std::string shown;
         if (!f.over.empty()) {
             auto below = medians.find(f.over);
-            if (below == medians.end() || below->second <= 0) {
+            if (below == medians.end() || (ratio && below->second <= 0)) {
                 Row(f.label, "-", goal, "not run");
                 continue;
             }
-            char ratio[32];
-            std::snprintf(ratio, sizeof ratio, "%.1fx", it->second / below->second);
-            Row(f.label, ratio, goal, "");
-            continue;
+            if (ratio) {
+                value /= below->second;
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2fx", value);
+                shown = text;
+            } else {
+                value = (value - below->second) / f.per;
+            }
         }
-        const char* verdict = !f.goal ? "" : it->second <= *f.goal ? "met" : "MISSED";
-        Row(f.label, show(it->second), goal, verdict);
+        if (shown.empty()) shown = show(value);
+        const bool met = least ? value >= f.goal.value_or(0) : value <= f.goal.value_or(0);
+        Row(f.label, shown, goal, !f.goal ? "" : met ? "met" : "MISSED");
     }
 }
 
@@ -147,6 +197,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     const std::string level = HeaviestLevel();
     RegisterSceneBenchmarks(level);
+    RegisterAutopilotBenchmark(level);
+    RegisterPhysicsBenchmarks(level);
     RegisterRenderBenchmarks(level);
     RegisterMemoryBenchmark(level);
 

@@ -1,7 +1,10 @@
 // Peak memory of the desktop game over a level: the game itself is started, through SDL's
 // offscreen driver, for a fixed number of frames, and the kernel tells its peak resident size.
+// Once paced on the benchmark's one core, once unpaced on every core: there the game runs
+// ahead of the software renderer's threads, and memory stays flat only if frames do not queue.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,12 +17,10 @@
 
 namespace {
 
-// Ten seconds of play at the game's own frame time, well before a level's clock ends it.
-constexpr const char* kFrames = "600";
-
-void PeakMemory(benchmark::State& state, const std::string& level) {
+void PeakMemory(benchmark::State& state, const std::string& level, const char* frames,
+                bool everyCore) {
     std::vector<std::string> args = {ROADHAULER_GAME, "--scene",  level,       "--frames",
-                                     kFrames,         "--dt",     "0.0166667", "--prefs",
+                                     frames,          "--dt",     "0.0166667", "--prefs",
                                      ":memory:",      "--screen", "1280x720"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -29,6 +30,12 @@ void PeakMemory(benchmark::State& state, const std::string& level) {
         const pid_t child = fork();
         if (child == 0) {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            if (everyCore) {
+                cpu_set_t all;
+                CPU_ZERO(&all);
+                for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) CPU_SET(cpu, &all);
+                sched_setaffinity(0, sizeof all, &all);
+            }
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -48,7 +55,13 @@ void PeakMemory(benchmark::State& state, const std::string& level) {
 
 void RegisterMemoryBenchmark(const std::string& level) {
     if (level.empty()) return;
-    benchmark::RegisterBenchmark("PeakMemory", PeakMemory, level)
+    // Ten seconds of play at the game's own frame time, well before a level's clock ends it;
+    // twenty unpaced.
+    benchmark::RegisterBenchmark("PeakMemory", PeakMemory, level, "600", false)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PeakMemoryUnpaced", PeakMemory, level, "1200", true)
         ->Iterations(1)
         ->Repetitions(3)
         ->Unit(benchmark::kMillisecond);

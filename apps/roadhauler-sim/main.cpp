@@ -19,6 +19,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/scene/loader.h"
+#include "roadhauler-sim/autopilot.h"
 
 namespace {
 
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
     if (args.dt && !IsSaneFrameSeconds(*args.dt)) Usage("--dt takes " + FrameSecondsRange());
     float dt = args.dt.value_or(head.dt.value_or(1.0f / 60.0f));
     Simulator sim(std::move(engine), dt);
+    sim::AddAutopilot(sim);
     // Each line as it happens, also through a pipe: a watcher may act on it (or kill us) at once.
     if (args.trace)
         sim.trace = [](const std::string& line) {

@@ -18,14 +18,12 @@ void wheelnew::Update() {
     if (!CorrespondingCollider) return;
     WheelCollider& c = *CorrespondingCollider;
     const Transform& ct = c.transform();
-    Vector3 origin = ct.TransformPoint(c.center);
-    Vector3 up = ct.up();
 
-    RaycastHit hit;
-    if (Physics::Raycast(origin, -up, hit, c.suspensionDistance + c.radius))
-        transform().SetPosition(hit.point + up * c.radius);
-    else
-        transform().SetPosition(origin - up * c.suspensionDistance);
+    // Where the physics wheel stands on its own ground hit: no second ray for the model.
+    Vector3 centre;
+    Quaternion turned;
+    c.GetWorldPose(centre, turned);
+    transform().SetPosition(centre);
 
     transform().SetRotation(ct.rotation() * Euler(RotationValue, c.steerAngle, 0));
     RotationValue += c.rpm() * 6 * Time::deltaTime();

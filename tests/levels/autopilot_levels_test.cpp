@@ -8,6 +8,7 @@
 
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "roadhauler-sim/autopilot.h"
 #include "support/game_test.h"
 
 namespace {
@@ -61,6 +62,7 @@ json Play(const std::string& level, const json& route, ScreenSize screen = kScre
     options.screenWidth = screen.width;
     options.screenHeight = screen.height;
     Simulator sim(CreateGameEngine(options));
+    sim::AddAutopilot(sim);
     sim.Open(level);
     sim.Play({{"frames", 1}});
     json state = sim.State();

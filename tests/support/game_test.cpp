@@ -13,6 +13,7 @@
 #include "platform/audio/audio.h"
 #include "platform/host/game_setup.h"
 #include "platform/scene/loader.h"
+#include "roadhauler-sim/autopilot.h"
 
 namespace testing_support {
 
@@ -60,6 +61,7 @@ int SoundStarts(const Engine& engine, const std::string& name) {
 void GameTest::SetUp() {
     ResetSharedValues();
     sim_ = std::make_unique<Simulator>(MakeEngine(), frameSeconds);
+    sim::AddAutopilot(*sim_);
 }
 
 void GameTest::OpenAs(const std::string& file, const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 
 namespace platform {
 
@@ -181,7 +182,9 @@ void Tap() {
 }
 
 void PlayAt(std::string_view clip, Vector3 where, float volume, float nearDistance) {
-    const auto cameras = Camera::allCameras();
+    // Heard from the camera that draws on top, the player's view.
+    auto* rendering = Engine::Current().GetSubsystem<RenderSystem>();
+    const auto cameras = rendering ? rendering->CamerasByDepth() : std::vector<const Camera*>();
     if (!cameras.empty()) {
         const float distance = glm::distance(cameras.back()->transform().position(), where);
         if (distance > nearDistance) volume *= nearDistance / distance;

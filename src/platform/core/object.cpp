@@ -81,6 +81,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive, bool notify) {
     bool now = activeSelf_ && parentActive;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        if (scene_) scene_->NoteStateChange();
         if (notify && Engine::HasCurrent()) {
             if (now)
                 Engine::Current().NotifyActivated(*this);
@@ -134,6 +135,7 @@ Component::~Component() = default;
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (owner_ && owner_->scene()) owner_->scene()->NoteStateChange();
     if (!owner_ || !owner_->activeInHierarchy() || !awoken_) return;
     if (!owner_->scene() || !owner_->scene()->live()) return;
     if (enabled && !enableDelivered_) {

@@ -6,6 +6,11 @@ namespace platform {
 
 Scene::~Scene() = default;
 
+void Scene::NoteStateChange() {
+    static std::uint64_t lastChange = 0;
+    changes_ = ++lastChange;
+}
+
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     auto object = std::make_unique<GameObject>(std::move(name));
     GameObject& o = *object;
@@ -17,7 +22,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     else
         roots_.push_back(&o);
     o.activeInHierarchy_ = o.activeSelf_ && (!parent || parent->activeInHierarchy_);
-    orderDirty_ = true;
+    MarkChanged();
     return o;
 }
 
@@ -27,7 +32,7 @@ void Scene::SetParent(GameObject& object, GameObject* parent) {
     object.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(&object);
     object.UpdateActiveInHierarchy(!parent || parent->activeInHierarchy_, live_);
-    orderDirty_ = true;
+    MarkChanged();
 }
 
 GameObject* Scene::Find(std::string_view path) const {
@@ -68,7 +73,7 @@ void Scene::RemoveDestroyed() {
     for (auto& o : objects_)
         std::erase_if(o->children_, [](GameObject* c) { return c->destroyed(); });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
-    orderDirty_ = true;
+    MarkChanged();
 }
 
 }  // namespace platform

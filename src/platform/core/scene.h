@@ -1,6 +1,7 @@
 #pragma once
 // A scene: its objects in hierarchy order. Objects are owned here and destroyed together
 // when the scene is left.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,7 +47,16 @@ class Scene {
     std::map<std::string, Template, std::less<>> templates;
 
     bool live() const { return live_; }
-    void MarkChanged() { orderDirty_ = true; }
+    void MarkChanged() {
+        orderDirty_ = true;
+        NoteStateChange();
+    }
+    // Marks changes of which objects and components take part: objects added, moved in the
+    // hierarchy, destroyed, activated or deactivated, components added, enabled or disabled.
+    // Services that keep lists of components rebuild them when it moves. No two changes, of
+    // this scene or another, share a mark.
+    std::uint64_t changes() const { return changes_; }
+    void NoteStateChange();
 
   private:
     friend class Engine;
@@ -59,6 +69,7 @@ class Scene {
     std::vector<Component*> order_;
     bool orderDirty_ = true;
     bool live_ = false;
+    std::uint64_t changes_ = 0;  // 0: none yet
 };
 
 }  // namespace platform

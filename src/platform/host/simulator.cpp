@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "platform/gui/gui_system.h"
-#include "platform/host/autopilot.h"
 #include "platform/host/frame_loop.h"
 #include "platform/http/http.h"
 #include "platform/prefs/prefs.h"
@@ -403,14 +402,16 @@ void Simulator::Play(const json& step) {
             snapshots_.push_back(std::move(s));
         } else if (verb == "expect") {
             Expect(arg);
-        } else if (verb == "autopilot") {
-            if (!arg.is_object())
-                throw ScriptError("\"autopilot\" takes an object with a \"route\"");
-            Autopilot(*this, arg).Drive();
+        } else if (auto own = steps_.find(verb); own != steps_.end()) {
+            own->second(*this, arg);
         } else if (!PlayServiceStep(verb, arg)) {
             throw ScriptError("unknown step '" + verb + "'");
         }
     }
+}
+
+void Simulator::AddStep(std::string verb, StepPlayer play) {
+    steps_[std::move(verb)] = std::move(play);
 }
 
 bool Simulator::PlayServiceStep(const std::string& verb, const json& arg) {
@@ -455,12 +456,13 @@ json Simulator::Select(const json& args, std::string& what) const {
         std::string name = s->get<std::string>();
         what = "shared value '" + name + "'";
         auto dot = name.find('.');
-        json all = DumpShared();
         if (dot == std::string::npos) return nullptr;
-        std::string cls = name.substr(0, dot), field = name.substr(dot + 1);
-        if (!all.contains(cls) || !all[cls].contains(field))
-            throw ScriptError("no shared value '" + name + "'");
-        return all[cls][field];
+        // The one value asked for, not every class's: the autopilot asks each frame.
+        std::string_view field = std::string_view(name).substr(dot + 1);
+        if (const ComponentClass* cls = Registry::Get().Find(std::string_view(name).substr(0, dot)))
+            for (const SharedInfo& shared : cls->shared)
+                if (shared.name == field) return shared.write();
+        throw ScriptError("no shared value '" + name + "'");
     }
     if (auto s = args.find("state"); s != args.end()) {
         std::string pointer = s->get<std::string>();

@@ -3,6 +3,7 @@
 // script, and reports the game's state as JSON. The script format is documented in README.md.
 #include <functional>
 #include <istream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -66,10 +67,19 @@ class Simulator {
     // Called with a line for each visible change after a frame (the demo's narration).
     std::function<void(const std::string&)> trace;
 
-  private:
-    friend class Autopilot;
+    // A step of a program's own (the autopilot): `play` gets the step's argument and throws
+    // ScriptError when it cannot play it.
+    using StepPlayer = std::function<void(Simulator&, const nlohmann::json&)>;
+    void AddStep(std::string verb, StepPlayer play);
+
+    // For the steps a program adds: one frame, a finger, the object at a path and the value
+    // an expectation selects.
     void Frame();
     void Touch(const nlohmann::json& args, TouchPhase phase);
+    GameObject& ObjectAt(const nlohmann::json& path) const;
+    nlohmann::json Select(const nlohmann::json& args, std::string& what) const;
+
+  private:
     // A finger down for one frame and up in the next; a mouse button likewise.
     void Tap(const nlohmann::json& args);
     void Click(const nlohmann::json& args);
@@ -79,9 +89,7 @@ class Simulator {
     // A step that a service plays (advertising loads, say); false when none knows `verb`.
     bool PlayServiceStep(const std::string& verb, const nlohmann::json& arg);
     void Expect(const nlohmann::json& args);
-    nlohmann::json Select(const nlohmann::json& args, std::string& what) const;
     Vector2 PointOf(const nlohmann::json& args) const;
-    GameObject& ObjectAt(const nlohmann::json& path) const;
     Component& ComponentOf(const nlohmann::json& args) const;
     void Trace();
 
@@ -93,6 +101,7 @@ class Simulator {
     int stepIndex_ = 0;
     std::string playingVerb_;
     nlohmann::json traced_;
+    std::map<std::string, StepPlayer, std::less<>> steps_;
     std::size_t tracedLogLines_ = 0;
 };
 

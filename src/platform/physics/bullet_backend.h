@@ -3,9 +3,10 @@
 // never includes this: it sees physics.h, wheel_collider.h and joints.h.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
-#include <set>
+#include <vector>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -43,42 +44,90 @@ inline bool Live(const GameObject& o) {
     return o.activeInHierarchy() && !o.destroyed();
 }
 
-// Rigidbodies have no switch of their own: an active object's body takes part.
-inline bool Takes(const Component& c) {
-    return Live(c.gameObject()) && (dynamic_cast<const Rigidbody*>(&c) || c.enabled());
-}
+enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Mesh };
 
-// Everything that makes a collider's shape; a change rebuilds it.
-inline std::vector<float> Signature(const Collider& c) {
-    Vector3 s = LossyScale(c.transform());
-    std::vector<float> sig{c.center.x, c.center.y,         c.center.z, s.x,         s.y,
-                           s.z,        float(c.isTrigger), c.friction, c.bounciness};
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c))
-        sig.insert(sig.end(), {1, b->size.x, b->size.y, b->size.z});
-    if (auto* b = dynamic_cast<const SphereCollider*>(&c)) sig.insert(sig.end(), {2, b->radius});
-    if (auto* b = dynamic_cast<const CapsuleCollider*>(&c))
-        sig.insert(sig.end(), {3, b->radius, b->height, float(b->direction)});
-    if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
-        sig.insert(sig.end(),
-                   {4, float(m->convex), float(m->vertices.size()), float(m->triangles.size())});
-        for (Vector3 v : m->vertices) sig.insert(sig.end(), {v.x, v.y, v.z});
-        for (int i : m->triangles) sig.push_back(float(i));
+// A collider's own fields that make its shape; a change rebuilds it. (The object's scale
+// makes it too; it is followed with the transform chain.)
+struct ShapeFields {
+    ShapeKind kind = ShapeKind::Box;
+    Vector3 center{0, 0, 0};
+    bool isTrigger = false;
+    float friction = 0, bounciness = 0;
+    Vector3 size{0, 0, 0};
+    float radius = 0, height = 0;
+    CapsuleDirection direction = CapsuleDirection::Y;
+    bool convex = false;
+    bool operator==(const ShapeFields&) const = default;
+};
+
+// The kind of a collider is known once, when it is listed, so a step tests no types.
+inline ShapeFields FieldsOf(const Collider& c, ShapeKind kind) {
+    ShapeFields f;
+    f.kind = kind;
+    f.center = c.center;
+    f.isTrigger = c.isTrigger;
+    f.friction = c.friction;
+    f.bounciness = c.bounciness;
+    switch (kind) {
+        case ShapeKind::Box:
+            f.size = static_cast<const BoxCollider&>(c).size;
+            break;
+        case ShapeKind::Sphere:
+            f.radius = static_cast<const SphereCollider&>(c).radius;
+            break;
+        case ShapeKind::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            f.radius = cap.radius;
+            f.height = cap.height;
+            f.direction = cap.direction;
+            break;
+        }
+        case ShapeKind::Mesh:
+            f.convex = static_cast<const MeshCollider&>(c).convex;
+            break;
     }
-    return sig;
+    return f;
 }
 
-inline std::vector<float> Signature(const Rigidbody& r) {
-    return {r.mass,
-            r.drag,
-            r.angularDrag,
-            float(r.useGravity),
-            float(r.isKinematic),
-            float(r.freezeRotation),
-            float(r.constraints.bits),
-            r.centerOfMass.x,
-            r.centerOfMass.y,
-            r.centerOfMass.z};
+struct BodyFields {
+    float mass = 0, drag = 0, angularDrag = 0;
+    bool useGravity = false, isKinematic = false, freezeRotation = false;
+    std::int32_t constraints = 0;
+    Vector3 centerOfMass{0, 0, 0};
+    bool operator==(const BodyFields&) const = default;
+};
+
+inline BodyFields FieldsOf(const Rigidbody& r) {
+    return {r.mass,        r.drag,           r.angularDrag,      r.useGravity,
+            r.isKinematic, r.freezeRotation, r.constraints.bits, r.centerOfMass};
 }
+
+// The local poses of a transform and of each of its parents: while none of them changes, its
+// world pose and scale stay as they were, which is cheaper to see than to compute.
+class ChainPose {
+  public:
+    bool Holds(const Transform& t) const {
+        std::size_t i = 0;
+        for (const Transform* p = &t; p; p = p->parent(), ++i)
+            if (i == locals_.size() || !(locals_[i] == Local{*p})) return false;
+        return i == locals_.size();
+    }
+    void Take(const Transform& t) {
+        locals_.clear();
+        for (const Transform* p = &t; p; p = p->parent()) locals_.push_back(Local{*p});
+    }
+
+  private:
+    struct Local {
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1, 1, 1};
+        explicit Local(const Transform& t)
+            : position(t.localPosition), rotation(t.localRotation), scale(t.localScale) {}
+        bool operator==(const Local&) const = default;
+    };
+    std::vector<Local> locals_;
+};
 
 // Unity-style drag (v /= 1 + drag dt) as Bullet's damping ((1 - d)^dt).
 inline float Damping(float drag) {
@@ -89,7 +138,13 @@ struct ColliderRecord {
     Collider* collider = nullptr;
     std::weak_ptr<Lifetime> life;
     long id = 0;
-    std::vector<float> signature;
+    ShapeFields fields;
+    Vector3 scale{1, 1, 1};  // the object's lossy scale the shape was made at
+    // A mesh's own vertices and triangles as the shape was made from them.
+    std::vector<Vector3> meshVertices;
+    std::vector<std::int32_t> meshTriangles;
+    ChainPose chain;
+    bool moved = true;  // the transform chain changed since the pose was last written
     Rigidbody* owner = nullptr;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshData;
@@ -108,7 +163,7 @@ struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
     std::weak_ptr<Lifetime> life;
     long id = 0;
-    std::vector<float> signature;
+    BodyFields fields;
     std::vector<ColliderRecord*> children;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -116,6 +171,7 @@ struct BodyRecord {
     Quaternion writtenRotation{1, 0, 0, 0};
     bool dirty = false;
     bool seen = false;
+    int groundedWheels = 0;  // in this step, for sharing the grip among them
 
     btTransform ObjectToBody(Vector3 p, Quaternion q) const {
         return Pose(p, q) * btTransform(btQuaternion::getIdentity(), B(rigidbody->centerOfMass));
@@ -124,6 +180,8 @@ struct BodyRecord {
 
 struct JointRecord {
     Joint* joint = nullptr;
+    HingeJoint* hinge = nullptr;  // the same joint when it is a hinge, for its angle
+    Rigidbody* own = nullptr;     // the Rigidbody on the joint's object
     std::weak_ptr<Lifetime> life;
     std::unique_ptr<btTypedConstraint> constraint;
     btRigidBody* a = nullptr;
@@ -134,6 +192,51 @@ struct JointRecord {
 struct PairKey {
     long a, b;
     auto operator<=>(const PairKey&) const = default;
+};
+
+struct WheelRecord {
+    WheelCollider* wheel = nullptr;
+    Rigidbody* owner = nullptr;
+    float* extension = nullptr;  // the suspension's last extension, for the damper
+};
+
+// The components of the scene that take part, in scene order, with what is known of each
+// once: their kind and the Rigidbody that moves them. Made again when the scene changes.
+struct Listed {
+    std::uint64_t changes = ~std::uint64_t(0);
+    std::vector<Rigidbody*> rigidbodies;
+    struct ListedCollider {
+        Collider* collider;
+        ShapeKind kind;
+        Rigidbody* owner;
+        int ownerIndex;  // in `rigidbodies`, -1 for a static collider
+    };
+    std::vector<ListedCollider> colliders;
+    std::vector<Joint*> joints;
+    std::vector<WheelRecord> wheels;
+};
+
+// What the contact delivery of a step gathers, kept between steps so that a step allocates
+// nothing once the world has settled.
+// Components, not records: a callback may change the scene under the delivery.
+struct ContactEvent {
+    struct Side {
+        Collider* collider;
+        Rigidbody* owner;
+        std::weak_ptr<Lifetime> life;
+    };
+    Side a, b;
+    bool trigger;
+    std::size_t firstPoint;                  // where the pair first appeared in the step's points
+    std::size_t firstContact, contactCount;  // its points in `eventContacts`
+};
+
+struct ContactGathered {
+    PairKey key;
+    ColliderRecord* a;
+    ColliderRecord* b;
+    bool trigger;
+    ContactPoint point;  // normal from b toward a
 };
 
 struct World {
@@ -148,7 +251,20 @@ struct World {
     std::map<Collider*, std::unique_ptr<ColliderRecord>> colliders;
     std::map<Rigidbody*, std::unique_ptr<BodyRecord>> bodies;
     std::map<Joint*, std::unique_ptr<JointRecord>> joints;
-    std::set<PairKey> touching;                      // solid pairs in contact after the last step
+    // Records of destroyed colliders that a body may still name among its children.
+    std::vector<std::unique_ptr<ColliderRecord>> released;
+    Listed listed;
+    // The records of the listed components, in the same order.
+    std::vector<BodyRecord*> bodyOrder;
+    std::vector<ColliderRecord*> colliderOrder;
+    std::vector<JointRecord*> jointOrder;
+    std::vector<PairKey> touching;  // solid pairs in contact after the last step, sorted
+    std::vector<PairKey> nowTouching;
+    std::vector<ContactGathered> points;
+    std::vector<std::size_t> pointOrder;
+    std::vector<ContactEvent> events;
+    std::vector<ContactPoint> eventContacts;
+    Collision collision;                             // handed to OnCollisionEnter
     std::map<WheelCollider*, float> wheelExtension;  // for the damper
 
     World() {
@@ -167,8 +283,13 @@ struct World {
         for (auto& [c, rec] : colliders)
             if (rec->object) world.removeCollisionObject(rec->object.get());
         colliders.clear();
+        released.clear();
         touching.clear();
         wheelExtension.clear();
+        listed = Listed{};
+        bodyOrder.clear();
+        colliderOrder.clear();
+        jointOrder.clear();
     }
 
     void BuildShape(ColliderRecord& rec);
@@ -179,6 +300,7 @@ struct World {
         return Pose(t.position() + q * rec.shapeOffset, q);
     }
 
+    // Takes the collider out of the world; its body, which must drop it, is marked dirty.
     void RemoveCollider(ColliderRecord& rec) {
         if (rec.object) world.removeCollisionObject(rec.object.get());
         if (rec.body) rec.body->dirty = true;
@@ -190,27 +312,50 @@ struct World {
 
     void AddStandalone(ColliderRecord& rec);
 
+    // Lists the components that take part (kinds, owners), when the scene has changed.
+    void List();
+    // Brings the world in line with the scene: records for new components, shapes and bodies
+    // rebuilt for changed fields, removed ones taken out, poses followed.
     void Sync();
+    // Before a query between steps: a changed scene is synced, otherwise the poses only.
+    void Refresh();
 
     // The game may have moved objects since the last step: bodies follow their transforms.
     void SyncPoses();
 
-    btRigidBody* BodyOf(const Rigidbody* r) {
-        auto it = bodies.find(const_cast<Rigidbody*>(r));
-        return it == bodies.end() ? nullptr : it->second->body.get();
+    static btRigidBody* BodyOf(const Rigidbody* r) {
+        return r && r->body_ ? r->body_->body.get() : nullptr;
     }
 
-    void SyncJoints(const std::vector<Joint*>& found);
+    // Joints made, remade when their bodies change, and (after a new listing) removed.
+    void SyncJoints(bool relist);
 
     // The joint frame in each body's own (centre of mass) space.
     std::unique_ptr<btTypedConstraint> MakeConstraint(Joint& j, btRigidBody& a, btRigidBody* b);
 
     float fixedStep = 0.02f;
 
-    Collider* ColliderOf(const btCollisionObject* o, int child) const;
+    static ColliderRecord* ColliderOf(const btCollisionObject* o, int child);
 
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
-                 const Rigidbody* ignoreBody);
+                 const Rigidbody* ignoreBody, ColliderRecord** hitRecord = nullptr);
+
+    struct WheelContact {
+        WheelCollider* wheel;
+        btRigidBody* body;
+        BodyRecord* owner;
+        RaycastHit hit;
+        btRigidBody* ground;  // the body under the wheel, if it is one
+        float load;
+    };
+    struct WheelImpulse {
+        btRigidBody* body;
+        btVector3 push, pushAt, grip, gripAt;
+        btRigidBody* ground;
+        btVector3 point;
+    };
+    std::vector<WheelContact> wheelContacts;
+    std::vector<WheelImpulse> wheelImpulses;
 
     void DriveWheels(float dt);
     void Step(float dt);

@@ -19,36 +19,22 @@ float InverseMassAlong(const btRigidBody& b, const btVector3& rel, const btVecto
 }
 
 void World::DriveWheels(float dt) {
-    struct Contact {
-        WheelCollider* wheel;
-        btRigidBody* body;
-        Rigidbody* owner;
-        btVector3 origin, up;
-        float hitDistance;
-        RaycastHit hit;
-        float load;
-    };
-    struct Impulse {
-        btRigidBody* body;
-        btVector3 push, pushAt, grip, gripAt;
-        btRigidBody* ground;
-        btVector3 point;
-    };
-    std::vector<Contact> contacts;
-    std::vector<Impulse> impulses;
-    std::map<btRigidBody*, int> grounded;
-    for (Component* c : scene->ComponentsInOrder()) {
-        auto* w = dynamic_cast<WheelCollider*>(c);
-        if (!w || !w->isActiveAndEnabled() || w->gameObject().destroyed()) continue;
-        Rigidbody* owner = w->gameObject().GetComponentInParent<Rigidbody>();
-        btRigidBody* body = owner ? BodyOf(owner) : nullptr;
+    wheelContacts.clear();
+    wheelImpulses.clear();
+    for (BodyRecord* b : bodyOrder) b->groundedWheels = 0;
+    for (const WheelRecord& listedWheel : listed.wheels) {
+        WheelCollider* w = listedWheel.wheel;
+        BodyRecord* owner = listedWheel.owner ? listedWheel.owner->body_ : nullptr;
+        btRigidBody* body = owner ? owner->body.get() : nullptr;
         const Transform& t = w->transform();
         Vector3 up = t.up();
         Vector3 origin = t.TransformPoint(w->center);
         float travel = std::max(w->suspensionDistance, 0.0f);
         RaycastHit hit;
-        bool onGround = Raycast(origin, -up, hit, travel + w->radius, owner);
-        float& previous = wheelExtension.try_emplace(w, travel).first->second;
+        ColliderRecord* ground = nullptr;
+        bool onGround = Raycast(origin, -up, hit, travel + w->radius, listedWheel.owner, &ground);
+        float& previous = *listedWheel.extension;
+        if (std::isnan(previous)) previous = travel;
         w->grounded_ = onGround;
         if (!onGround) {
             w->compression_ = 0;
@@ -72,11 +58,12 @@ void World::DriveWheels(float dt) {
         // Bottomed out: the bump stop takes what the spring cannot.
         if (hit.distance < w->radius) load += s.spring * 10 * (w->radius - hit.distance);
         load = std::max(load, 0.0f);
-        contacts.push_back({w, body, owner, B(origin), B(up), hit.distance, hit, load});
-        if (body) ++grounded[body];
+        wheelContacts.push_back(
+            {w, body, body ? owner : nullptr, hit, ground ? BodyOf(ground->owner) : nullptr, load});
+        if (body) ++owner->groundedWheels;
     }
 
-    for (Contact& k : contacts) {
+    for (WheelContact& k : wheelContacts) {
         WheelCollider& w = *k.wheel;
         const Transform& t = w.transform();
         btVector3 n = B(k.hit.normal);
@@ -88,9 +75,7 @@ void World::DriveWheels(float dt) {
         forward.normalize();
         btVector3 side = n.cross(forward).normalized();
 
-        btRigidBody* ground = nullptr;
-        if (k.hit.collider)
-            if (Rigidbody* gr = k.hit.collider->attachedRigidbody()) ground = BodyOf(gr);
+        btRigidBody* ground = k.ground;
         btVector3 v(0, 0, 0);
         btVector3 rel(0, 0, 0);
         if (k.body) {
@@ -101,7 +86,7 @@ void World::DriveWheels(float dt) {
         float vLong = v.dot(forward);
         float vLat = v.dot(side);
 
-        float share = k.body ? 1.0f / float(grounded[k.body]) : 1.0f;
+        float share = k.body ? 1.0f / float(k.owner->groundedWheels) : 1.0f;
         float longImpulse = 0, latImpulse = 0;
         bool locked = false, spinning = false;
         float excess = 0, gripLimit = 0;
@@ -149,7 +134,7 @@ void World::DriveWheels(float dt) {
             btVector3 at = rel - n * rel.dot(n) * 0.6f;
             btVector3 push = n * (k.load * dt);
             btVector3 grip = forward * longImpulse + side * latImpulse;
-            impulses.push_back({k.body, push, rel, grip, at, ground, point});
+            wheelImpulses.push_back({k.body, push, rel, grip, at, ground, point});
         }
         // The tread's speed over the ground: none while the tyre holds, the whole road speed
         // when the brake locks it, and when the drive exceeds the grip, more the more it does
@@ -176,7 +161,7 @@ void World::DriveWheels(float dt) {
         w.hit_.collider = k.hit.collider;
     }
     // Every wheel worked from the same state of the body; now they all push at once.
-    for (const Impulse& i : impulses) {
+    for (const WheelImpulse& i : wheelImpulses) {
         i.body->applyImpulse(i.push, i.pushAt);
         i.body->applyImpulse(i.grip, i.gripAt);
         if (i.ground)

@@ -2,6 +2,7 @@
 // physics.h.
 #include <bit>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/physics/bullet_backend.h"
 
@@ -28,48 +29,119 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
 };
+
+// Where a segment from `from` to `to` (in the box's own space) enters a box of half extents
+// `half`: the fraction along it and the face's normal. None for a segment that starts inside,
+// as a ray from inside a shape leaves it without hitting it.
+bool EntersBox(const btVector3& from, const btVector3& to, const btVector3& half,
+               btScalar& fraction, btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar enter = 0, leave = 1;
+    int face = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (d[axis] == 0) {
+            if (from[axis] < -half[axis] || from[axis] > half[axis]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[axis] - from[axis]) / d[axis];
+        btScalar t1 = (half[axis] - from[axis]) / d[axis];
+        btScalar sign = -1;
+        if (t0 > t1) std::swap(t0, t1), sign = 1;
+        if (t0 > enter) enter = t0, face = axis, normal = btVector3(0, 0, 0), normal[axis] = sign;
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (face < 0) return false;  // starts inside
+    fraction = enter;
+    return true;
+}
+
+// The broadphase's walk along a ray, as Bullet's own, except that boxes (most of a level) are
+// met by a direct test rather than Bullet's general convex cast, which costs many times more.
+struct RayWalk : btBroadphaseRayCallback {
+    btTransform fromPose, toPose;
+    btVector3 from, to;
+    RayCallback& result;
+    RayWalk(const btVector3& f, const btVector3& t, RayCallback& r) : from(f), to(t), result(r) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(),
+                                            result);
+            return true;
+        }
+        const btTransform toLocal = o->getWorldTransform().inverse();
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btScalar fraction = 1;
+        btVector3 normal;
+        if (!EntersBox(toLocal * from, toLocal * to, half, fraction, normal) ||
+            fraction >= result.m_closestHitFraction)
+            return true;
+        btVector3 worldNormal = o->getWorldTransform().getBasis() * normal;
+        btCollisionWorld::LocalRayResult hit(o, nullptr, worldNormal, fraction);
+        result.addSingleResult(hit, true);
+        return true;
+    }
+};
 }  // namespace
 
 void World::BuildShape(ColliderRecord& rec) {
     Collider& c = *rec.collider;
-    Vector3 s = LossyScale(c.transform());
+    const ShapeFields& f = rec.fields;
+    const Vector3 s = rec.scale;
     rec.shapeOffset = c.center * s;
     float margin = 0.01f;
-    if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
-        Vector3 half = glm::max(glm::abs(b->size * s) * 0.5f, Vector3(margin));
+    if (f.kind == ShapeKind::Box) {
+        Vector3 half = glm::max(glm::abs(f.size * s) * 0.5f, Vector3(margin));
         rec.shape = std::make_unique<btBoxShape>(B(half));
-    } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
-        rec.shape = std::make_unique<btSphereShape>(
-            std::max(sp->radius * std::max({s.x, s.y, s.z}), margin));
-    } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
-        int axis = static_cast<int>(cap->direction);
+    } else if (f.kind == ShapeKind::Sphere) {
+        rec.shape =
+            std::make_unique<btSphereShape>(std::max(f.radius * std::max({s.x, s.y, s.z}), margin));
+    } else if (f.kind == ShapeKind::Capsule) {
+        int axis = static_cast<int>(f.direction);
         float along = s[axis];
         float across = axis == 0   ? std::max(s.y, s.z)
                        : axis == 1 ? std::max(s.x, s.z)
                                    : std::max(s.x, s.y);
-        float r = std::max(cap->radius * across, margin);
-        float middle = std::max(cap->height * along - 2 * r, 0.0f);
+        float r = std::max(f.radius * across, margin);
+        float middle = std::max(f.height * along - 2 * r, 0.0f);
         if (axis == 0)
             rec.shape = std::make_unique<btCapsuleShapeX>(r, middle);
         else if (axis == 1)
             rec.shape = std::make_unique<btCapsuleShape>(r, middle);
         else
             rec.shape = std::make_unique<btCapsuleShapeZ>(r, middle);
-    } else if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
+    } else {
+        const auto& m = static_cast<const MeshCollider&>(c);
+        rec.meshVertices = m.vertices;
+        rec.meshTriangles = m.triangles;
         rec.vertices.clear();
-        for (Vector3 v : m->vertices) rec.vertices.push_back(B(v * s));
+        for (Vector3 v : m.vertices) rec.vertices.push_back(B(v * s));
         rec.indices.clear();
-        for (std::size_t i = 0; i + 2 < m->triangles.size(); i += 3) {
+        for (std::size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
             bool ok = true;
             for (std::size_t k = 0; k < 3; ++k)
-                if (m->triangles[i + k] < 0 ||
-                    std::size_t(m->triangles[i + k]) >= m->vertices.size())
+                if (m.triangles[i + k] < 0 || std::size_t(m.triangles[i + k]) >= m.vertices.size())
                     ok = false;
             if (ok)
-                rec.indices.insert(rec.indices.end(), m->triangles.begin() + i,
-                                   m->triangles.begin() + i + 3);
+                rec.indices.insert(rec.indices.end(), m.triangles.begin() + i,
+                                   m.triangles.begin() + i + 3);
         }
-        bool hull = m->convex || rec.owner || rec.indices.empty();
+        bool hull = m.convex || rec.owner || rec.indices.empty();
         if (hull) {
             auto shape = std::make_unique<btConvexHullShape>();
             for (auto& v : rec.vertices) shape->addPoint(v, false);
@@ -162,7 +234,7 @@ void World::BuildBody(BodyRecord& rec) {
     rec.writtenPosition = t.position();
     rec.writtenRotation = t.rotation();
     rec.dirty = false;
-    rec.signature = Signature(r);
+    rec.fields = FieldsOf(r);
 }
 
 void World::AddStandalone(ColliderRecord& rec) {
@@ -187,101 +259,182 @@ void World::AddStandalone(ColliderRecord& rec) {
     world.addCollisionObject(&o, group, mask);
 }
 
-void World::Sync() {
-    if (!scene) return;
-    for (auto& [c, r] : colliders) r->seen = false;
-    for (auto& [c, r] : bodies) r->seen = false;
-    for (auto& [c, r] : joints) r->seen = false;
-
-    std::vector<Rigidbody*> rigidbodies;
-    std::vector<Collider*> found;
-    std::vector<Joint*> foundJoints;
+void World::List() {
+    Listed next;
+    next.changes = scene->changes();
+    // The first Rigidbody of each object, for the colliders and wheels under it.
+    std::unordered_map<const GameObject*, int> bodyOn;
+    std::vector<std::pair<Collider*, ShapeKind>> found;
+    std::vector<WheelCollider*> wheels;
     for (Component* c : scene->ComponentsInOrder()) {
-        if (!Takes(*c)) continue;
-        if (auto* r = dynamic_cast<Rigidbody*>(c)) rigidbodies.push_back(r);
-        if (auto* col = dynamic_cast<Collider*>(c)) found.push_back(col);
-        if (auto* j = dynamic_cast<Joint*>(c); j && !j->broken()) foundJoints.push_back(j);
-    }
-
-    // Bodies first, so that colliders can find theirs.
-    for (Rigidbody* r : rigidbodies) {
-        auto& rec = bodies[r];
-        if (!rec) {
-            rec = std::make_unique<BodyRecord>();
-            rec->rigidbody = r;
-            rec->life = r->lifetime();
-            rec->id = nextId++;
-            rec->dirty = true;
-        }
-        rec->seen = true;
-        if (rec->signature != Signature(*r)) rec->dirty = true;
-    }
-    for (Collider* c : found) {
-        auto& rec = colliders[c];
-        Rigidbody* owner = c->attachedRigidbody();
-        std::vector<float> sig = Signature(*c);
-        if (rec && (rec->signature != sig || rec->owner != owner)) {
-            RemoveCollider(*rec);
-            if (owner && bodies.count(owner)) bodies[owner]->dirty = true;
-            rec.reset();
-        }
-        if (!rec) {
-            rec = std::make_unique<ColliderRecord>();
-            rec->collider = c;
-            rec->life = c->lifetime();
-            rec->id = nextId++;
-            rec->signature = std::move(sig);
-            rec->owner = owner;
-            BuildShape(*rec);
-            if (!owner || c->isTrigger) AddStandalone(*rec);
-            if (owner && !c->isTrigger && bodies.count(owner)) bodies[owner]->dirty = true;
-        }
-        rec->seen = true;
-    }
-    for (auto it = colliders.begin(); it != colliders.end();) {
-        if (it->second->seen) {
-            ++it;
+        if (!Live(c->gameObject())) continue;
+        // Rigidbodies have no switch of their own: an active object's body takes part.
+        if (auto* r = dynamic_cast<Rigidbody*>(c)) {
+            bodyOn.try_emplace(&r->gameObject(), int(next.rigidbodies.size()));
+            next.rigidbodies.push_back(r);
             continue;
         }
-        RemoveCollider(*it->second);
-        if (it->second->owner && bodies.count(it->second->owner))
-            bodies[it->second->owner]->dirty = true;
-        // A body being removed must forget the child first.
-        for (auto& [r, b] : bodies) std::erase(b->children, it->second.get());
-        it = colliders.erase(it);
+        if (!c->enabled()) continue;
+        if (auto* b = dynamic_cast<BoxCollider*>(c))
+            found.emplace_back(b, ShapeKind::Box);
+        else if (auto* sp = dynamic_cast<SphereCollider*>(c))
+            found.emplace_back(sp, ShapeKind::Sphere);
+        else if (auto* cap = dynamic_cast<CapsuleCollider*>(c))
+            found.emplace_back(cap, ShapeKind::Capsule);
+        else if (auto* m = dynamic_cast<MeshCollider*>(c))
+            found.emplace_back(m, ShapeKind::Mesh);
+        else if (auto* j = dynamic_cast<Joint*>(c); j && !j->broken())
+            next.joints.push_back(j);
+        else if (auto* w = dynamic_cast<WheelCollider*>(c))
+            wheels.push_back(w);
     }
-    for (auto it = bodies.begin(); it != bodies.end();) {
-        if (!it->second->seen) {
-            RemoveBody(*it->second);
-            for (auto& [c, rec] : colliders)
-                if (rec->body == it->second.get()) rec->body = nullptr;
-            it = bodies.erase(it);
-        } else {
-            ++it;
+    auto ownerOf = [&bodyOn](const GameObject& o) {
+        for (const GameObject* p = &o; p; p = p->parent())
+            if (auto it = bodyOn.find(p); it != bodyOn.end()) return it->second;
+        return -1;
+    };
+    auto body = [&next](int index) { return index < 0 ? nullptr : next.rigidbodies[index]; };
+    for (auto [c, kind] : found) {
+        int owner = ownerOf(c->gameObject());
+        next.colliders.push_back({c, kind, body(owner), owner});
+    }
+    // A wheel new to the world starts fully extended (NaN until its first step knows how far).
+    for (WheelCollider* w : wheels)
+        next.wheels.push_back({w, body(ownerOf(w->gameObject())),
+                               &wheelExtension.try_emplace(w, std::nanf("")).first->second});
+    listed = std::move(next);
+}
+
+void World::Sync() {
+    if (!scene) return;
+    const bool changed = listed.changes != scene->changes();
+    if (changed) {
+        List();
+        for (auto& [c, r] : colliders) r->seen = false;
+        for (auto& [c, r] : bodies) r->seen = false;
+        bodyOrder.clear();
+        for (Rigidbody* r : listed.rigidbodies) {
+            auto& rec = bodies[r];
+            if (!rec) {
+                rec = std::make_unique<BodyRecord>();
+                rec->rigidbody = r;
+                rec->life = r->lifetime();
+                rec->id = nextId++;
+                rec->dirty = true;
+            }
+            rec->seen = true;
+            bodyOrder.push_back(rec.get());
         }
+    }
+    bool anyDirty = false;
+    for (BodyRecord* rec : bodyOrder) {
+        if (!(rec->fields == FieldsOf(*rec->rigidbody))) rec->dirty = true;
+        anyDirty |= rec->dirty || !rec->body;
+    }
+    // A collider's record goes at once; a body that held it is dirty and gathers its
+    // children again below, before anything reads them.
+    auto drop = [&](ColliderRecord& rec) {
+        RemoveCollider(rec);
+        anyDirty |= rec.body != nullptr;
+    };
+    if (changed) {
+        colliderOrder.clear();
+        for (const auto& l : listed.colliders) {
+            auto& rec = colliders[l.collider];
+            // Moved to another body, or made static: made again below.
+            if (rec && rec->owner != l.owner) drop(*rec), rec.reset();
+            if (rec) rec->seen = true;
+            colliderOrder.push_back(rec.get());
+        }
+        for (auto it = colliders.begin(); it != colliders.end();) {
+            if (it->second && it->second->seen) {
+                ++it;
+                continue;
+            }
+            if (it->second) drop(*it->second);
+            it = colliders.erase(it);
+        }
+        for (auto it = bodies.begin(); it != bodies.end();) {
+            if (it->second->seen) {
+                ++it;
+                continue;
+            }
+            RemoveBody(*it->second);
+            it = bodies.erase(it);
+        }
+    }
+    // Shapes of changed fields, scale or mesh are made again; so are colliders new to the world.
+    for (std::size_t i = 0; i < listed.colliders.size(); ++i) {
+        const auto& l = listed.colliders[i];
+        ColliderRecord*& rec = colliderOrder[i];
+        Collider& c = *l.collider;
+        ShapeFields fields = FieldsOf(c, l.kind);
+        if (rec) {
+            rec->moved = !rec->chain.Holds(c.transform());
+            bool same =
+                rec->fields == fields && (!rec->moved || rec->scale == LossyScale(c.transform()));
+            if (same && l.kind == ShapeKind::Mesh) {
+                const auto& m = static_cast<const MeshCollider&>(c);
+                same = rec->meshVertices == m.vertices && rec->meshTriangles == m.triangles;
+            }
+            if (same) continue;
+            drop(*rec);
+        }
+        auto made = std::make_unique<ColliderRecord>();
+        made->collider = &c;
+        made->life = c.lifetime();
+        made->id = nextId++;
+        made->fields = fields;
+        made->scale = LossyScale(c.transform());
+        made->chain.Take(c.transform());
+        made->owner = l.owner;
+        BuildShape(*made);
+        if (!l.owner || c.isTrigger) AddStandalone(*made);
+        if (l.owner && !c.isTrigger) bodyOrder[l.ownerIndex]->dirty = true, anyDirty = true;
+        rec = made.get();
+        colliders[&c] = std::move(made);
     }
     // Rebuild changed bodies in scene order, their solid colliders in scene order too.
-    for (Rigidbody* r : rigidbodies) {
-        BodyRecord& rec = *bodies[r];
-        if (!rec.dirty && rec.body) continue;
-        rec.children.clear();
-        for (Collider* c : found) {
-            ColliderRecord& cr = *colliders[c];
-            if (cr.owner == r && !c->isTrigger) rec.children.push_back(&cr);
+    if (anyDirty) {
+        for (BodyRecord* rec : bodyOrder)
+            if (rec->dirty || !rec->body) rec->children.clear();
+        for (std::size_t i = 0; i < listed.colliders.size(); ++i) {
+            const auto& l = listed.colliders[i];
+            if (!l.owner || l.collider->isTrigger) continue;
+            BodyRecord& owner = *bodyOrder[l.ownerIndex];
+            if (owner.dirty || !owner.body) owner.children.push_back(colliderOrder[i]);
         }
-        BuildBody(rec);
+        for (BodyRecord* rec : bodyOrder)
+            if (rec->dirty || !rec->body) BuildBody(*rec);
     }
+    released.clear();
     SyncPoses();
-    SyncJoints(foundJoints);
+    SyncJoints(changed);
+}
+
+void World::Refresh() {
+    if (!scene) return;
+    bool rescaled = listed.changes != scene->changes();
+    for (std::size_t i = 0; i < listed.colliders.size() && !rescaled; ++i) {
+        ColliderRecord* rec = colliderOrder[i];
+        const Transform& t = listed.colliders[i].collider->transform();
+        rec->moved = !rec->chain.Holds(t);
+        rescaled = rec->moved && rec->scale != LossyScale(t);
+    }
+    // A new or rescaled shape is made at once; a collider's own fields wait for the next step.
+    if (rescaled)
+        Sync();
+    else
+        SyncPoses();
 }
 
 void World::SyncPoses() {
-    for (auto& [r, rec] : bodies) {
-        const Transform& t = r->transform();
+    for (BodyRecord* rec : bodyOrder) {
+        const Transform& t = rec->rigidbody->transform();
         Vector3 p = t.position();
         Quaternion q = t.rotation();
         btRigidBody& b = *rec->body;
-        if (r->isKinematic) {
+        if (rec->rigidbody->isKinematic) {
             b.setWorldTransform(rec->ObjectToBody(p, q));
         } else if (p != rec->writtenPosition || q != rec->writtenRotation) {
             b.setWorldTransform(rec->ObjectToBody(p, q));
@@ -291,8 +444,10 @@ void World::SyncPoses() {
             rec->writtenRotation = q;
         }
     }
-    for (auto& [c, rec] : colliders) {
-        if (!rec->object) continue;
+    for (ColliderRecord* rec : colliderOrder) {
+        if (!rec->object || !rec->moved) continue;
+        rec->moved = false;
+        rec->chain.Take(rec->collider->transform());
         btTransform pose = ColliderPose(*rec);
         if (pose == rec->lastPose) continue;
         rec->lastPose = pose;
@@ -301,17 +456,35 @@ void World::SyncPoses() {
     }
 }
 
-void World::SyncJoints(const std::vector<Joint*>& found) {
-    for (Joint* j : found) {
-        auto& rec = joints[j];
-        if (!rec) {
-            rec = std::make_unique<JointRecord>();
-            rec->joint = j;
-            rec->life = j->lifetime();
+void World::SyncJoints(bool relist) {
+    if (relist) {
+        for (auto& [j, rec] : joints) rec->seen = false;
+        jointOrder.clear();
+        for (Joint* j : listed.joints) {
+            auto& rec = joints[j];
+            if (!rec) {
+                rec = std::make_unique<JointRecord>();
+                rec->joint = j;
+                rec->hinge = dynamic_cast<HingeJoint*>(j);
+                rec->life = j->lifetime();
+            }
+            rec->own = j->GetComponent<Rigidbody>();
+            rec->seen = true;
+            jointOrder.push_back(rec.get());
         }
-        rec->seen = true;
-        Rigidbody* own = j->GetComponent<Rigidbody>();
-        btRigidBody* a = own ? BodyOf(own) : nullptr;
+        for (auto it = joints.begin(); it != joints.end();) {
+            if (it->second->seen) {
+                ++it;
+                continue;
+            }
+            if (it->second->constraint) world.removeConstraint(it->second->constraint.get());
+            it = joints.erase(it);
+        }
+    }
+    for (JointRecord* rec : jointOrder) {
+        Joint* j = rec->joint;
+        if (j->broken()) continue;
+        btRigidBody* a = BodyOf(rec->own);
         btRigidBody* b = j->connectedBody ? BodyOf(j->connectedBody.get()) : nullptr;
         if (rec->constraint && rec->a == a && rec->b == b) continue;
         if (rec->constraint) world.removeConstraint(rec->constraint.get());
@@ -321,18 +494,10 @@ void World::SyncJoints(const std::vector<Joint*>& found) {
         if (!a || (j->connectedBody && !b)) continue;
         rec->constraint = MakeConstraint(*j, *a, b);
         if (!rec->constraint) continue;
-        rec->constraint->setUserConstraintPtr(rec.get());
+        rec->constraint->setUserConstraintPtr(rec);
         if (std::isfinite(j->breakForce))
             rec->constraint->setBreakingImpulseThreshold(j->breakForce * fixedStep);
         world.addConstraint(rec->constraint.get(), !j->enableCollision);
-    }
-    for (auto it = joints.begin(); it != joints.end();) {
-        if (it->second->seen) {
-            ++it;
-            continue;
-        }
-        if (it->second->constraint) world.removeConstraint(it->second->constraint.get());
-        it = joints.erase(it);
     }
 }
 
@@ -393,35 +558,38 @@ std::unique_ptr<btTypedConstraint> World::MakeConstraint(Joint& j, btRigidBody& 
     return nullptr;
 }
 
-Collider* World::ColliderOf(const btCollisionObject* o, int child) const {
+ColliderRecord* World::ColliderOf(const btCollisionObject* o, int child) {
     if (!o) return nullptr;
     if (const btRigidBody* rb = btRigidBody::upcast(o);
         rb && rb->getUserPointer() && rb->getCollisionShape()->isCompound()) {
         auto* rec = static_cast<BodyRecord*>(rb->getUserPointer());
-        if (child >= 0 && child < int(rec->children.size())) return rec->children[child]->collider;
-        return rec->children.empty() ? nullptr : rec->children.front()->collider;
+        if (child >= 0 && child < int(rec->children.size())) return rec->children[child];
+        return rec->children.empty() ? nullptr : rec->children.front();
     }
-    auto* rec = static_cast<ColliderRecord*>(o->getUserPointer());
-    return rec ? rec->collider : nullptr;
+    return static_cast<ColliderRecord*>(o->getUserPointer());
 }
 
 bool World::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
-                    const Rigidbody* ignoreBody) {
+                    const Rigidbody* ignoreBody, ColliderRecord** hitRecord) {
     float len = glm::length(direction);
     if (len < 1e-9f || !(maxDistance > 0)) return false;
     Vector3 d = direction / len;
     float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     btVector3 from = B(origin), to = B(origin + d * reach);
     RayCallback cb(from, to);
-    cb.ignore = ignoreBody ? BodyOf(ignoreBody) : nullptr;
+    cb.ignore = BodyOf(ignoreBody);
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    world.rayTest(from, to, cb);
+    RayWalk walk(from, to, cb);
+    broadphase.rayTest(from, to, walk);
     if (!cb.hasHit()) return false;
+    ColliderRecord* rec = ColliderOf(cb.m_collisionObject, cb.child);
+    if (!rec) return false;
     hit.point = G(cb.m_hitPointWorld);
     hit.normal = G(cb.m_hitNormalWorld.normalized());
     hit.distance = cb.m_closestHitFraction * reach;
-    hit.collider = ColliderOf(cb.m_collisionObject, cb.child);
-    return hit.collider != nullptr;
+    hit.collider = rec->collider;
+    if (hitRecord) *hitRecord = rec;
+    return true;
 }
 
 void World::Step(float dt) {
@@ -430,36 +598,39 @@ void World::Step(float dt) {
     DriveWheels(dt);
     world.stepSimulation(dt, 0, dt);
     ++steps;
-    for (Component* c : scene->ComponentsInOrder())
-        if (auto* w = dynamic_cast<WheelCollider*>(c))
-            w->spinDegrees_ = std::fmod(w->spinDegrees_ + w->rpm_ * 6 * dt, 360.0f);
+    for (const WheelRecord& w : listed.wheels)
+        w.wheel->spinDegrees_ = std::fmod(w.wheel->spinDegrees_ + w.wheel->rpm_ * 6 * dt, 360.0f);
     PullPoses();
-    for (auto& [j, rec] : joints)
-        if (rec->constraint && !rec->constraint->isEnabled()) {
+    for (JointRecord* rec : jointOrder) {
+        if (!rec->constraint) continue;
+        if (!rec->constraint->isEnabled()) {
             // Broken by a force above its breakForce.
             world.removeConstraint(rec->constraint.get());
             rec->constraint.reset();
-            j->broken_ = true;
-            j->SetEnabled(false);
-        } else if (auto* h = dynamic_cast<HingeJoint*>(j); h && rec->constraint) {
-            h->angle_ = static_cast<btHingeConstraint*>(rec->constraint.get())->getHingeAngle() *
-                        Mathf::Rad2Deg;
+            rec->joint->broken_ = true;
+            rec->joint->SetEnabled(false);
+        } else if (rec->hinge) {
+            rec->hinge->angle_ =
+                static_cast<btHingeConstraint*>(rec->constraint.get())->getHingeAngle() *
+                Mathf::Rad2Deg;
         }
+    }
     Deliver();
 }
 
 void World::PullPoses() {
-    for (auto& [r, rec] : bodies) {
-        if (r->isKinematic || !rec->body) continue;
+    for (BodyRecord* rec : bodyOrder) {
+        const Rigidbody& r = *rec->rigidbody;
+        if (r.isKinematic || !rec->body) continue;
         btTransform pose = rec->body->getWorldTransform() *
-                           btTransform(btQuaternion::getIdentity(), -B(r->centerOfMass));
-        Transform& t = r->transform();
+                           btTransform(btQuaternion::getIdentity(), -B(r.centerOfMass));
+        Transform& t = r.transform();
         t.SetPosition(G(pose.getOrigin()));
         t.SetRotation(G(pose.getRotation()));
         rec->writtenPosition = t.position();
         rec->writtenRotation = t.rotation();
     }
-    for (auto& [c, rec] : colliders)
+    for (ColliderRecord* rec : colliderOrder)
         if (rec->object && rec->owner) {
             rec->lastPose = ColliderPose(*rec);
             rec->object->setWorldTransform(rec->lastPose);
@@ -467,19 +638,13 @@ void World::PullPoses() {
 }
 
 void World::Deliver() {
-    struct Event {
-        Collider* a;
-        Collider* b;
-        std::weak_ptr<Lifetime> la, lb;
-        bool trigger;
-        std::vector<ContactPoint> contacts;  // normals from b toward a
-    };
-    std::vector<Event> events;
-    std::map<PairKey, std::size_t> seen;
+    events.clear();
+    eventContacts.clear();
+    points.clear();
+    nowTouching.clear();
     // A solid pair starts touching at a point within kTouching; once touching it stays so while
     // any point of its manifold lasts, so that a resting contact does not begin again.
     constexpr float kTouching = 0.005f;
-    std::set<PairKey> nowTouching;
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -489,62 +654,95 @@ void World::Deliver() {
             const btManifoldPoint& pt = m->getContactPoint(p);
             // Triggers report real overlaps only.
             if (trigger && pt.getDistance() > 0) continue;
-            Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
-            Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
+            ColliderRecord* a = ColliderOf(m->getBody0(), pt.m_index0);
+            ColliderRecord* b = ColliderOf(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b) continue;
-            Rigidbody* ra = a->attachedRigidbody();
-            if (ra && ra == b->attachedRigidbody()) continue;
-            long ia = colliders.at(a)->id, ib = colliders.at(b)->id;
-            PairKey key{std::min(ia, ib), std::max(ia, ib)};
+            if (a->owner && a->owner == b->owner) continue;
+            PairKey key{std::min(a->id, b->id), std::max(a->id, b->id)};
             if (!trigger) {
-                bool was = touching.count(key) > 0;
+                bool was = std::binary_search(touching.begin(), touching.end(), key);
                 if (!was && pt.getDistance() > kTouching) continue;
-                nowTouching.insert(key);
+                nowTouching.push_back(key);
                 if (was) continue;
             }
-            auto [it, added] = seen.try_emplace(key, events.size());
-            if (added) events.push_back({a, b, a->lifetime(), b->lifetime(), bool(trigger), {}});
-            Event& e = events[it->second];
-            bool same = e.a == a;
-            ContactPoint cp{G(pt.getPositionWorldOnB()),
-                            G(pt.m_normalWorldOnB) * (same ? 1.0f : -1.0f), pt.getDistance()};
-            e.contacts.push_back(cp);
+            points.push_back(
+                {key,
+                 a,
+                 b,
+                 trigger,
+                 {G(pt.getPositionWorldOnB()), G(pt.m_normalWorldOnB), pt.getDistance()}});
         }
     }
-    touching = std::move(nowTouching);
+    std::sort(nowTouching.begin(), nowTouching.end());
+    nowTouching.erase(std::unique(nowTouching.begin(), nowTouching.end()), nowTouching.end());
+    std::swap(touching, nowTouching);
 
-    auto send = [](Collider& self, Collider& other, const Event& e, bool flip) {
-        std::vector<GameObject*> targets{&self.gameObject()};
-        Rigidbody* mine = self.attachedRigidbody();
-        if (mine && &mine->gameObject() != &self.gameObject())
-            targets.push_back(&mine->gameObject());
-        Collision collision;
-        collision.collider = &other;
-        collision.rigidbody = other.attachedRigidbody();
-        Vector3 vs = mine ? mine->velocity() : Vector3(0);
-        Vector3 vo = collision.rigidbody ? collision.rigidbody->velocity() : Vector3(0);
-        collision.relativeVelocity = vo - vs;
-        for (ContactPoint cp : e.contacts) {
-            if (flip) cp.normal = -cp.normal;
-            collision.contacts.push_back(cp);
+    // One event per pair, in the order the pairs first appear, with its points in their order:
+    // a stable sort by pair, then the pairs by their first point.
+    pointOrder.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) pointOrder[i] = i;
+    std::stable_sort(pointOrder.begin(), pointOrder.end(), [this](std::size_t x, std::size_t y) {
+        return points[x].key < points[y].key;
+    });
+    for (std::size_t i = 0; i < pointOrder.size();) {
+        const ContactGathered& first = points[pointOrder[i]];
+        ContactEvent e{{first.a->collider, first.a->owner, first.a->collider->lifetime()},
+                       {first.b->collider, first.b->owner, first.b->collider->lifetime()},
+                       first.trigger,
+                       pointOrder[i],
+                       eventContacts.size(),
+                       0};
+        for (; i < pointOrder.size() && points[pointOrder[i]].key == first.key; ++i) {
+            ContactPoint cp = points[pointOrder[i]].point;
+            // Normals from b toward a, as the event names them.
+            if (points[pointOrder[i]].a != first.a) cp.normal = -cp.normal;
+            eventContacts.push_back(cp);
+            ++e.contactCount;
+        }
+        events.push_back(std::move(e));
+    }
+    std::sort(events.begin(), events.end(), [](const ContactEvent& x, const ContactEvent& y) {
+        return x.firstPoint < y.firstPoint;
+    });
+
+    auto send = [this](const ContactEvent::Side& self, const ContactEvent::Side& other,
+                       std::size_t event, bool flip) {
+        const ContactEvent& e = events[event];
+        GameObject* targets[2] = {&self.collider->gameObject(), nullptr};
+        if (self.owner && &self.owner->gameObject() != targets[0])
+            targets[1] = &self.owner->gameObject();
+        if (!e.trigger) {
+            collision.collider = other.collider;
+            collision.rigidbody = other.owner;
+            Vector3 vs = self.owner ? self.owner->velocity() : Vector3(0);
+            Vector3 vo = other.owner ? other.owner->velocity() : Vector3(0);
+            collision.relativeVelocity = vo - vs;
+            collision.contacts.clear();
+            for (std::size_t i = e.firstContact; i < e.firstContact + e.contactCount; ++i) {
+                ContactPoint cp = eventContacts[i];
+                if (flip) cp.normal = -cp.normal;
+                collision.contacts.push_back(cp);
+            }
         }
         for (GameObject* target : targets) {
+            if (!target) continue;
             auto life = target->lifetime();
             for (std::size_t i = 0; i < target->components().size(); ++i) {
                 Component* c = target->components()[i].get();
                 if (!c->started() || !c->isActiveAndEnabled() || target->destroyed()) continue;
                 if (e.trigger)
-                    c->OnTriggerStay(other);
+                    c->OnTriggerStay(*other.collider);
                 else
                     c->OnCollisionEnter(collision);
             }
         }
     };
-    for (Event& e : events) {
-        if (e.la.expired() || e.lb.expired()) continue;
-        send(*e.a, *e.b, e, false);
-        if (e.la.expired() || e.lb.expired()) continue;
-        send(*e.b, *e.a, e, true);
+    // By index: a callback may not add events, but the list is read again after each one.
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].a.life.expired() || events[i].b.life.expired()) continue;
+        send(events[i].a, events[i].b, i, false);
+        if (events[i].a.life.expired() || events[i].b.life.expired()) continue;
+        send(events[i].b, events[i].a, i, true);
     }
 }
 
@@ -574,19 +772,25 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
             w.joints.erase(j);
         }
     }
+    // Records go now, so that a component made later at the same address is a new one. A
+    // collider's record stays alive until its body has gathered its children again.
     for (auto& c : object.components()) {
-        if (auto* r = dynamic_cast<Rigidbody*>(c.get()); r && w.bodies.count(r)) {
-            w.RemoveBody(*w.bodies[r]);
-            for (auto& [col, rec] : w.colliders)
-                if (rec->body == w.bodies[r].get()) rec->body = nullptr;
-            w.bodies.erase(r);
+        if (auto* r = dynamic_cast<Rigidbody*>(c.get())) {
+            if (auto it = w.bodies.find(r); it != w.bodies.end()) {
+                for (physics_detail::ColliderRecord* child : it->second->children)
+                    child->body = nullptr;
+                w.RemoveBody(*it->second);
+                w.bodies.erase(it);
+            }
+        } else if (auto* col = dynamic_cast<Collider*>(c.get())) {
+            if (auto it = w.colliders.find(col); it != w.colliders.end()) {
+                w.RemoveCollider(*it->second);
+                w.released.push_back(std::move(it->second));
+                w.colliders.erase(it);
+            }
+        } else if (auto* wheel = dynamic_cast<WheelCollider*>(c.get())) {
+            w.wheelExtension.erase(wheel);
         }
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && w.colliders.count(col)) {
-            w.RemoveCollider(*w.colliders[col]);
-            for (auto& [r, b] : w.bodies) std::erase(b->children, w.colliders[col].get());
-            w.colliders.erase(col);
-        }
-        if (auto* wheel = dynamic_cast<WheelCollider*>(c.get())) w.wheelExtension.erase(wheel);
     }
 }
 
@@ -604,7 +808,7 @@ long PhysicsWorld::steps() const {
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            const Rigidbody* ignore) {
-    world_->Sync();
+    world_->Refresh();
     return world_->Raycast(origin, direction, hit, maxDistance, ignore);
 }
 

@@ -27,6 +27,8 @@ class PhysicsWorld : public Subsystem {
     void PhysicsStep(float fixedDeltaTime) override;
     void DumpState(nlohmann::json& state) const override;
 
+    // Sees colliders added, switched, moved or rescaled since the last step; a change of a
+    // collider's own fields (a box's size) is seen from the next step.
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                  const Rigidbody* ignore = nullptr);
     Vector3 gravity() const;
@@ -38,6 +40,9 @@ class PhysicsWorld : public Subsystem {
 
     // The world of the running engine, or null when it has no physics.
     static PhysicsWorld* Current();
+    // The backend's own records (bullet_backend.h), for the benchmark that sets Bullet alone
+    // beside the game's physics on the same world.
+    physics_detail::World& backend() { return *world_; }
 
   private:
     friend class Rigidbody;

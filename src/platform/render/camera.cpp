@@ -20,19 +20,6 @@ Matrix4 Camera::projectionMatrix(float aspect) const {
     return glm::perspective(fieldOfView * Mathf::Deg2Rad, aspect, nearClipPlane, farClipPlane);
 }
 
-std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out;
-    Scene* scene = Engine::Current().activeScene();
-    if (!scene) return out;
-    for (Component* c : scene->ComponentsInOrder())
-        if (auto* cam = dynamic_cast<Camera*>(c);
-            cam && cam->isActiveAndEnabled() && !cam->gameObject().destroyed())
-            out.push_back(cam);
-    std::stable_sort(out.begin(), out.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    return out;
-}
-
 namespace {
 const Registration<Camera> kCamera("Camera", [](auto& c) {
     c.field("fieldOfView", &Camera::fieldOfView)

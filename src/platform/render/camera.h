@@ -19,9 +19,6 @@ class Camera : public Component {
     // World to view space, looking down the view's -z as OpenGL does.
     Matrix4 worldToCameraMatrix() const;
     Matrix4 projectionMatrix(float aspect) const;
-
-    // The cameras that draw this frame in the active scene, by depth (scene order on ties).
-    static std::vector<Camera*> allCameras();
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/render/render_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/render/camera.h"
@@ -9,6 +10,12 @@
 #include "platform/scene/field_codec.h"
 
 namespace platform {
+
+namespace {
+bool Drawn(const Component& c) {
+    return c.isActiveAndEnabled() && !c.gameObject().destroyed();
+}
+}  // namespace
 
 NullBackend::NullBackend() = default;
 NullBackend::~NullBackend() = default;
@@ -59,15 +66,36 @@ void RenderSystem::Render() {
     frame.qualityLevel = qualityLevel;
     frame.width = engine.screenWidth;
     frame.height = engine.screenHeight;
-    for (Camera* c : Camera::allCameras()) frame.cameras.push_back(c);
-    if (Scene* scene = engine.activeScene())
-        for (Component* c : scene->ComponentsInOrder()) {
-            auto* r = dynamic_cast<MeshRenderer*>(c);
-            if (!r || !r->isActiveAndEnabled() || r->gameObject().destroyed()) continue;
-            auto* filter = r->GetComponent<MeshFilter>();
-            if (filter && filter->sharedMesh) frame.renderers.push_back(r);
-        }
+    frame.cameras = CamerasByDepth();
+    if (engine.activeScene()) {
+        for (auto [r, filter] : listed_.renderers)
+            if (Drawn(*r) && filter && filter->sharedMesh) frame.renderers.push_back(r);
+    }
     backend_->Draw(frame);
+}
+
+std::vector<const Camera*> RenderSystem::CamerasByDepth() {
+    std::vector<const Camera*> cameras;
+    Scene* scene = Engine::Current().activeScene();
+    if (!scene) return cameras;
+    if (listed_.changes != scene->changes()) List(*scene);
+    for (Camera* c : listed_.cameras)
+        if (Drawn(*c)) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
+
+void RenderSystem::List(Scene& scene) {
+    listed_.changes = scene.changes();
+    listed_.cameras.clear();
+    listed_.renderers.clear();
+    for (Component* c : scene.ComponentsInOrder()) {
+        if (auto* cam = dynamic_cast<Camera*>(c))
+            listed_.cameras.push_back(cam);
+        else if (auto* r = dynamic_cast<MeshRenderer*>(c))
+            listed_.renderers.emplace_back(r, r->GetComponent<MeshFilter>());
+    }
 }
 
 void RenderSystem::DumpState(nlohmann::json& state) const {

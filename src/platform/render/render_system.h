@@ -3,6 +3,7 @@
 // keywords), the graphics quality level, and, once a frame, the cameras with what they draw,
 // handed to a backend. The null backend draws nothing and keeps a count; the OpenGL one
 // draws the same frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace platform {
 
 class Camera;
+class MeshFilter;
 class MeshRenderer;
 class RenderTexture;
 
@@ -83,8 +85,22 @@ class RenderSystem : public Subsystem {
     void Render() override;
     void DumpState(nlohmann::json& state) const override;
 
+    // The active scene's cameras that draw, by depth and in scene order on ties: the last one
+    // draws over the others.
+    std::vector<const Camera*> CamerasByDepth();
+
   private:
+    // The scene's cameras and mesh renderers (with their filters), in scene order, listed
+    // again only when the scene changes which components take part.
+    struct Listed {
+        std::uint64_t changes = ~std::uint64_t(0);
+        std::vector<Camera*> cameras;
+        std::vector<std::pair<MeshRenderer*, MeshFilter*>> renderers;
+    };
+    void List(Scene& scene);
+
     std::unique_ptr<RenderBackend> backend_;
+    Listed listed_;
 };
 
 // The engine's render service; throws std::logic_error when the engine runs without one.

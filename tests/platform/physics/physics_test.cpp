@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/physics/joints.h"
@@ -169,6 +171,9 @@ TEST_F(PhysicsTest, RaysHitTheNearestSolidColliderAndSkipTriggers) {
     auto& capsule = pill.AddComponent<CapsuleCollider>();
     capsule.direction = CapsuleDirection::Z;
     capsule.height = 4;
+    GameObject& diamond = Make("Diamond", {-10, 0.5f, 0});
+    diamond.transform().localRotation = Euler(0, 45, 0);
+    diamond.AddComponent<BoxCollider>();
 
     struct Case {
         Vector3 origin, direction;
@@ -183,6 +188,7 @@ TEST_F(PhysicsTest, RaysHitTheNearestSolidColliderAndSkipTriggers) {
         {{0, 0, 5}, {0, 0, 1}, 100, "Pill", 3},  // starts inside the ball
         {{0, 0, 20}, {0, 0, -1}, 100, "Pill", 8},
         {{0, 0.01f, 0}, {0, 1, 0}, 100, nullptr, 0},
+        {{0, 0.5f, 0}, {-1, 0, 0}, 100, "Diamond", 10 - 0.5f * 1.41421356f},  // onto its edge
     };
     for (const Case& c : cases) {
         RaycastHit hit;
@@ -192,6 +198,54 @@ TEST_F(PhysicsTest, RaysHitTheNearestSolidColliderAndSkipTriggers) {
         if (!found) continue;
         EXPECT_EQ(hit.collider->gameObject().name, c.hit);
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
+}
+
+TEST_F(PhysicsTest, RaysFollowCollidersSwitchedMovedResizedAndDestroyedBetweenSteps) {
+    GameObject& wall = Make("Wall", {0, 0, 10});
+    auto& box = wall.AddComponent<BoxCollider>();
+    GameObject& far = Make("Far", {0, 0, 30});
+    far.AddComponent<BoxCollider>();
+    auto distance = [] {
+        RaycastHit hit;
+        return Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100) ? hit.distance : -1.0f;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float distance;
+    };
+    const Case cases[] = {
+        {"as made", [] {}, 9.5f},
+        {"disabled", [&] { box.SetEnabled(false); }, 29.5f},
+        {"enabled again", [&] { box.SetEnabled(true); }, 9.5f},
+        {"object deactivated", [&] { wall.SetActive(false); }, 29.5f},
+        {"object active again", [&] { wall.SetActive(true); }, 9.5f},
+        {"moved",
+         [&] {
+             wall.transform().localPosition = {0, 0, 5};
+         },
+         4.5f},
+        {"resized",
+         [&] {
+             box.size = {1, 1, 3};
+         },
+         3.5f},
+        {"scaled",
+         [&] {
+             wall.transform().localScale = {1, 1, 2};
+         },
+         2},
+        {"destroyed", [&] { engine().Destroy(wall); }, 29.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        // A collider's own fields are read by the next step, a destruction is done at the end of
+        // the frame; everything else is seen at once.
+        if (std::string_view(c.what) == "resized" || std::string_view(c.what) == "destroyed")
+            Frames(2);
+        EXPECT_NEAR(distance(), c.distance, 1e-3f);
     }
 }
 

@@ -89,6 +89,22 @@ TEST_F(GlRendererTest, TextsAreAnchoredAtTheirPosition) {
     EXPECT_EQ(Lit(image, 60, 30, 140, 70), 0) << "nothing in the middle";
 }
 
+TEST_F(GlRendererTest, TextsOfOneSizeDrawInOneBatch) {
+    auto drawCalls = [&] {
+        nlohmann::json state;
+        engine().GetSubsystem<GlRenderer>()->DumpState(state);
+        return state["renderer"]["drawCalls"].get<int>();
+    };
+    Text("AB", {0, 1, 0}, TextAnchor::UpperLeft);
+    Text("CD", {1, 0, 0}, TextAnchor::LowerRight);
+    Text("EF", {0.5f, 0.5f, 0}, TextAnchor::MiddleCenter).fontSize = 30;
+    RgbImage image = Draw();
+    EXPECT_EQ(drawCalls(), 2) << "the two texts of one size share their atlas and a draw";
+    EXPECT_GT(Lit(image, 0, 70, 40, 100), 10);
+    EXPECT_GT(Lit(image, 160, 0, 200, 30), 10);
+    EXPECT_GT(Lit(image, 80, 35, 120, 65), 10);
+}
+
 TEST_F(GlRendererTest, TurkishAndCyrillicLettersHaveTheirOwnGlyphs) {
     auto& t = Text("?", {0.5f, 0.5f, 0}, TextAnchor::MiddleCenter);
     RgbImage fallback = Draw();

@@ -21,17 +21,6 @@ namespace platform {
 
 namespace {
 
-// Screen-space quads in pixels from the bottom-left, tinted.
-constexpr const char* kSpriteVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-uniform vec2 uScreen;
-out vec2 vUv;
-void main() {
-    vUv = aUv;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
 constexpr const char* kTintedFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTexture;
@@ -50,7 +39,8 @@ void main() {
     gl_Position = uModelViewProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
-// The GUI's triangles: GUI pixels from the top-left, vertex colours.
+// The GUI's triangles, and the screen images and texts too: pixels from the top-left, vertex
+// colours. One program for everything drawn flat on the screen is one shader to build.
 constexpr const char* kGuiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -174,7 +164,6 @@ GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen
     : engine_(engine),
       shaderFolder_(std::move(shaders)),
       offscreen_(offscreen),
-      sprite_(kSpriteVertex, kTintedFragment, {}, engine.log),
       text3d_(kText3dVertex, kTintedFragment, {}, engine.log),
       gui_(kGuiVertex, kGuiFragment, {}, engine.log),
       copy_(kFullScreenVertex, kCopyFragment, {}, engine.log),
@@ -213,10 +202,20 @@ GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen
     glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     Parameters(GL_NEAREST);
+
+    // Screen images stand near their own size: one plain linear filter for all of them, the
+    // GUI's and the texts' alike, rather than each image's mipmapped one. In software every
+    // other filter is a shader of its own to compile and a dearer one to run.
+    glGenSamplers(1, &screenSampler_);
+    glSamplerParameteri(screenSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(screenSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(screenSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(screenSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 GlDevice::~GlDevice() {
     if (!GlContextCurrent()) return;
+    if (previousFrame_) glDeleteSync(previousFrame_);
     for (auto& [image, texture] : images_) glDeleteTextures(1, &texture.id);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &guiFont_);
@@ -226,6 +225,7 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteSamplers(1, &screenSampler_);
 }
 
 GlDevice::Target& GlDevice::TargetOf(RenderTexture& texture) {
@@ -247,23 +247,35 @@ void GlDevice::BindScreen() {
     glViewport(0, 0, engine_.screenWidth, engine_.screenHeight);
 }
 
-GLuint GlDevice::TextureOf(const Image& image) {
+GlDevice::ImageTexture& GlDevice::TextureOf(const Image& image) {
     auto it = images_.find(&image);
-    if (it != images_.end() && it->second.pixels == image.rgba.data()) return it->second.id;
-    if (it == images_.end()) it = images_.emplace(&image, ImageTexture{nullptr, 0}).first;
+    if (it != images_.end() && it->second.pixels == image.rgba.data()) return it->second;
+    if (it == images_.end()) it = images_.emplace(&image, ImageTexture{nullptr, 0, false}).first;
     if (!it->second.id) glGenTextures(1, &it->second.id);
     it->second.pixels = image.rgba.data();
+    it->second.mipmapped = false;
     glBindTexture(GL_TEXTURE_2D, it->second.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are stored top-down, so v = 0 is the image's top row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image.rgba.data());
+    Parameters(GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return it->second;
+}
+
+GLuint GlDevice::MipmappedTextureOf(const Image& image) {
+    ImageTexture& texture = TextureOf(image);
+    if (texture.mipmapped) return texture.id;
+    texture.mipmapped = true;
+    glBindTexture(GL_TEXTURE_2D, texture.id);
     glGenerateMipmap(GL_TEXTURE_2D);
     // The lowest quality levels filter without mipmaps, as cheap devices do.
     Parameters(qualityLevel_ >= 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return it->second.id;
+    return texture.id;
 }
 
 GlDevice::GpuMesh& GlDevice::MeshOf(const std::shared_ptr<Mesh>& mesh) {
@@ -384,7 +396,7 @@ void GlDevice::SetTextures(GlProgram& program, const Material& material, int fir
         GLint at = program.Uniform(name);
         if (at < 0) continue;
         glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, slot.image ? TextureOf(*slot.image) : white_);
+        glBindTexture(GL_TEXTURE_2D, slot.image ? MipmappedTextureOf(*slot.image) : white_);
         glUniform1i(at, unit++);
         if (GLint st = program.Uniform(name + "_ST"); st >= 0)
             glUniform4f(st, slot.scale.x, slot.scale.y, slot.offset.x, slot.offset.y);
@@ -393,6 +405,13 @@ void GlDevice::SetTextures(GlProgram& program, const Material& material, int fir
 }
 
 void GlDevice::DrawFrame(const RenderFrame& frame) {
+    // At most one frame in flight: a renderer on threads of its own (Mesa's software one)
+    // would otherwise queue frame after frame, and memory with them, while the game runs ahead.
+    if (previousFrame_) {
+        glClientWaitSync(previousFrame_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+        glDeleteSync(previousFrame_);
+    }
+    previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     frame_ = &frame;
     drawCalls_ = 0;
     qualityLevel_ = frame.qualityLevel;
@@ -543,7 +562,7 @@ void GlDevice::DrawTextMeshes(const Camera& camera, float aspect) {
 
 void GlDevice::DrawScreenElements() {
     Scene* scene = engine_.activeScene();
-    if (!scene || !sprite_.valid()) return;
+    if (!scene || !gui_.valid()) return;
     // Elements stack by their object's z, nearer the viewer (larger z) on top; ties keep the
     // scene's order.
     std::vector<Component*> elements;
@@ -555,28 +574,65 @@ void GlDevice::DrawScreenElements() {
         return a->transform().position().z < b->transform().position().z;
     });
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(sprite_.id());
-    glUniform2f(sprite_.Uniform("uScreen"), static_cast<float>(engine_.screenWidth),
-                static_cast<float>(engine_.screenHeight));
-    glUniform1i(sprite_.Uniform("uTexture"), 0);
-    glActiveTexture(GL_TEXTURE0);
+    // Every element's quads in one buffer, each run of one texture one draw.
+    const float screenH = static_cast<float>(engine_.screenHeight);
+    screenVertices_.clear();
+    screenRuns_.clear();
+    auto add = [&](GLuint texture, Color tint, const std::vector<GlyphQuad>& quads) {
+        if (!texture || quads.empty()) return;
+        auto channel = [](float v) {
+            return static_cast<ImU32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+        };
+        const ImU32 colour =
+            IM_COL32(channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a));
+        if (screenRuns_.empty() || screenRuns_.back().texture != texture)
+            screenRuns_.push_back({texture, screenVertices_.size(), 0});
+        for (const GlyphQuad& q : quads) {
+            // From the screen's bottom-left origin to the GUI's top-left one.
+            const float y0 = screenH - q.y0, y1 = screenH - q.y1;
+            const ImDrawVert corners[6] = {
+                {{q.x0, y0}, {q.u0, q.v0}, colour}, {{q.x1, y0}, {q.u1, q.v0}, colour},
+                {{q.x1, y1}, {q.u1, q.v1}, colour}, {{q.x0, y0}, {q.u0, q.v0}, colour},
+                {{q.x1, y1}, {q.u1, q.v1}, colour}, {{q.x0, y1}, {q.u0, q.v1}, colour}};
+            screenVertices_.insert(screenVertices_.end(), corners, corners + 6);
+        }
+        screenRuns_.back().count = screenVertices_.size() - screenRuns_.back().first;
+    };
     for (Component* c : elements) {
         if (auto* t = dynamic_cast<ScreenTexture*>(c)) {
             if (!t->texture || t->texture->rgba.empty()) continue;  // no image: nothing shows
             Rect r = t->DrawnRect();
             // v = 1 at the rectangle's bottom, since the image's first row is its top.
             quads_.assign(1, GlyphQuad{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0});
-            DrawQuads(TextureOf(*t->texture), t->color, quads_);
+            add(TextureOf(*t->texture).id, t->color, quads_);
         } else if (auto* s = dynamic_cast<ScreenText*>(c)) {
             GLuint texture =
                 font_.Layout(s->text, s->fontSize, s->anchor, s->ScreenPosition(), quads_);
-            DrawQuads(texture, s->color, quads_);
+            add(texture, s->color, quads_);
         }
     }
+    if (screenRuns_.empty()) return;
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gui_.id());
+    glUniform2f(gui_.Uniform("uScreen"), static_cast<float>(engine_.screenWidth), screenH);
+    glUniform1i(gui_.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, screenSampler_);
+    glBindVertexArray(guiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(screenVertices_.size() * sizeof(ImDrawVert)),
+                 screenVertices_.data(), GL_STREAM_DRAW);
+    for (const ScreenRun& run : screenRuns_) {
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        ++drawCalls_;
+    }
+    glBindSampler(0, 0);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
@@ -663,6 +719,7 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
     glUniform2f(gui_.Uniform("uScreen"), data.DisplaySize.x, data.DisplaySize.y);
     glUniform1i(gui_.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, screenSampler_);
     glBindVertexArray(guiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, guiIbo_);
@@ -680,7 +737,7 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
             glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(screenH - clip.w),
                       static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
             auto* image = static_cast<const Image*>(cmd.TextureId);
-            glBindTexture(GL_TEXTURE_2D, image ? TextureOf(*image) : guiFont_);
+            glBindTexture(GL_TEXTURE_2D, image ? TextureOf(*image).id : guiFont_);
             glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                                      sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                                      reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
@@ -688,6 +745,7 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
             ++drawCalls_;
         }
     }
+    glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -11,14 +11,12 @@
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <imgui/imgui.h>
 
 #include "platform/render/gl/font_atlas.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_texture.h"
-
-struct ImDrawData;
-struct ImFontAtlas;
 
 namespace platform {
 
@@ -50,7 +48,14 @@ class GlDevice {
 
     void BindScreen();
     Target& TargetOf(RenderTexture& texture);
-    GLuint TextureOf(const Image& image);
+    struct ImageTexture;
+    // An image as a texture of its own size, uploaded once (again when its pixels change): what
+    // screen images and the GUI sample, at about that size.
+    ImageTexture& TextureOf(const Image& image);
+    // For the world's surfaces, with mipmaps made at the first such use: on the software
+    // renderer each new image's mipmaps cost a shader of their own to build, which the start
+    // of a level, drawing only its controls, need not pay.
+    GLuint MipmappedTextureOf(const Image& image);
     GpuMesh& MeshOf(const std::shared_ptr<Mesh>& mesh);
     // The program of a shader file for a keyword set; null when it does not exist or compile.
     GlProgram* ProgramFor(std::string_view shader, const std::vector<std::string>& keywords,
@@ -69,10 +74,10 @@ class GlDevice {
     bool offscreen_;
     const RenderFrame* frame_ = nullptr;  // the frame being drawn
 
-    GlProgram sprite_, text3d_, gui_, copy_;
+    GlProgram text3d_, gui_, copy_;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     GLuint guiVao_ = 0, guiVbo_ = 0, guiIbo_ = 0, guiFont_ = 0;
-    GLuint emptyVao_ = 0, white_ = 0;
+    GLuint emptyVao_ = 0, white_ = 0, screenSampler_ = 0;
     FontAtlas font_;
 
     std::unique_ptr<Target> screen_;
@@ -83,13 +88,24 @@ class GlDevice {
     struct ImageTexture {
         const void* pixels;  // the image's buffer when uploaded: a replaced image uploads again
         GLuint id;
+        bool mipmapped;
     };
     std::map<const Image*, ImageTexture> images_;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::map<std::string, std::unique_ptr<Shader>, std::less<>> shaders_;
     std::vector<GlyphQuad> quads_;
+    // The screen elements of a frame, batched: their vertices, and each run of one texture.
+    struct ScreenRun {
+        GLuint texture;
+        std::size_t first, count;
+    };
+    std::vector<ImDrawVert> screenVertices_;
+    std::vector<ScreenRun> screenRuns_;
     std::set<std::string, std::less<>> missingShaders_;
     int drawCalls_ = 0;
+    // Marks the end of the frame before this one (all that came before this frame's drawing).
+    GLsync previousFrame_ = nullptr;
+    static constexpr GLuint64 kFrameWaitNanoseconds = 1'000'000'000;
     int qualityLevel_ = 3;
 };
 

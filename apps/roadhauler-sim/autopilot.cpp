@@ -1,15 +1,16 @@
-#include "platform/host/autopilot.h"
+#include "roadhauler-sim/autopilot.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "driving/kontrolmobile.h"
 #include "platform/host/simulator.h"
 #include "platform/physics/physics.h"
-#include "platform/scene/loader.h"
 #include "platform/vehicle/drivetrain.h"
 
-namespace platform {
+namespace sim {
 
+using namespace platform;
 using nlohmann::json;
 
 namespace {
@@ -46,6 +47,17 @@ Autopilot::Autopilot(Simulator& sim, const json& args)
     if (!vehicle_->GetComponent<Rigidbody>() || !vehicle_->GetComponent<Drivetrain>())
         throw ScriptError("'" + vehicle_->Path() +
                           "' is not a vehicle (no Rigidbody and Drivetrain)");
+    GameObject& wheel = sim.ObjectAt(args.value("wheel", "GUIGameControls/SteeringWheel"));
+    auto* control = wheel.GetComponent<driving::kontrolmobile>();
+    if (!control) throw ScriptError("'" + wheel.Path() + "' has no kontrolmobile to steer with");
+    wheel_ = control->ref<driving::kontrolmobile>();
+}
+
+void AddAutopilot(Simulator& sim) {
+    sim.AddStep("autopilot", [](Simulator& s, const json& arg) {
+        if (!arg.is_object()) throw ScriptError("\"autopilot\" takes an object with a \"route\"");
+        Autopilot(s, arg).Drive();
+    });
 }
 
 bool Autopilot::Done() const {
@@ -57,16 +69,13 @@ bool Autopilot::Done() const {
 }
 
 void Autopilot::Steer(float steer) {
-    std::string what;
-    json wheel = sim_.Select({{"object", args_.value("wheel", "GUIGameControls/SteeringWheel")},
-                              {"component", "kontrolmobile"}},
-                             what);
-    Vector2 centre{wheel["wheelCenter"][0].get<float>(), wheel["wheelCenter"][1].get<float>()};
-    float radius = wheel["wheelPosition"][2].get<float>() * 0.35f;
-    float limit = wheel.value("maximumAngle", 500.0f);
+    const driving::kontrolmobile& wheel = *wheel_;
+    Vector2 centre = wheel.wheelCenter();
+    float radius = wheel.wheelPosition().width * 0.35f;
+    float limit = wheel.maximumAngle;
     // The wheel turns against the finger's clockwise motion, and full lock is steering 1.
     float target = std::clamp(-limit * steer, -limit, limit);
-    float now = wheel.value("angle", 0.0f);
+    float now = wheel.angle;
     if (wheelHeld_)
         fingerTurn_ += std::clamp(now - target, -kWheelTurnPerFrame, kWheelTurnPerFrame);
     json at = {{"id", kWheelFinger},
@@ -101,7 +110,7 @@ void Autopilot::Drive() {
     int settle = 0;  // frames left while a gear goes in
     for (int frame = 0; frame < frames_ && !Done() && !sim_.engine().quitRequested; ++frame) {
         // The level may have closed under it (the exit button, a scene change).
-        if (!vehicle_ || !vehicle_->activeInHierarchy()) break;
+        if (!vehicle_ || !vehicle_->activeInHierarchy() || !wheel_) break;
         const Drivetrain& drivetrain = *vehicle_->GetComponent<Drivetrain>();
         const Rigidbody& body = *vehicle_->GetComponent<Rigidbody>();
         Vector3 p3 = vehicle_->transform().position(), f3 = vehicle_->transform().forward();
@@ -153,4 +162,4 @@ void Autopilot::Drive() {
     sim_.Frame();
 }
 
-}  // namespace platform
+}  // namespace sim

@@ -10,14 +10,26 @@
 #include "platform/math/math.h"
 
 namespace platform {
-
 class Simulator;
 class GameObject;
+}  // namespace platform
+
+namespace driving {
+class kontrolmobile;
+}
+
+namespace sim {
+
+using platform::Ref;
+using platform::Vector2;
+
+// Adds the "autopilot" step, as README.md documents it, to the simulator's scripts.
+void AddAutopilot(platform::Simulator& sim);
 
 class Autopilot {
   public:
     // `args` as the simulator's "autopilot" step documents it.
-    Autopilot(Simulator& sim, const nlohmann::json& args);
+    Autopilot(platform::Simulator& sim, const nlohmann::json& args);
     // Plays frames until the `until` expectation holds or `seconds` have passed.
     void Drive();
 
@@ -33,8 +45,10 @@ class Autopilot {
     void TapGear(bool up);
     bool Done() const;
 
-    Simulator& sim_;
-    Ref<GameObject> vehicle_;
+    platform::Simulator& sim_;
+    Ref<platform::GameObject> vehicle_;
+    // The level's steering wheel, read directly rather than through the simulator's dump.
+    Ref<driving::kontrolmobile> wheel_;
     std::vector<Waypoint> route_;
     nlohmann::json args_;
     float reach_;
@@ -45,4 +59,4 @@ class Autopilot {
     int gearTapFrames_ = 0;
 };
 
-}  // namespace platform
+}  // namespace sim

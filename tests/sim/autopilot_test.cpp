@@ -11,7 +11,8 @@ class AutopilotTest : public testing_support::GameTest {};
 
 TEST_F(AutopilotTest, BadRoutesAndVehiclesAreRefusedBeforeAFramePlays) {
     OpenDocument(
-        json::parse(R"({"objects": [{"name": "Crate", "components": [{"type": "Rigidbody"}]}]})"));
+        json::parse(R"({"objects": [{"name": "Crate", "components": [{"type": "Rigidbody"}]},
+            {"name": "Truck", "components": [{"type": "Rigidbody"}, {"type": "Drivetrain"}]}]})"));
     const std::pair<const char*, json> cases[] = {
         {"no route", {{"vehicle", "Crate"}}},
         {"an empty route", {{"vehicle", "Crate"}, {"route", json::array()}}},
@@ -19,6 +20,7 @@ TEST_F(AutopilotTest, BadRoutesAndVehiclesAreRefusedBeforeAFramePlays) {
         {"a waypoint of text", {{"vehicle", "Crate"}, {"route", {{"a", 2}}}}},
         {"a vehicle that is not there", {{"route", {{0, 10}}}}},
         {"a body without a drivetrain", {{"vehicle", "Crate"}, {"route", {{0, 10}}}}},
+        {"no steering wheel on screen", {{"vehicle", "Truck"}, {"route", {{0, 10}}}}},
     };
     for (const auto& [what, args] : cases) {
         SCOPED_TRACE(what);
