@@ -103,7 +103,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)
                                                         : DefaultPrefsPath();
-        engine->prefs = OpenSqlitePrefs(prefs, engine->log);
+        engine->prefs = OpenSavedPrefs(prefs, engine->log);
     }
     engine->subsystems.push_back(std::make_unique<RenderSystem>());
     return engine;
