@@ -110,15 +110,23 @@ FontAtlas::Baked& FontAtlas::BakedFor(int size) {
     glGenTextures(1, &b.texture);
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle: the glyphs go up as white with their coverage as alpha.
+    std::vector<unsigned char> rgba(pixels.size() * 4, 255);
+    for (std::size_t i = 0; i < pixels.size(); ++i) rgba[i * 4 + 3] = pixels[i];
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.side, b.side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+#else
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, b.side, b.side, 0, GL_RED, GL_UNSIGNED_BYTE,
                  pixels.data());
+    // White glyphs whose coverage is their alpha, so one tinting shader draws text and images.
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // White glyphs whose coverage is their alpha, so one tinting shader draws text and images.
-    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     return b;
 }
 

@@ -681,10 +681,11 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
                       static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
             auto* image = static_cast<const Image*>(cmd.TextureId);
             glBindTexture(GL_TEXTURE_2D, image ? TextureOf(*image) : guiFont_);
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                     reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
-                                     static_cast<GLint>(cmd.VtxOffset));
+            // The GUI is never told that we draw with vertex offsets, so each list's indices
+            // start at its vertex 0: plain glDrawElements, which WebGL 2 has too.
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                           sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
             ++drawCalls_;
         }
     }
