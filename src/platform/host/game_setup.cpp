@@ -45,11 +45,6 @@ nlohmann::json ReadBuildSettings(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::filesystem::path DefaultContentDir() {
-    if (const char* dir = std::getenv("ROADHAULER_CONTENT"); dir && *dir) return dir;
-    return ROADHAULER_CONTENT_DIR;
-}
-
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "roadhauler";

@@ -8,6 +8,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
+#include "platform/resources/resources.h"
 
 namespace platform {
 
@@ -22,7 +23,6 @@ struct GameOptions {
     bool openUrlsOnDesktop = false;  // the desktop game; headless, addresses are only recorded
 };
 
-std::filesystem::path DefaultContentDir();
 std::filesystem::path DefaultDataDir();
 
 // Throws std::runtime_error with a clear message when the build settings cannot be read.

@@ -21,6 +21,10 @@ struct Image {
     std::vector<uint8_t> rgba;  // 8-bit RGBA, rows from top to bottom
 };
 
+// The installed content folder (build.json, scenes, images, shaders), or the one that
+// ROADHAULER_CONTENT names.
+std::filesystem::path DefaultContentDir();
+
 // Decodes PNG, JPEG or another format that the image loader knows; on failure returns nothing
 // and says why in `reason`.
 std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned char>& bytes,
