@@ -7,7 +7,7 @@
 //   node tests/web/browser_test.mjs SITE_FOLDER
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { createReadStream, existsSync, mkdirSync, statSync } from "node:fs";
+import { createReadStream, existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { extname, join, resolve } from "node:path";
 import { chromium } from "playwright-core";
@@ -103,15 +103,16 @@ const rectOf = (state, path) => {
 
 const server = await serve();
 const address = `http://127.0.0.1:${server.address().port}/`;
-// WebGL 2 through ANGLE on SwiftShader (no GPU here), and frames unpaced, as the desktop's
-// figure is, so that the frame time is the game's and the renderer's, not the display's.
-const args = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--disable-gpu-vsync",
-              "--disable-frame-rate-limit", "--disable-background-networking",
+// WebGL 2 through ANGLE on SwiftShader: there is no GPU here.
+const args = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--disable-background-networking",
               "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"];
+// For bench/web_figures: frames unpaced, as the desktop's figure is, so that the frame time is the
+// game's and the renderer's, not the display's.
+if (process.env.ROADHAULER_WEB_UNPACED) args.push("--disable-gpu-vsync", "--disable-frame-rate-limit");
 const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 const figures = {};
 try {
-  const context = await browser.newContext(phone);
+  const context = await browser.newContext({ ...phone, acceptDownloads: true });
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
@@ -179,6 +180,14 @@ try {
   assert.ok(["1", "2", "3"].includes(state.prefs.level1star), `stars kept: ${state.prefs.level1star}`);
   await sleep(500);
   await page.screenshot({ path: join(shots, "web-panel.png") });
+  // The level's screen capture (key S) comes to the player as a download of a PNG.
+  const download = page.waitForEvent("download", { timeout: 20000 });
+  await page.keyboard.press("s");
+  const saved = await download;
+  assert.equal(saved.suggestedFilename(), "SavedScreen.png");
+  const png = readFileSync(await saved.path());
+  assert.deepEqual([...png.subarray(1, 4)], [0x50, 0x4e, 0x47], "a PNG file");
+  assert.ok(png.length > 20000, `the drawn screen, not a blank one (${png.length} bytes)`);
 
   // Straight after the win, a reload: the progress is in the browser's storage.
   await page.reload();

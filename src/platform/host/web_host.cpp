@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include <SDL2/SDL.h>
@@ -104,6 +105,10 @@ WebGame::WebGame(const WebOptions& options) : input_(true) {
     SDL_GL_GetDrawableSize(window_, &game.screenWidth, &game.screenHeight);
     engine_ = CreateGameEngine(game);
     engine_->log.SetEcho(true);
+    // The game's data folder exists from the start, as on a phone: the screen capture is saved
+    // beside it (and offered as a download).
+    std::error_code ignored;
+    std::filesystem::create_directories(engine_->dataPath, ignored);
     engine_->subsystems.push_back(std::make_unique<GlRenderer>(*engine_));
     engine_->OpenScene(options.scene.value_or(FirstScene(*engine_)));
     SDL_StartTextInput();

@@ -697,7 +697,14 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
 void GlDevice::ReadScreen(int x, int y, int w, int h, std::uint8_t* rgb) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ && screen_ ? screen_->fbo : 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 reads back RGBA bytes only.
+    std::vector<std::uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (std::size_t i = 0; i < rgba.size() / 4; ++i) std::copy_n(&rgba[i * 4], 3, rgb + i * 3);
+#else
     glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+#endif
 }
 
 }  // namespace platform
