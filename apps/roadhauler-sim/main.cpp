@@ -68,25 +68,41 @@ Args ParseArgs(int argc, char** argv) {
             if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
             return argv[++i];
         };
-        if (arg == "--script") a.script = value();
-        else if (arg == "--scene") a.scene = value();
-        else if (arg == "--content") a.content = value();
-        else if (arg == "--scenes") a.scenes = value();
-        else if (arg == "--prefs") a.prefs = value();
-        else if (arg == "--out") a.out = value();
-        else if (arg == "--platform") a.platform = value();
-        else if (arg == "--ads") a.ads = value();
-        else if (arg == "--screen") a.screen = ParseScreen(value());
-        else if (arg == "--dt") a.dt = Number<float>(value(), "--dt");
-        else if (arg == "--frames") a.frames = Number<int>(value(), "--frames");
-        else if (arg == "--seconds") a.seconds = Number<double>(value(), "--seconds");
-        else if (arg == "--trace") a.trace = true;
-        else if (arg == "--render") a.render = true;
-        else if (arg == "--screenshot") a.screenshot = value(), a.render = true;
+        if (arg == "--script")
+            a.script = value();
+        else if (arg == "--scene")
+            a.scene = value();
+        else if (arg == "--content")
+            a.content = value();
+        else if (arg == "--scenes")
+            a.scenes = value();
+        else if (arg == "--prefs")
+            a.prefs = value();
+        else if (arg == "--out")
+            a.out = value();
+        else if (arg == "--platform")
+            a.platform = value();
+        else if (arg == "--ads")
+            a.ads = value();
+        else if (arg == "--screen")
+            a.screen = ParseScreen(value());
+        else if (arg == "--dt")
+            a.dt = Number<float>(value(), "--dt");
+        else if (arg == "--frames")
+            a.frames = Number<int>(value(), "--frames");
+        else if (arg == "--seconds")
+            a.seconds = Number<double>(value(), "--seconds");
+        else if (arg == "--trace")
+            a.trace = true;
+        else if (arg == "--render")
+            a.render = true;
+        else if (arg == "--screenshot")
+            a.screenshot = value(), a.render = true;
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
-        } else Usage("unknown option '" + std::string(arg) + "'");
+        } else
+            Usage("unknown option '" + std::string(arg) + "'");
     }
     return a;
 }
@@ -109,8 +125,8 @@ int main(int argc, char** argv) {
     Args args = ParseArgs(argc, argv);
     json script = args.script ? ReadScript(*args.script) : json::object();
     if (!script.is_object()) Usage("a script is a JSON object");
-    static const char* kScriptKeys[] = {"scene", "screen", "platform", "steps", "comment", "dt",
-                                        "settings", "ads"};
+    static const char* kScriptKeys[] = {"scene",   "screen", "platform", "steps",
+                                        "comment", "dt",     "settings", "ads"};
     for (auto& [key, value] : script.items())
         if (std::find(std::begin(kScriptKeys), std::end(kScriptKeys), key) == std::end(kScriptKeys))
             Usage("unknown script key '" + key + "'");
@@ -132,7 +148,8 @@ int main(int argc, char** argv) {
         if (!screen && script.contains("screen")) screen = std::pair{side(0), side(1)};
         if (screen) std::tie(options.screenWidth, options.screenHeight) = *screen;
         std::string platform = args.platform.value_or(script.value("platform", "android"));
-        if (!ParsePlatform(platform, options.platform)) Usage("unknown platform '" + platform + "'");
+        if (!ParsePlatform(platform, options.platform))
+            Usage("unknown platform '" + platform + "'");
         // Scripts play against the recording backend unless they ask for house ads.
         std::string ads = args.ads.value_or(script.value("ads", "recording"));
         if (!ParseAdBackendKind(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
@@ -182,7 +199,8 @@ int main(int argc, char** argv) {
         if (args.frames) sim.RunFrames(*args.frames);
         if (args.seconds) sim.Play({{"seconds", *args.seconds}});
     } catch (const ScriptError& e) {
-        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", args.script.value_or("script").c_str(), e.what());
+        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", args.script.value_or("script").c_str(),
+                     e.what());
         return 2;
     } catch (const std::exception& e) {
         // Bad content: one line naming the file, the object and the field.
@@ -200,7 +218,8 @@ int main(int argc, char** argv) {
         RgbImage image(e.screenWidth, e.screenHeight);
         image.ReadPixels({0, 0, float(e.screenWidth), float(e.screenHeight)}, 0, 0);
         std::filesystem::remove(*args.screenshot);
-        if (std::string error = WriteNewFile(*args.screenshot, image.EncodeToPNG()); !error.empty()) {
+        if (std::string error = WriteNewFile(*args.screenshot, image.EncodeToPNG());
+            !error.empty()) {
             std::fprintf(stderr, "roadhauler-sim: %s\n", error.c_str());
             status = 2;
         }
@@ -219,7 +238,8 @@ int main(int argc, char** argv) {
     } else if (!args.trace) {
         std::cout << out.dump(2) << '\n';
     }
-    for (auto& failure : sim.failures()) std::fprintf(stderr, "roadhauler-sim: %s\n", failure.c_str());
+    for (auto& failure : sim.failures())
+        std::fprintf(stderr, "roadhauler-sim: %s\n", failure.c_str());
     if (!sim.failures().empty() && status == 0) status = 1;
     if (args.script && sim.expectationsChecked() > 0)
         std::fprintf(stderr, "%d passed, %zu failed\n",

@@ -44,11 +44,14 @@ void GameManager::Refresh() {
     levelStars = star;
 }
 
-void GameManager::Start() { Refresh(); }
+void GameManager::Start() {
+    Refresh();
+}
 
 void GameManager::Update() {
     Refresh();
-    if (Application::platform() == RuntimePlatform::Android && Input::GetKey(kBackKey)) karar = true;
+    if (Application::platform() == RuntimePlatform::Android && Input::GetKey(kBackKey))
+        karar = true;
 }
 
 void GameManager::OnGUI() {

@@ -14,7 +14,7 @@ struct Image;
 namespace level {
 
 class GameManager : public platform::Component {
-public:
+  public:
     static constexpr int kLevels = 16;
 
     std::array<std::string, kLevels> levelReached = InitialReached();
@@ -39,7 +39,7 @@ public:
     static std::array<std::string, kLevels> InitialReached();
     static std::array<std::string, kLevels> InitialStars();
 
-private:
+  private:
     void Refresh();
 };
 

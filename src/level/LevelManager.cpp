@@ -33,10 +33,11 @@ constexpr std::array<Language, 4> kTexts{{
       "Could be better..", "Congratulations! You've unlocked all levels"}},
     {"tr",
      {"Gorev: Park alanina park etmek", "Gorev: Romork'u baglamak", "Mukemmel!",
-      "Guzel! Fena degil", "Daha iyisini yapabilirsiniz...", "Tebrikler! Tum leveleri bitirdiniz."}},
+      "Guzel! Fena degil", "Daha iyisini yapabilirsiniz...",
+      "Tebrikler! Tum leveleri bitirdiniz."}},
     {"ru",
-     {"Задача: Парк в зоне парковки", "Задача: Прикрепите трейлер", "отлично!",
-      "Хорошая работа!", "Могло быть лучше ..", "Поздравляем! Вы открыли все уровни"}},
+     {"Задача: Парк в зоне парковки", "Задача: Прикрепите трейлер", "отлично!", "Хорошая работа!",
+      "Могло быть лучше ..", "Поздравляем! Вы открыли все уровни"}},
     {"alman",
      {"Aufgabe: Park in der Parkzone", "Aufgabe: Bringen Sie den Trailer", "ausgezeichnet!",
       "Good job!", "Konnte besser sein ...", "Gratulation!Sie haben alle Ebenen freigeschaltet"}},
@@ -93,7 +94,9 @@ void LevelManager::Win() {
             Engine::Current().resources
                 ? Engine::Current().resources->LoadImage("Stars_" + std::to_string(stars))
                 : nullptr;
-    SetText(resultLabel, stars == 3 ? Text::ThreeStars : stars == 2 ? Text::TwoStars : Text::OneStar);
+    SetText(resultLabel, stars == 3   ? Text::ThreeStars
+                         : stars == 2 ? Text::TwoStars
+                                      : Text::OneStar);
 
     if (nextLevel - 1 == GameManager::totalLevels) {
         SetText(resultLabel, Text::LastLevel);
@@ -124,15 +127,20 @@ void LevelManager::Clock() {
     }
 }
 
-void LevelManager::StartClock() { InvokeRepeating("Clock", 1, 1); }
+void LevelManager::StartClock() {
+    InvokeRepeating("Clock", 1, 1);
+}
 
-void LevelManager::StopClock() { CancelInvoke("Clock"); }
+void LevelManager::StopClock() {
+    CancelInvoke("Clock");
+}
 
 std::string LevelManager::LevelId(const std::string& name) {
     auto first = name.find('_');
     if (first == std::string::npos) return {};
     auto second = name.find('_', first + 1);
-    return name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    return name.substr(first + 1,
+                       second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
 namespace {

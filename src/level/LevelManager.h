@@ -15,7 +15,7 @@ class ScreenTexture;
 namespace level {
 
 class LevelManager : public platform::Component {
-public:
+  public:
     std::int32_t time = 30;
     std::int32_t timeFor3Stars = 0;
     std::int32_t timeFor2Stars = 0;

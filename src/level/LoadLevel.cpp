@@ -20,7 +20,9 @@ void LoadLevel::Start() {
     SceneManager::LoadScene(GameManager::levelToLoad);
 }
 
-std::string LoadLevel::LevelId(const std::string& name) { return LevelManager::LevelId(name); }
+std::string LoadLevel::LevelId(const std::string& name) {
+    return LevelManager::LevelId(name);
+}
 
 namespace {
 const Registration<LoadLevel> kRegistration("LoadLevel", [](auto& c) {

@@ -8,7 +8,7 @@
 namespace level {
 
 class LoadLevel : public platform::Component {
-public:
+  public:
     std::string levelToLoad;
     platform::Ref<platform::Transform> reklam;
 

@@ -26,7 +26,8 @@ TEST_F(GameManagerTest, TablesStartLockedAndMirrorTheStoreAfterARefresh) {
     EXPECT_EQ(GameManager::totalLevels, 16);
     EXPECT_EQ(GameManager::EstadoNivel(1), "unlocked");
     EXPECT_EQ(GameManager::EstadoNivel(2), "unlocked");
-    EXPECT_EQ(GameManager::EstadoNivel(3), "Unlocked") << "mirrored as stored; only \"unlocked\" unlocks";
+    EXPECT_EQ(GameManager::EstadoNivel(3), "Unlocked")
+        << "mirrored as stored; only \"unlocked\" unlocks";
     EXPECT_EQ(GameManager::EstadoNivel(4), "") << "an absent key reads empty, no longer \"locked\"";
     EXPECT_EQ(GameManager::EstrellasNivel(1), "2");
     EXPECT_EQ(GameManager::EstrellasNivel(16), "");

@@ -14,9 +14,11 @@ using level::GameManager;
 using level::LevelManager;
 
 class LevelManagerTest : public testing_support::GameTest {
-protected:
+  protected:
     LevelManager& Controller() { return *Object("LevelManager").GetComponent<LevelManager>(); }
-    std::string Text(const std::string& path) { return Object(path).GetComponent<ScreenText>()->text; }
+    std::string Text(const std::string& path) {
+        return Object(path).GetComponent<ScreenText>()->text;
+    }
     std::string StarsImage() {
         const Image* image = Object("GUIResults/Stars").GetComponent<ScreenTexture>()->texture;
         return image ? image->name : "";
@@ -78,7 +80,7 @@ struct WinCase {
     const char* scene;
     int timeLeft;
     int totalLevels;
-    const char* starKey;   // null: no rating stored
+    const char* starKey;  // null: no rating stored
     const char* stars;
     const char* image;
     const char* text;
@@ -118,13 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
         WinCase{"level_3", 12, 16, "level3star", "2", "Stars_2", "Good job!", "level4", true, 4},
         WinCase{"level_3", 20, 16, "level3star", "3", "Stars_3", "Excellent!", "level4", true, 4},
         WinCase{"level_3", 10, 16, "level3star", "2", "Stars_2", "Good job!", "level4", true, 4},
-        WinCase{"level_3", 9, 16, "level3star", "1", "Stars_1", "Could be better..", "level4", true, 4},
+        WinCase{"level_3", 9, 16, "level3star", "1", "Stars_1", "Could be better..", "level4", true,
+                4},
         WinCase{"level_16", 25, 16, "level16star", "3", "Stars_3",
                 "Congratulations! You've unlocked all levels", nullptr, false, 17},
         // No GameManager has run yet: the last level is not recognised and nothing unlocks.
         WinCase{"level_16", 25, 0, "level16star", "3", "Stars_3", "Excellent!", nullptr, true, 17},
         WinCase{"level_20", 25, 16, nullptr, "", "Stars_3", "Excellent!", nullptr, true, 21},
-        WinCase{"level_15", 5, 16, "level15star", "1", "Stars_1", "Could be better..", "level16", true, 16}));
+        WinCase{"level_15", 5, 16, "level15star", "1", "Stars_1", "Could be better..", "level16",
+                true, 16}));
 
 TEST_F(LevelManagerTest, BothThresholdsAtZeroAlwaysGiveThreeStars) {
     Open("level_3");
@@ -152,7 +156,8 @@ TEST_F(LevelManagerTest, WinStopsTheClock) {
     int left = Controller().time;
     Seconds(40);
     EXPECT_EQ(Controller().time, left);
-    EXPECT_EQ(Text("GUIResults/Result"), "Excellent!") << "the clock never calls GameOver afterwards";
+    EXPECT_EQ(Text("GUIResults/Result"), "Excellent!")
+        << "the clock never calls GameOver afterwards";
 }
 
 TEST(LevelId, TakesTheTextBetweenTheFirstTwoUnderscores) {

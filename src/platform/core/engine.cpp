@@ -55,7 +55,9 @@ Engine& Engine::Current() {
     return *LiveEngines().back();
 }
 
-bool Engine::HasCurrent() { return !LiveEngines().empty(); }
+bool Engine::HasCurrent() {
+    return !LiveEngines().empty();
+}
 
 void Engine::NotifyActivated(GameObject& object) {
     for (std::size_t i = 0; i < object.components().size(); ++i) {
@@ -273,7 +275,8 @@ void Engine::RunScheduled() {
             c->componentClass()->FindMethod(method)->call(*c, nlohmann::json::array());
         }
     }
-    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled || e.life.use_count() == 0; });
+    std::erase_if(invokes_,
+                  [](const InvokeEntry& e) { return e.cancelled || e.life.use_count() == 0; });
     RunRoutines(WaitPhase::Routines);
 }
 
@@ -378,28 +381,58 @@ void Engine::EndOfFrame() {
 
 namespace Time {
 namespace {
-TimeState& T() { return Engine::Current().timeState; }
+TimeState& T() {
+    return Engine::Current().timeState;
+}
 }  // namespace
-float deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
-float unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float time() { return static_cast<float>(T().time); }
-double timeAsDouble() { return T().time; }
-float unscaledTime() { return static_cast<float>(T().unscaledTime); }
-float fixedDeltaTime() { return T().fixedDeltaTime; }
-float timeScale() { return T().timeScale; }
-void SetTimeScale(float scale) { T().timeScale = scale < 0 ? 0 : scale; }
-std::int64_t frameCount() { return T().frameCount; }
-int targetFrameRate() { return T().targetFrameRate; }
-void SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
+float deltaTime() {
+    return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
+}
+float unscaledDeltaTime() {
+    return T().unscaledDeltaTime;
+}
+float time() {
+    return static_cast<float>(T().time);
+}
+double timeAsDouble() {
+    return T().time;
+}
+float unscaledTime() {
+    return static_cast<float>(T().unscaledTime);
+}
+float fixedDeltaTime() {
+    return T().fixedDeltaTime;
+}
+float timeScale() {
+    return T().timeScale;
+}
+void SetTimeScale(float scale) {
+    T().timeScale = scale < 0 ? 0 : scale;
+}
+std::int64_t frameCount() {
+    return T().frameCount;
+}
+int targetFrameRate() {
+    return T().targetFrameRate;
+}
+void SetTargetFrameRate(int fps) {
+    T().targetFrameRate = fps;
+}
 }  // namespace Time
 
 namespace Screen {
-int width() { return Engine::Current().screenWidth; }
-int height() { return Engine::Current().screenHeight; }
+int width() {
+    return Engine::Current().screenWidth;
+}
+int height() {
+    return Engine::Current().screenHeight;
+}
 }  // namespace Screen
 
 namespace SceneManager {
-void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
+void LoadScene(const std::string& name) {
+    Engine::Current().LoadScene(name);
+}
 const std::string& activeSceneName() {
     static const std::string none;
     Scene* s = Engine::Current().activeScene();
@@ -408,26 +441,38 @@ const std::string& activeSceneName() {
 }  // namespace SceneManager
 
 namespace Application {
-RuntimePlatform platform() { return Engine::Current().platform; }
-void Quit() { Engine::Current().quitRequested = true; }
+RuntimePlatform platform() {
+    return Engine::Current().platform;
+}
+void Quit() {
+    Engine::Current().quitRequested = true;
+}
 void OpenURL(const std::string& url) {
     Engine& e = Engine::Current();
     e.openedUrls.push_back(url);
     if (e.urlOpener) e.urlOpener(url);
 }
-const std::filesystem::path& persistentDataPath() { return Engine::Current().dataPath; }
+const std::filesystem::path& persistentDataPath() {
+    return Engine::Current().dataPath;
+}
 }  // namespace Application
 
 namespace PlayerPrefs {
-const std::string& GetString(std::string_view key) { return Engine::Current().prefs->GetString(key); }
+const std::string& GetString(std::string_view key) {
+    return Engine::Current().prefs->GetString(key);
+}
 int GetInt(std::string_view key, int defaultValue) {
     return Engine::Current().prefs->GetInt(key, defaultValue);
 }
-bool HasKey(std::string_view key) { return Engine::Current().prefs->HasKey(key); }
+bool HasKey(std::string_view key) {
+    return Engine::Current().prefs->HasKey(key);
+}
 void SetString(std::string_view key, std::string_view value) {
     Engine::Current().prefs->SetString(key, value);
 }
-void SetInt(std::string_view key, int value) { Engine::Current().prefs->SetInt(key, value); }
+void SetInt(std::string_view key, int value) {
+    Engine::Current().prefs->SetInt(key, value);
+}
 }  // namespace PlayerPrefs
 
 namespace Settings {
@@ -440,8 +485,9 @@ const nlohmann::json* Find(std::string_view key) {
     return it == group->end() ? nullptr : &*it;
 }
 void Report(std::string_view key, const nlohmann::json* value, const char* kind) {
-    Engine::Current().log.Error("content/build.json: setting \"" + std::string(key) + "\" " +
-                                (value ? std::string("must be ") + kind : std::string("is missing")));
+    Engine::Current().log.Error(
+        "content/build.json: setting \"" + std::string(key) + "\" " +
+        (value ? std::string("must be ") + kind : std::string("is missing")));
 }
 }  // namespace
 const std::string& GetString(std::string_view key) {
@@ -461,9 +507,15 @@ float GetFloat(std::string_view key, float fallback) {
 }  // namespace Settings
 
 namespace Debug {
-void Log(std::string_view text) { Engine::Current().log.Info(text); }
-void LogWarning(std::string_view text) { Engine::Current().log.Warning(text); }
-void LogError(std::string_view text) { Engine::Current().log.Error(text); }
+void Log(std::string_view text) {
+    Engine::Current().log.Info(text);
+}
+void LogWarning(std::string_view text) {
+    Engine::Current().log.Warning(text);
+}
+void LogError(std::string_view text) {
+    Engine::Current().log.Error(text);
+}
 }  // namespace Debug
 
 }  // namespace platform

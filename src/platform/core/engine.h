@@ -23,7 +23,7 @@ class Resources;
 
 // Builds scenes by name (the scene loader; tests may supply their own).
 class SceneProvider {
-public:
+  public:
     virtual ~SceneProvider() = default;
     virtual bool Has(const std::string& name) const = 0;
     // Fills `scene` with its objects and component fields; throws std::runtime_error with one
@@ -33,7 +33,7 @@ public:
 
 // A service that takes part in the frame (physics, rendering, GUI, advertising).
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     // At the start of each frame, once the frame's input is fixed.
     virtual void BeginFrame() {}
@@ -58,9 +58,9 @@ public:
 
 struct TimeState {
     std::int64_t frameCount = 0;
-    double time = 0;           // game time: scaled, stands still at time scale 0
+    double time = 0;  // game time: scaled, stands still at time scale 0
     double unscaledTime = 0;
-    float deltaTime = 0;       // this frame's time times the time scale
+    float deltaTime = 0;  // this frame's time times the time scale
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
@@ -73,7 +73,7 @@ struct TimeState {
 inline constexpr double kTimeEpsilon = 1e-6;
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -153,7 +153,7 @@ public:
     void NotifyActivated(GameObject& object);
     void NotifyDeactivated(GameObject& object);
 
-private:
+  private:
     struct InvokeEntry {
         Component* component;
         LifetimeToken life;

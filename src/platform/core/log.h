@@ -15,7 +15,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     void Info(std::string_view text) { Write(LogLevel::Info, text); }
     void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -26,7 +26,7 @@ public:
     void Clear() { lines_.clear(); }
     void SetEcho(bool echo) { echo_ = echo; }
 
-private:
+  private:
     std::vector<LogLine> lines_;
     bool echo_ = false;
 };

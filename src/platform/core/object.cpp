@@ -54,7 +54,9 @@ Matrix4 Transform::localToWorldMatrix() const {
     return p ? p->localToWorldMatrix() * local : local;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     return Vector3(localToWorldMatrix() * Vector4(local, 1));
@@ -160,8 +162,12 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     return Engine::Current().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopAllCoroutines() { Engine::Current().StopRoutines(*this); }
+void Component::StopAllCoroutines() {
+    Engine::Current().StopRoutines(*this);
+}
 
-void Component::StopCoroutine(const RoutineHandle& handle) { Engine::Current().StopRoutine(handle); }
+void Component::StopCoroutine(const RoutineHandle& handle) {
+    Engine::Current().StopRoutine(handle);
+}
 
 }  // namespace platform

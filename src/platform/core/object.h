@@ -20,7 +20,7 @@ enum class Space { Self, World };
 
 // Position, rotation and scale relative to the parent object (or the world for a root).
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     GameObject& gameObject() const { return owner_; }
@@ -57,12 +57,12 @@ public:
         return glm::inverse(rotation()) * world;
     }
 
-private:
+  private:
     GameObject& owner_;
 };
 
 class GameObject {
-public:
+  public:
     explicit GameObject(std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -116,7 +116,7 @@ public:
     const LifetimeToken& lifetime() const { return life_; }
     bool destroyed() const { return destroyed_; }
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     template <class T>
@@ -153,7 +153,7 @@ class RenderTexture;
 //   OnDisable when the object or component is switched off, OnDestroy when it goes away.
 // Callbacks are skipped while the object is inactive or the component disabled.
 class Component {
-public:
+  public:
     virtual ~Component();
 
     virtual void Awake() {}
@@ -204,7 +204,7 @@ public:
     }
     const LifetimeToken& lifetime() const { return life_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;

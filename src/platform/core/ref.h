@@ -12,7 +12,7 @@ using LifetimeToken = std::shared_ptr<Lifetime>;
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target, const LifetimeToken& life) : target_(target), life_(life) {}
@@ -25,7 +25,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& other) const { return get() == other.get(); }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     T* target_ = nullptr;

@@ -6,10 +6,10 @@
 //   co_await anything with `bool IsDone() const` (an HTTP request, another routine, ...)
 // and stops for good when its component's object is deactivated or destroyed.
 #include <concepts>
-#include "platform/core/coroutine.h"
 #include <exception>
 #include <functional>
 #include <memory>
+#include "platform/core/coroutine.h"
 
 namespace platform {
 
@@ -38,7 +38,7 @@ struct RoutineState {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
@@ -85,7 +85,7 @@ public:
         return h;
     }
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -95,13 +95,13 @@ private:
 
 // Given out for a started routine; can itself be awaited.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> state) : state_(std::move(state)) {}
     bool IsDone() const { return !state_ || state_->done; }
     const std::shared_ptr<RoutineState>& state() const { return state_; }
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 

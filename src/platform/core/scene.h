@@ -22,7 +22,7 @@ struct Template {
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -48,7 +48,7 @@ public:
     bool live() const { return live_; }
     void MarkChanged() { orderDirty_ = true; }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     void RemoveDestroyed();

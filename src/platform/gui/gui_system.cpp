@@ -93,9 +93,11 @@ GuiSystem::GuiSystem(Engine& engine) : engine_(engine), backend_(std::make_uniqu
     io.LogFilename = nullptr;
     // DejaVu for the Latin, Turkish and Cyrillic letters of the game's texts, baked large so
     // that big texts stay sharp, at ImGui's usual 13 pixels unless a style asks for more.
-    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400, 0x045F, 0x2010, 0x2027, 0};
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400,
+                                      0x045F, 0x2010, 0x2027, 0};
     std::string font = DefaultFontPath().string();
-    if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), 32, nullptr, kRanges)) f->Scale = 13.0f / 32.0f;
+    if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), 32, nullptr, kRanges))
+        f->Scale = 13.0f / 32.0f;
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);

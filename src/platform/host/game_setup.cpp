@@ -20,7 +20,7 @@ namespace {
 
 // The scene library limited to the scenes that the build lists.
 class BuildScenes : public SceneProvider {
-public:
+  public:
     BuildScenes(std::filesystem::path folder, Resources* resources, std::set<std::string> listed)
         : library_(std::move(folder), resources), listed_(std::move(listed)) {}
     bool Has(const std::string& name) const override {
@@ -28,7 +28,7 @@ public:
     }
     void Build(const std::string& name, Scene& scene) override { library_.Build(name, scene); }
 
-private:
+  private:
     SceneLibrary library_;
     std::set<std::string> listed_;
 };
@@ -54,7 +54,8 @@ std::filesystem::path DefaultDataDir() {
 }
 
 std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
-    std::filesystem::path content = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+    std::filesystem::path content =
+        options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     auto engine = std::make_unique<Engine>();
     std::filesystem::path buildFile = content / "build.json";
     engine->settings = ReadBuildSettings(buildFile);
@@ -62,7 +63,8 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     std::set<std::string> listed;
     if (!options.scenesDir) {
         if (auto s = engine->settings.find("scenes"); s != engine->settings.end()) {
-            if (!s->is_array()) throw std::runtime_error(buildFile.string() + ": \"scenes\" must be an array");
+            if (!s->is_array())
+                throw std::runtime_error(buildFile.string() + ": \"scenes\" must be an array");
             for (auto& name : *s) {
                 if (!name.is_string())
                     throw std::runtime_error(buildFile.string() + ": \"scenes\" must list names");
@@ -77,9 +79,11 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->subsystems.push_back(std::make_unique<HttpService>());
     // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.
     try {
-        const nlohmann::json& settings = engine->settings.value("settings", nlohmann::json::object());
+        const nlohmann::json& settings =
+            engine->settings.value("settings", nlohmann::json::object());
         AdSettings ads = AdSettings::FromJson(settings.value("ads", nlohmann::json()));
-        engine->subsystems.push_back(std::make_unique<AdService>(*engine, std::move(ads), options.ads));
+        engine->subsystems.push_back(
+            std::make_unique<AdService>(*engine, std::move(ads), options.ads));
     } catch (const std::exception& e) {
         throw std::runtime_error(buildFile.string() + ": " + e.what());
     }
@@ -96,8 +100,8 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->subsystems.push_back(std::make_unique<PhysicsWorld>());
     engine->subsystems.push_back(std::make_unique<GuiSystem>(*engine));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
-        std::filesystem::path prefs = options.prefsPath ? std::filesystem::path(*options.prefsPath)
-                                                        : DefaultPrefsPath();
+        std::filesystem::path prefs =
+            options.prefsPath ? std::filesystem::path(*options.prefsPath) : DefaultPrefsPath();
         engine->prefs = OpenSavedPrefs(prefs, engine->log);
     }
     engine->subsystems.push_back(std::make_unique<RenderSystem>());

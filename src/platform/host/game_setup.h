@@ -13,9 +13,9 @@
 namespace platform {
 
 struct GameOptions {
-    std::filesystem::path contentDir;        // empty: the installed content folder
+    std::filesystem::path contentDir;                // empty: the installed content folder
     std::optional<std::filesystem::path> scenesDir;  // another scene folder (tests, level design)
-    std::optional<std::string> prefsPath;    // ":memory:" for a store that is not kept
+    std::optional<std::string> prefsPath;            // ":memory:" for a store that is not kept
     int screenWidth = 1280;
     int screenHeight = 720;
     RuntimePlatform platform = RuntimePlatform::Android;

@@ -26,8 +26,7 @@ const json& Need(const json& args, const char* key) {
 }
 
 // A whole number within [low, high]: a script's 4294967297 must not wrap around to 1.
-int WholeNumber(const json& v, const char* key,
-                std::int64_t low = std::numeric_limits<int>::min(),
+int WholeNumber(const json& v, const char* key, std::int64_t low = std::numeric_limits<int>::min(),
                 std::int64_t high = std::numeric_limits<int>::max()) {
     const auto n = WholeNumberIn(v, low, high);
     if (!n)
@@ -76,8 +75,8 @@ constexpr int kMaxScriptNesting = 64;
 
 json ParseScript(std::istream& in) {
     const json::parser_callback_t limit = [](int depth, json::parse_event_t event, json&) {
-        const bool opens = event == json::parse_event_t::object_start ||
-                           event == json::parse_event_t::array_start;
+        const bool opens =
+            event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
         if (opens && depth >= kMaxScriptNesting)
             throw ScriptError("nests deeper than " + std::to_string(kMaxScriptNesting) + " levels");
         return true;
@@ -113,7 +112,8 @@ GameObject& Simulator::ObjectAt(const json& path) const {
     if (!p.empty() && p[0] == '#') p.erase(0, 1);
     Scene* scene = engine_->activeScene();
     GameObject* o = scene ? scene->Find(p) : nullptr;
-    if (!o) throw ScriptError("no object '" + p + "' in scene '" + (scene ? scene->name() : "") + "'");
+    if (!o)
+        throw ScriptError("no object '" + p + "' in scene '" + (scene ? scene->name() : "") + "'");
     return *o;
 }
 
@@ -140,11 +140,11 @@ Vector2 Simulator::PointOf(const json& args) const {
 void Simulator::Touch(const json& args, TouchPhase phase) {
     int id = IntOr(args, "id", 0);
     auto& touches = engine_->input.touches;
-    auto it = std::find_if(touches.begin(), touches.end(), [id](const platform::Touch& t) {
-        return t.fingerId == id;
-    });
+    auto it = std::find_if(touches.begin(), touches.end(),
+                           [id](const platform::Touch& t) { return t.fingerId == id; });
     if (phase == TouchPhase::Began) {
-        if (it != touches.end()) throw ScriptError("finger " + std::to_string(id) + " is already down");
+        if (it != touches.end())
+            throw ScriptError("finger " + std::to_string(id) + " is already down");
         touches.push_back({id, PointOf(args), {0, 0}, TouchPhase::Began});
         return;
     }
@@ -244,10 +244,14 @@ void Simulator::Play(const json& step) {
             if (!arg.is_object()) throw ScriptError("\"axes\" takes an object of axis values");
             for (auto& [axis, value] : arg.items()) {
                 float v = value.get<float>();
-                if (axis == "Mouse X") in.mouseDelta.x = v;
-                else if (axis == "Mouse Y") in.mouseDelta.y = v;
-                else if (axis == "Mouse ScrollWheel") in.scrollWheel = v;
-                else throw ScriptError("unknown axis '" + axis + "'");
+                if (axis == "Mouse X")
+                    in.mouseDelta.x = v;
+                else if (axis == "Mouse Y")
+                    in.mouseDelta.y = v;
+                else if (axis == "Mouse ScrollWheel")
+                    in.scrollWheel = v;
+                else
+                    throw ScriptError("unknown axis '" + axis + "'");
             }
         } else if (verb == "key") {
             KeyCode key = ParseKey(NeedAs<std::string>(arg, "name"));
@@ -259,13 +263,16 @@ void Simulator::Play(const json& step) {
             in.typedText += arg.get<std::string>();
         } else if (verb == "set_pref") {
             std::string key = NeedAs<std::string>(arg, "key");
-            if (arg.contains("string")) engine_->prefs->SetString(key, NeedAs<std::string>(arg, "string"));
-            else engine_->prefs->SetInt(key, NeedAs<int>(arg, "int"));
+            if (arg.contains("string"))
+                engine_->prefs->SetString(key, NeedAs<std::string>(arg, "string"));
+            else
+                engine_->prefs->SetInt(key, NeedAs<int>(arg, "int"));
         } else if (verb == "set_shared") {
             std::string name = NeedAs<std::string>(arg, "name");
             auto dot = name.find('.');
             const ComponentClass* cls = Registry::Get().Find(name.substr(0, dot));
-            if (!cls || dot == std::string::npos) throw ScriptError("no shared value '" + name + "'");
+            if (!cls || dot == std::string::npos)
+                throw ScriptError("no shared value '" + name + "'");
             const SharedInfo* shared = nullptr;
             for (auto& s : cls->shared)
                 if (s.name == name.substr(dot + 1)) shared = &s;
@@ -280,9 +287,12 @@ void Simulator::Play(const json& step) {
             Component& c = ComponentOf(arg);
             std::string field = NeedAs<std::string>(arg, "field");
             const FieldInfo* f = c.componentClass()->FindField(field);
-            if (!f) throw ScriptError("component '" + c.componentClass()->name + "' has no field '" + field + "'");
+            if (!f)
+                throw ScriptError("component '" + c.componentClass()->name + "' has no field '" +
+                                  field + "'");
             Scene* scene = engine_->activeScene();
-            FieldContext ctx{scene, &c.gameObject(), engine_->resources.get(), scene ? &scene->templates : nullptr};
+            FieldContext ctx{scene, &c.gameObject(), engine_->resources.get(),
+                             scene ? &scene->templates : nullptr};
             try {
                 f->read(c, Need(arg, "value"), ctx);
             } catch (const FieldError& e) {
@@ -292,7 +302,9 @@ void Simulator::Play(const json& step) {
             Component& c = ComponentOf(arg);
             std::string method = NeedAs<std::string>(arg, "method");
             const MethodInfo* m = c.componentClass()->FindMethod(method);
-            if (!m) throw ScriptError("component '" + c.componentClass()->name + "' has no operation '" + method + "'");
+            if (!m)
+                throw ScriptError("component '" + c.componentClass()->name +
+                                  "' has no operation '" + method + "'");
             try {
                 m->call(c, arg.value("args", json::array()));
             } catch (const FieldError& e) {
@@ -313,7 +325,8 @@ void Simulator::Play(const json& step) {
         } else if (verb == "expect") {
             Expect(arg);
         } else if (verb == "autopilot") {
-            if (!arg.is_object()) throw ScriptError("\"autopilot\" takes an object with a \"route\"");
+            if (!arg.is_object())
+                throw ScriptError("\"autopilot\" takes an object with a \"route\"");
             Autopilot(*this, arg).Drive();
         } else if (!PlayServiceStep(verb, arg)) {
             throw ScriptError("unknown step '" + verb + "'");
@@ -364,7 +377,8 @@ json Simulator::Select(const json& args, std::string& what) const {
         json all = DumpShared();
         if (dot == std::string::npos) return nullptr;
         std::string cls = name.substr(0, dot), field = name.substr(dot + 1);
-        if (!all.contains(cls) || !all[cls].contains(field)) throw ScriptError("no shared value '" + name + "'");
+        if (!all.contains(cls) || !all[cls].contains(field))
+            throw ScriptError("no shared value '" + name + "'");
         return all[cls][field];
     }
     if (auto s = args.find("state"); s != args.end()) {
@@ -402,11 +416,13 @@ void Simulator::Expect(const json& args) {
     if (auto e = args.find("equals"); e != args.end()) {
         double tolerance = args.value("tolerance", 1e-4);
         if (!Near(*e, actual, tolerance))
-            failures_.push_back(prefix + "expected " + what + " to be " + e->dump() + ", got " + actual.dump());
+            failures_.push_back(prefix + "expected " + what + " to be " + e->dump() + ", got " +
+                                actual.dump());
     } else if (auto c = args.find("contains"); c != args.end()) {
         std::string text = actual.is_string() ? actual.get<std::string>() : actual.dump();
         if (text.find(c->get<std::string>()) == std::string::npos)
-            failures_.push_back(prefix + "expected " + what + " to contain " + c->dump() + ", got " + actual.dump());
+            failures_.push_back(prefix + "expected " + what + " to contain " + c->dump() +
+                                ", got " + actual.dump());
     } else {
         throw ScriptError("an expectation needs \"equals\" or \"contains\"");
     }
@@ -415,7 +431,8 @@ void Simulator::Expect(const json& args) {
 json Simulator::State() const {
     Engine& e = *engine_;
     json log = json::array();
-    for (auto& line : e.log.Lines()) log.push_back({{"level", LogLevelName(line.level)}, {"text", line.text}});
+    for (auto& line : e.log.Lines())
+        log.push_back({{"level", LogLevelName(line.level)}, {"text", line.text}});
     json state = {
         {"scene", SceneManager::activeSceneName()},
         {"frame", e.timeState.frameCount},

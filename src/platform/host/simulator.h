@@ -16,7 +16,7 @@ namespace platform {
 
 // A script step that cannot be played (bad shape, unknown object or key).
 class ScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,7 +24,7 @@ public:
 nlohmann::json ParseScript(std::istream& in);
 
 class Simulator {
-public:
+  public:
     Simulator(std::unique_ptr<Engine> engine, float frameSeconds = 1.0f / 60.0f);
 
     Engine& engine() { return *engine_; }
@@ -46,7 +46,7 @@ public:
     // Called with a line for each visible change after a frame (the demo's narration).
     std::function<void(const std::string&)> trace;
 
-private:
+  private:
     friend class Autopilot;
     void Frame();
     void Touch(const nlohmann::json& args, TouchPhase phase);

@@ -99,7 +99,7 @@ struct HttpService::Backend {
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &c);
             CURLcode result = msg->data.result;
             c->transfer->Finish(result == CURLE_OK ? StatusError(c->easy)
-                                                 : ErrorOf(result, c->errorText));
+                                                   : ErrorOf(result, c->errorText));
             curl_multi_remove_handle(multi, c->easy);
             curl_easy_cleanup(c->easy);
             std::erase_if(active, [c](const auto& a) { return a.get() == c; });

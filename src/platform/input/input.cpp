@@ -39,7 +39,9 @@ bool ParseTouchPhase(std::string_view text, TouchPhase& out) {
     return false;
 }
 
-const char* KeyName(KeyCode key) { return kKeyNames[static_cast<int>(key)]; }
+const char* KeyName(KeyCode key) {
+    return kKeyNames[static_cast<int>(key)];
+}
 
 KeyCode ParseKey(std::string_view text) {
     for (int i = 1; i < static_cast<int>(KeyCode::Count); ++i)
@@ -79,25 +81,47 @@ void InputState::Advance() {
 
 namespace Input {
 namespace {
-const InputState& State() { return Engine::Current().input; }
-bool ValidButton(int button) { return button >= 0 && button < 3; }
+const InputState& State() {
+    return Engine::Current().input;
+}
+bool ValidButton(int button) {
+    return button >= 0 && button < 3;
+}
 }  // namespace
 
-int touchCount() { return static_cast<int>(State().touches.size()); }
-const Touch& GetTouch(int index) { return State().touches.at(index); }
-const std::vector<Touch>& touches() { return State().touches; }
-bool GetMouseButton(int button) { return ValidButton(button) && State().mouseHeld[button]; }
-bool GetMouseButtonDown(int button) { return ValidButton(button) && State().mouseDown[button]; }
-Vector3 mousePosition() { return {State().mousePosition, 0}; }
-bool GetKey(KeyCode key) { return State().keyHeld[static_cast<int>(key)]; }
-bool GetKeyDown(KeyCode key) { return State().keyDown[static_cast<int>(key)]; }
+int touchCount() {
+    return static_cast<int>(State().touches.size());
+}
+const Touch& GetTouch(int index) {
+    return State().touches.at(index);
+}
+const std::vector<Touch>& touches() {
+    return State().touches;
+}
+bool GetMouseButton(int button) {
+    return ValidButton(button) && State().mouseHeld[button];
+}
+bool GetMouseButtonDown(int button) {
+    return ValidButton(button) && State().mouseDown[button];
+}
+Vector3 mousePosition() {
+    return {State().mousePosition, 0};
+}
+bool GetKey(KeyCode key) {
+    return State().keyHeld[static_cast<int>(key)];
+}
+bool GetKeyDown(KeyCode key) {
+    return State().keyDown[static_cast<int>(key)];
+}
 float GetAxis(std::string_view axis) {
     if (axis == "Mouse X") return State().mouseDelta.x;
     if (axis == "Mouse Y") return State().mouseDelta.y;
     if (axis == "Mouse ScrollWheel") return State().scrollWheel;
     return 0;
 }
-const std::string& inputString() { return State().typedText; }
+const std::string& inputString() {
+    return State().typedText;
+}
 }  // namespace Input
 
 }  // namespace platform

@@ -38,7 +38,7 @@ inline bool IsTouchPlatform(RuntimePlatform platform) {
 }
 
 struct InputState {
-    std::vector<Touch> touches;  // in touch index order
+    std::vector<Touch> touches;   // in touch index order
     Vector2 mousePosition{0, 0};  // pixels, origin at the bottom-left
     std::array<bool, 3> mouseHeld{};
     std::array<bool, 3> mouseDown{};  // went down this frame

@@ -25,9 +25,13 @@ int Clamp(int value, int min, int max) {
     return value;
 }
 
-float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
+float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
 
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 float Repeat(float t, float length) {
     return Clamp(t - std::floor(t / length) * length, 0.0f, length);
@@ -39,7 +43,9 @@ float DeltaAngle(float current, float target) {
     return delta;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -75,9 +81,13 @@ float SmoothDampAngle(float current, float target, float& velocity, float smooth
     return SmoothDamp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
 }
 
-float Round(float value) { return std::nearbyint(value); }  // default rounding mode: ties to even
+float Round(float value) {
+    return std::nearbyint(value);
+}  // default rounding mode: ties to even
 
-int RoundToInt(float value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundToInt(float value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 }  // namespace Mathf
 
@@ -87,7 +97,8 @@ Quaternion AngleAxis(float degrees, Vector3 axis) {
 
 Quaternion Euler(Vector3 degrees) {
     // Roll about z first, then pitch about x, then yaw about y (all world axes).
-    return AngleAxis(degrees.y, kUp) * AngleAxis(degrees.x, kRight) * AngleAxis(degrees.z, kForward);
+    return AngleAxis(degrees.y, kUp) * AngleAxis(degrees.x, kRight) *
+           AngleAxis(degrees.z, kForward);
 }
 
 namespace {

@@ -56,7 +56,9 @@ float Round(float value);
 
 // Rotation from Euler angles in degrees, in the world's order.
 Quaternion Euler(Vector3 degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3{x, y, z});
+}
 // Euler angles in degrees, each in [0, 360), that Euler() turns back into the same rotation.
 Vector3 EulerAngles(const Quaternion& rotation);
 Quaternion AngleAxis(float degrees, Vector3 axis);

@@ -1,7 +1,7 @@
 // The physics world on Bullet. Bullet types stay in the backend's files: game code sees
 // physics.h.
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/physics/bullet_backend.h"
 

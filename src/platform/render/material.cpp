@@ -68,8 +68,8 @@ bool Material::HasProperty(std::string_view property) const {
 }
 
 void Material::SetTexture(std::string_view property, RenderTexture* texture) {
-    renderTextures_.insert_or_assign(std::string(property),
-                                     RenderTextureSlot{texture, texture ? texture->life() : nullptr});
+    renderTextures_.insert_or_assign(
+        std::string(property), RenderTextureSlot{texture, texture ? texture->life() : nullptr});
 }
 
 RenderTexture* Material::GetRenderTexture(std::string_view property) const {

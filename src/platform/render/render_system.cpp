@@ -23,7 +23,8 @@ void NullBackend::Draw(const RenderFrame& frame) {
         destination_ = std::make_unique<RenderTexture>(frame.width, frame.height, 0);
     }
     // Nothing is drawn, but the effects still see their camera's image, as they would on screen.
-    for (const Camera* c : frame.cameras) RunImageEffects(*c, *source_, *destination_, temporaries_);
+    for (const Camera* c : frame.cameras)
+        RunImageEffects(*c, *source_, *destination_, temporaries_);
 }
 
 bool RunImageEffects(const Camera& camera, RenderTexture& source, RenderTexture& destination,

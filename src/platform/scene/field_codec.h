@@ -25,14 +25,14 @@ struct Template;
 
 // A value that does not fit its field; the loader adds the file, object and field names.
 class FieldError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // What reading a field may need besides its JSON value.
 struct FieldContext {
-    Scene* scene = nullptr;        // absolute references ("#Panel/NextButton")
-    GameObject* self = nullptr;    // relative references ("#./Star", "#.")
+    Scene* scene = nullptr;      // absolute references ("#Panel/NextButton")
+    GameObject* self = nullptr;  // relative references ("#./Star", "#.")
     Resources* resources = nullptr;
     const std::map<std::string, Template, std::less<>>* templates = nullptr;
 
@@ -46,7 +46,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::names;
+};
 
 std::string JsonTypeName(const nlohmann::json& value);
 // The whole number `value` holds when it lies in [low, high]; nothing for any other value, so
@@ -94,7 +96,7 @@ struct FieldCodec<std::string> {
 template <std::size_t N>
 void ReadFloats(const nlohmann::json& j, float (&out)[N]) {
     if (!j.is_array() || j.size() != N)
-        ThrowWrongType(N == 2 ? "an array of 2 numbers"
+        ThrowWrongType(N == 2   ? "an array of 2 numbers"
                        : N == 3 ? "an array of 3 numbers"
                                 : "an array of 4 numbers",
                        j);

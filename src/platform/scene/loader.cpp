@@ -17,7 +17,7 @@ constexpr int kMaxNesting = 100;
 // Builds objects in two passes: first every object and component, then the fields, so that a
 // reference may name an object that comes later in the file.
 class ObjectBuilder {
-public:
+  public:
     ObjectBuilder(const std::string& file, Scene& scene, Resources* resources)
         : file_(file), scene_(scene), resources_(resources) {}
 
@@ -39,7 +39,8 @@ public:
         for (auto& [key, value] : def.items()) {
             if (key == "name") continue;
             if (key == "active") {
-                if (!value.is_boolean()) Fail(path, "", key, "expected a boolean, got " + JsonTypeName(value));
+                if (!value.is_boolean())
+                    Fail(path, "", key, "expected a boolean, got " + JsonTypeName(value));
                 o.SetActive(value.get<bool>());
             } else if (key == "position") {
                 o.transform().localPosition = ReadVector(value, path, key);
@@ -55,8 +56,9 @@ public:
                 for (std::size_t i = 0; i < value.size(); ++i)
                     Create(value[i], &o, path + "/children[" + std::to_string(i) + "]", depth + 1);
             } else {
-                Fail(path, "", key, "unknown key (an object has name, active, position, rotation, "
-                                    "scale, components and children)");
+                Fail(path, "", key,
+                     "unknown key (an object has name, active, position, rotation, "
+                     "scale, components and children)");
             }
         }
         return o;
@@ -71,7 +73,8 @@ public:
                 if (key == "type") continue;
                 if (key == "enabled") {
                     if (!value.is_boolean())
-                        Fail(p.path, cls.name, key, "expected a boolean, got " + JsonTypeName(value));
+                        Fail(p.path, cls.name, key,
+                             "expected a boolean, got " + JsonTypeName(value));
                     p.component->SetEnabled(value.get<bool>());
                     continue;
                 }
@@ -95,7 +98,7 @@ public:
         throw SceneError(line + ": " + message);
     }
 
-private:
+  private:
     struct Pending {
         Component* component;
         const json* def;
@@ -137,12 +140,15 @@ void BuildScene(const json& document, const std::string& file, Scene& scene, Res
     if (!document.is_object()) throw SceneError(file + ": a scene must be a JSON object");
     for (auto& [key, value] : document.items())
         if (key != "objects" && key != "templates")
-            throw SceneError(file + ": unknown key '" + key + "' (a scene has objects and templates)");
+            throw SceneError(file + ": unknown key '" + key +
+                             "' (a scene has objects and templates)");
     auto templates = document.find("templates");
     if (templates != document.end()) {
-        if (!templates->is_object()) throw SceneError(file + ": \"templates\" must be an object of name to object");
+        if (!templates->is_object())
+            throw SceneError(file + ": \"templates\" must be an object of name to object");
         // Names first, so that fields may refer to any template; definitions once checked.
-        for (auto& [name, def] : templates->items()) scene.templates[name] = Template{name, nullptr, file};
+        for (auto& [name, def] : templates->items())
+            scene.templates[name] = Template{name, nullptr, file};
     }
     if (auto objects = document.find("objects"); objects != document.end()) {
         if (!objects->is_array()) throw SceneError(file + ": \"objects\" must be an array");

@@ -26,7 +26,7 @@ namespace platform {
 class Resources;
 
 class SceneError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -40,14 +40,14 @@ GameObject& Instantiate(const Template& source, Vector3 position, Quaternion rot
 
 // The scenes of a content folder, one file `<name>.json` each.
 class SceneLibrary : public SceneProvider {
-public:
+  public:
     SceneLibrary(std::filesystem::path folder, Resources* resources);
     bool Has(const std::string& name) const override;
     void Build(const std::string& name, Scene& scene) override;
     std::vector<std::string> Names() const;
     const std::filesystem::path& folder() const { return folder_; }
 
-private:
+  private:
     std::filesystem::path folder_;
     Resources* resources_;
 };

@@ -50,38 +50,37 @@ struct ComponentClass {
 };
 
 class Registry {
-public:
+  public:
     static Registry& Get();
     void Add(ComponentClass cls);
     const ComponentClass* Find(std::string_view name) const;
     const std::vector<std::unique_ptr<ComponentClass>>& classes() const { return classes_; }
 
-private:
+  private:
     std::vector<std::unique_ptr<ComponentClass>> classes_;
 };
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ComponentClass& cls) : cls_(cls) {}
 
     template <class V>
     ClassBuilder& field(std::string name, V T::*member) {
-        cls_.fields.push_back(
-            {std::move(name),
-             [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
-                 FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
-             },
-             [member](const Component& c) {
-                 return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
-             }});
+        cls_.fields.push_back({std::move(name),
+                               [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                                   FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
+                               },
+                               [member](const Component& c) {
+                                   return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
+                               }});
         return *this;
     }
 
     // A field declared in a base class of T.
     template <class V, class Base>
-        requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>)
-    ClassBuilder& field(std::string name, V Base::*member) {
+    requires(std::is_base_of_v<Base, T> &&
+             !std::is_same_v<Base, T>) ClassBuilder& field(std::string name, V Base::*member) {
         return field(std::move(name), static_cast<V T::*>(member));
     }
 
@@ -102,20 +101,18 @@ public:
     // A value shared by every instance of the class for the life of the application.
     template <class V>
     ClassBuilder& shared(std::string name, V* value) {
-        cls_.shared.push_back(
-            {std::move(name),
-             [value](const nlohmann::json& j, FieldContext& ctx) {
-                 FieldCodec<V>::Read(j, *value, ctx);
-             },
-             [value] { return FieldCodec<V>::Write(*value); }});
+        cls_.shared.push_back({std::move(name),
+                               [value](const nlohmann::json& j, FieldContext& ctx) {
+                                   FieldCodec<V>::Read(j, *value, ctx);
+                               },
+                               [value] { return FieldCodec<V>::Write(*value); }});
         return *this;
     }
 
     template <class R, class... Args>
     ClassBuilder& method(std::string name, R (T::*fn)(Args...)) {
         cls_.methods.push_back(
-            {std::move(name), sizeof...(Args),
-             [fn](Component& c, const nlohmann::json& args) {
+            {std::move(name), sizeof...(Args), [fn](Component& c, const nlohmann::json& args) {
                  CallWith(static_cast<T&>(c), fn, args, std::index_sequence_for<Args...>{});
              }});
         return *this;
@@ -128,7 +125,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class R, class... Args, std::size_t... I>
     static void CallWith(T& target, R (T::*fn)(Args...), const nlohmann::json& args,
                          std::index_sequence<I...>) {

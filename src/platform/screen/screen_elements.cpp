@@ -16,7 +16,9 @@ Rect ScreenTexture::DrawnRect() const {
     return {a.x + pixelInset.x, a.y + pixelInset.y, pixelInset.width, pixelInset.height};
 }
 
-bool ScreenTexture::HitTest(Vector2 screenPoint) const { return DrawnRect().Contains(screenPoint); }
+bool ScreenTexture::HitTest(Vector2 screenPoint) const {
+    return DrawnRect().Contains(screenPoint);
+}
 
 Vector2 ScreenText::ScreenPosition() const {
     Vector3 p = transform().position();

@@ -14,7 +14,7 @@ namespace platform {
 struct Image;
 
 class ScreenTexture : public Component {
-public:
+  public:
     const Image* texture = nullptr;
     Rect pixelInset{0, 0, 0, 0};
     Color color{1, 1, 1, 1};
@@ -41,13 +41,13 @@ enum class TextAnchor {
 };
 template <>
 struct EnumNames<TextAnchor> {
-    static constexpr std::array names{"UpperLeft",   "UpperCenter",  "UpperRight",
-                                      "MiddleLeft",  "MiddleCenter", "MiddleRight",
-                                      "LowerLeft",   "LowerCenter",  "LowerRight"};
+    static constexpr std::array names{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
 class ScreenText : public Component {
-public:
+  public:
     std::string text;
     std::int32_t fontSize = 0;  // 0: the default size
     Color color{1, 1, 1, 1};
@@ -60,7 +60,7 @@ public:
 
 // A text that stands in the 3D scene (an on-board readout, for example).
 class TextMesh : public Component {
-public:
+  public:
     std::string text;
     std::int32_t fontSize = 0;
     float characterSize = 1;

@@ -118,7 +118,8 @@ TEST_F(SimulatorProgram, FailedExpectationsAndBadStepsAreReported) {
 
 TEST_F(SimulatorProgram, AScriptScreenIsAPositiveSizeAsOnTheCommandLine) {
     for (const char* screen : {"[0, 720]", "[4294968576, 720]", "[1280, -720]"}) {
-        Write(dir / "screen.json", std::string(R"({"scene": "level_3", "screen": )") + screen + "}");
+        Write(dir / "screen.json",
+              std::string(R"({"scene": "level_3", "screen": )") + screen + "}");
         SimRun run = Sim("--content " + testing_support::FixturePath("content") +
                          " --prefs :memory: --script " + (dir / "screen.json").string());
         EXPECT_EQ(run.exitCode, 2) << screen;
