@@ -1,9 +1,10 @@
 #include "driving/MobileCarController.h"
 
-#include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "platform/input/input.h"
+#include "platform/math/number_text.h"
 #include "platform/screen/screen_elements.h"
 #include "platform/vehicle/controller_fields.h"
 
@@ -31,11 +32,9 @@ bool Press(const std::optional<TouchButton>& button, Vector2 at) {
 }  // namespace
 
 float MobileCarController::ParseSteering(const std::string& text) {
-    float value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return 0;
+    std::optional<float> value = ParseFloat(text);
     // "inf" and "nan" read as floats, but no wheel angle is one, and they would wreck the physics.
-    return std::isfinite(value) ? value : 0;
+    return value && std::isfinite(*value) ? *value : 0;
 }
 
 void MobileCarController::GetInput(float& throttleIn, float& brakeIn, float& steerIn,

@@ -1,11 +1,11 @@
 #include "driving/kontrolmobile.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
+#include "platform/math/number_text.h"
 #include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
 
@@ -15,13 +15,6 @@ using namespace platform;
 
 namespace {
 constexpr Vector2 kScreenUp{0, 1};
-
-// Shortest text that reads back as the same float, without the locale.
-std::string FormatAngle(float value) {
-    char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    return ec == std::errc() ? std::string(text, end) : "0";
-}
 }  // namespace
 
 void kontrolmobile::Start() {
@@ -36,7 +29,7 @@ void kontrolmobile::Start() {
 }
 
 void kontrolmobile::Update() {
-    if (kol) kol->text = FormatAngle(angle);
+    if (kol) kol->text = FloatText(angle);
 
     if (wheelBeingHeld_) {
         Vector2 p{0, 0};

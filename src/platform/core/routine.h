@@ -6,10 +6,10 @@
 //   co_await anything with `bool IsDone() const` (an HTTP request, another routine, ...)
 // and stops for good when its component's object is deactivated or destroyed.
 #include <concepts>
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
+#include "platform/core/coroutine.h"
 
 namespace platform {
 

@@ -47,11 +47,6 @@ nlohmann::json ReadBuildSettings(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::filesystem::path DefaultContentDir() {
-    if (const char* dir = std::getenv("ROADHAULER_CONTENT"); dir && *dir) return dir;
-    return ROADHAULER_CONTENT_DIR;
-}
-
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "roadhauler";
@@ -117,7 +112,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs =
             options.prefsPath ? std::filesystem::path(*options.prefsPath) : DefaultPrefsPath();
-        engine->prefs = OpenSqlitePrefs(prefs, engine->log);
+        engine->prefs = OpenSavedPrefs(prefs, engine->log);
     }
     engine->subsystems.push_back(std::make_unique<RenderSystem>());
     return engine;

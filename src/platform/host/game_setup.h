@@ -8,6 +8,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
+#include "platform/resources/resources.h"
 
 namespace platform {
 
@@ -26,7 +27,6 @@ struct GameOptions {
     bool reachInternet = false;
 };
 
-std::filesystem::path DefaultContentDir();
 std::filesystem::path DefaultDataDir();
 
 // Throws std::runtime_error with a clear message when the build settings cannot be read.

@@ -78,6 +78,7 @@ class HttpService : public Subsystem {
     bool Allowed(const std::string& url);
 
     bool loopbackOnly_;
+    bool settleEachFrame_ = false;
     std::shared_ptr<Backend> backend_;
     std::vector<std::string> requested_;
     std::vector<std::string> refused_;

@@ -8,39 +8,15 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/http/http.h"
-#include "platform/resources/resources.h"
+#include "platform/http/http_backend.h"
 
 namespace platform {
 
-// One GET in flight or finished. Only the main thread touches it.
-struct HttpTransfer {
-    std::string url;
-    bool done = false;
-    std::string error;
-    std::string body;
-    std::optional<std::optional<Image>> image;  // decoded on first ask
-    std::weak_ptr<HttpService::Backend> backend;
-    std::size_t maxBodyBytes = kMaxPictureBodyBytes;
-    bool tooLarge = false;
-    CURL* easy = nullptr;
-    char errorText[CURL_ERROR_SIZE] = {};
-};
-
 namespace {
-
-constexpr float kRequestTimeoutSeconds = 30;
-constexpr float kProbeTimeoutSeconds = 5;
 
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-long TimeoutMs(const char* setting, float fallback) {
-    float seconds = Settings::GetFloat(setting, fallback);
-    if (!(seconds > 0) || !std::isfinite(seconds)) seconds = fallback;
-    return std::max(1L, std::lround(double(seconds) * 1000.0));
 }
 
 // What every request shares: the address, the time-out, and the limits on where it may go.
@@ -57,13 +33,8 @@ void Configure(CURL* easy, const std::string& url, long timeoutMs) {
 }
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<HttpTransfer*>(user);
-    if (size * count > t->maxBodyBytes - t->body.size()) {
-        t->tooLarge = true;
-        return 0;  // stops the transfer
-    }
-    t->body.append(data, size * count);
-    return size * count;
+    // Past the body's limit the transfer stops at once.
+    return static_cast<HttpTransfer*>(user)->Append(data, size * count) ? size * count : 0;
 }
 
 // Headless runs reach this machine only. The address is checked again at every connection, so
@@ -95,50 +66,54 @@ std::string StatusError(CURL* easy) {
     return status >= 400 ? "HTTP " + std::to_string(status) : std::string();
 }
 
+// A transfer with the curl handle that carries it.
+struct CurlTransfer {
+    std::shared_ptr<HttpTransfer> transfer;
+    CURL* easy = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
+
 }  // namespace
 
 struct HttpService::Backend {
     CURLM* multi = nullptr;
-    std::vector<std::shared_ptr<HttpTransfer>> active;
+    std::vector<std::unique_ptr<CurlTransfer>> active;
     bool loopbackOnly = true;
-    bool settleEachFrame = false;
 
-    Backend() {
+    explicit Backend(bool loopbackOnly) : loopbackOnly(loopbackOnly) {
         InitCurlOnce();
         multi = curl_multi_init();
     }
     ~Backend() {
-        for (auto& t : active) {
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
-            t->easy = nullptr;
-            t->done = true;
-            t->error = "The request was cancelled";
+        for (auto& c : active) {
+            curl_multi_remove_handle(multi, c->easy);
+            curl_easy_cleanup(c->easy);
+            c->transfer->Finish("The request was cancelled");
         }
         curl_multi_cleanup(multi);
     }
 
     void Start(const std::shared_ptr<HttpTransfer>& t, long timeoutMs) {
-        t->easy = curl_easy_init();
-        if (!t->easy) {
-            t->done = true;
-            t->error = "Out of memory";
+        auto c = std::make_unique<CurlTransfer>();
+        c->transfer = t;
+        c->easy = curl_easy_init();
+        if (!c->easy) {
+            t->Finish("Out of memory");
             return;
         }
-        Configure(t->easy, t->url, timeoutMs);
-        if (loopbackOnly) KeepToLoopback(t->easy);
+        Configure(c->easy, t->url, timeoutMs);
+        if (loopbackOnly) KeepToLoopback(c->easy);
         // A declared length past the limit is refused before any of the body arrives.
-        curl_easy_setopt(t->easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->maxBodyBytes));
-        curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, AppendBody);
-        curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(t->easy, CURLOPT_ERRORBUFFER, t->errorText);
-        curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
-        curl_multi_add_handle(multi, t->easy);
-        active.push_back(t);
-        if (!settleEachFrame) Pump();
+        curl_easy_setopt(c->easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->maxBodyBytes));
+        curl_easy_setopt(c->easy, CURLOPT_WRITEFUNCTION, AppendBody);
+        curl_easy_setopt(c->easy, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(c->easy, CURLOPT_ERRORBUFFER, c->errorText);
+        curl_easy_setopt(c->easy, CURLOPT_PRIVATE, c.get());
+        curl_multi_add_handle(multi, c->easy);
+        active.push_back(std::move(c));
+        if (t->pumpOnPoll) Pump();
     }
 
-    // Waits for every transfer in flight; each has its time-out, so the wait ends.
     void Settle() {
         while (!active.empty()) {
             Pump();
@@ -153,92 +128,18 @@ struct HttpService::Backend {
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
-            HttpTransfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            CurlTransfer* c = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &c);
             CURLcode result = msg->data.result;
-            t->error = result == CURLE_OK ? StatusError(t->easy) : ErrorOf(result, t->errorText);
-            if (t->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-                t->error = TooLargeError(t->maxBodyBytes);
-                t->body.clear();
-                t->body.shrink_to_fit();
-            }
-            t->done = true;
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
-            t->easy = nullptr;
-            std::erase_if(active, [t](const auto& a) { return a.get() == t; });
+            if (result == CURLE_FILESIZE_EXCEEDED) c->transfer->tooLarge = true;
+            c->transfer->Finish(result == CURLE_OK ? StatusError(c->easy)
+                                                   : ErrorOf(result, c->errorText));
+            curl_multi_remove_handle(multi, c->easy);
+            curl_easy_cleanup(c->easy);
+            std::erase_if(active, [c](const auto& a) { return a.get() == c; });
         }
     }
 };
-
-const std::string& HttpRequest::url() const {
-    static const std::string none;
-    return transfer_ ? transfer_->url : none;
-}
-
-bool HttpRequest::IsDone() const {
-    if (!transfer_) return true;
-    if (!transfer_->done)
-        if (auto backend = transfer_->backend.lock(); backend && !backend->settleEachFrame)
-            backend->Pump();
-    return transfer_->done;
-}
-
-const std::string& HttpRequest::error() const {
-    static const std::string notMade = "The request was never made";
-    return transfer_ ? transfer_->error : notMade;
-}
-
-const std::string& HttpRequest::text() const {
-    static const std::string none;
-    return transfer_ ? transfer_->body : none;
-}
-
-const Image* HttpRequest::texture() const {
-    if (!transfer_ || !transfer_->done || !transfer_->error.empty()) return nullptr;
-    if (!transfer_->image) {
-        std::string reason;
-        transfer_->image = DecodeImage(
-            transfer_->url,
-            std::vector<unsigned char>(transfer_->body.begin(), transfer_->body.end()), reason);
-    }
-    return *transfer_->image ? &**transfer_->image : nullptr;
-}
-
-HttpService::HttpService(bool loopbackOnly)
-    : loopbackOnly_(loopbackOnly), backend_(std::make_shared<Backend>()) {
-    backend_->loopbackOnly = loopbackOnly;
-}
-HttpService::~HttpService() = default;
-
-void HttpService::SettleEachFrame(bool settle) {
-    backend_->settleEachFrame = settle;
-}
-
-void HttpService::BeginFrame() {
-    if (backend_->settleEachFrame) backend_->Settle();
-}
-
-bool HttpService::Allowed(const std::string& url) {
-    if (!loopbackOnly_ || IsLoopbackUrl(url)) return true;
-    refused_.push_back(url);
-    return false;
-}
-
-HttpRequest HttpService::Get(const std::string& url, HttpBody kind) {
-    requested_.push_back(url);
-    auto t = std::make_shared<HttpTransfer>();
-    t->url = url;
-    t->backend = backend_;
-    if (!Allowed(url)) {
-        t->done = true;
-        t->error = "Refused: only this machine's addresses are reached here";
-        return HttpRequest(std::move(t));
-    }
-    t->maxBodyBytes = MaxBodyBytes(kind);
-    backend_->Start(t, TimeoutMs("httpTimeoutSeconds", kRequestTimeoutSeconds));
-    return HttpRequest(std::move(t));
-}
 
 namespace {
 
@@ -269,13 +170,30 @@ size_t RefuseBody(char*, size_t, size_t, void*) {
 
 }  // namespace
 
-bool HttpService::Probe(const std::string& url) {
-    CURL* easy = Allowed(url) ? curl_easy_init() : nullptr;
+std::shared_ptr<HttpService::Backend> MakeHttpBackend(bool loopbackOnly) {
+    return std::make_shared<HttpService::Backend>(loopbackOnly);
+}
+
+void StartTransfer(HttpService::Backend& backend, const std::shared_ptr<HttpTransfer>& transfer,
+                   long timeoutMs) {
+    backend.Start(transfer, timeoutMs);
+}
+
+void PumpTransfers(HttpService::Backend& backend) {
+    backend.Pump();
+}
+
+void SettleTransfers(HttpService::Backend& backend) {
+    backend.Settle();
+}
+
+bool ProbeUrl(HttpService::Backend& backend, const std::string& url, long timeoutMs) {
+    CURL* easy = curl_easy_init();
     bool reachable = false;
     if (easy) {
         ProbeState state{easy};
-        Configure(easy, url, TimeoutMs("probeTimeoutSeconds", kProbeTimeoutSeconds));
-        if (loopbackOnly_) KeepToLoopback(easy);
+        Configure(easy, url, timeoutMs);
+        if (backend.loopbackOnly) KeepToLoopback(easy);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnProbeHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, RefuseBody);
@@ -283,31 +201,7 @@ bool HttpService::Probe(const std::string& url) {
         curl_easy_cleanup(easy);
         reachable = state.answered && state.status >= 200 && state.status < 300;
     }
-    probes_.push_back({{"url", url}, {"reachable", reachable}});
     return reachable;
 }
-
-void HttpService::DumpState(nlohmann::json& state) const {
-    state["http"] = {{"requests", requested_}, {"probes", probes_}, {"refused", refused_}};
-}
-
-namespace Http {
-
-HttpRequest Get(const std::string& url, HttpBody kind) {
-    if (auto* service = Engine::Current().GetSubsystem<HttpService>())
-        return service->Get(url, kind);
-    auto t = std::make_shared<HttpTransfer>();
-    t->url = url;
-    t->done = true;
-    t->error = "There is no network service";
-    return HttpRequest(std::move(t));
-}
-
-bool Probe(const std::string& url) {
-    auto* service = Engine::Current().GetSubsystem<HttpService>();
-    return service && service->Probe(url);
-}
-
-}  // namespace Http
 
 }  // namespace platform

@@ -27,7 +27,10 @@ std::string WriteNewFile(const std::filesystem::path& path,
             error = n == 0 ? EIO : errno;
     }
     if (::close(fd) != 0 && !error) error = errno;
-    if (!error) return {};
+    if (!error) {
+        OfferSavedFile(path, bytes);
+        return {};
+    }
     // A half-written file would block every later capture: take back what we created.
     ::unlink(path.c_str());
     return failure(error);

@@ -11,4 +11,8 @@ namespace platform {
 // Returns an empty string on success, else why it failed (nothing is left behind then).
 std::string WriteNewFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
+// Hands a file just written to the player where the platform keeps no files of its own: the
+// browser offers it as a download. On the desktop the file is there already, and nothing happens.
+void OfferSavedFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
 }  // namespace platform

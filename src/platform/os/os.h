@@ -13,6 +13,9 @@ namespace platform::os {
 // could not be started. The program runs on by itself; nothing waits for it.
 std::future<int> Launch(const std::string& program, const std::vector<std::string>& args);
 
+// The address's scheme in lower case ("https" for "HTTPS://a.b"), empty when it has none.
+std::string UrlScheme(const std::string& url);
+
 // Whether the desktop may be asked to open `url`: an http, https or market address. Anything
 // else (a bare path, an option such as "--help", a file: or javascript: address) is refused.
 bool IsOpenableUrl(const std::string& url);

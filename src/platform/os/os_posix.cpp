@@ -1,10 +1,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <memory>
 #include <thread>
 
+#include "platform/os/files.h"
 #include "platform/os/os.h"
 
 extern char** environ;
@@ -41,17 +41,15 @@ std::future<int> Launch(const std::string& program, const std::vector<std::strin
     return result;
 }
 
-bool IsOpenableUrl(const std::string& url) {
-    auto colon = url.find(':');
-    if (colon == std::string::npos) return false;
-    std::string scheme = url.substr(0, colon);
-    for (char& ch : scheme) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    return scheme == "http" || scheme == "https" || scheme == "market";
-}
-
 std::future<int> OpenUrlOnDesktop(const std::string& url, const std::string& opener) {
     if (!IsOpenableUrl(url)) return Ready(-1);
     return Launch(opener, {url});
 }
 
 }  // namespace platform::os
+
+namespace platform {
+
+void OfferSavedFile(const std::filesystem::path&, const std::vector<std::uint8_t>&) {}
+
+}  // namespace platform

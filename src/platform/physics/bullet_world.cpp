@@ -1,7 +1,7 @@
 // The physics world on Bullet. Bullet types stay in the backend's files: game code sees
 // physics.h.
-#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/physics/bullet_backend.h"
@@ -831,7 +831,8 @@ void PhysicsWorld::DumpState(nlohmann::json& state) const {
     // that two runs of a script can be compared at a glance.
     std::uint64_t hash = 1469598103934665603ull;
     auto fold = [&hash](float f) {
-        std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+        std::uint32_t bits = 0;  // not std::bit_cast: Emscripten's library lacks it
+        std::memcpy(&bits, &f, sizeof bits);
         for (int i = 0; i < 4; ++i) {
             hash ^= (bits >> (8 * i)) & 0xff;
             hash *= 1099511628211ull;

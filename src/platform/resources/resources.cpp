@@ -3,6 +3,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -20,6 +21,11 @@ bool IsPlainName(std::string_view name) {
 }
 
 }  // namespace
+
+std::filesystem::path DefaultContentDir() {
+    if (const char* dir = std::getenv("ROADHAULER_CONTENT"); dir && *dir) return dir;
+    return ROADHAULER_CONTENT_DIR;
+}
 
 Resources::Resources(std::filesystem::path imagesFolder, Log& log)
     : folder_(std::move(imagesFolder)), log_(log) {}

@@ -25,6 +25,10 @@ struct Image {
 // picture takes 64 MB at most.
 inline constexpr int kMaxImageSide = 4096;
 
+// The installed content folder (build.json, scenes, images, shaders), or the one that
+// ROADHAULER_CONTENT names.
+std::filesystem::path DefaultContentDir();
+
 // Decodes PNG, JPEG or another format that the image loader knows; on failure returns nothing
 // and says why in `reason`.
 std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned char>& bytes,

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include "platform/math/math.h"
 #include "platform/screen/font_file.h"

@@ -738,10 +738,11 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
                       static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
             auto* image = static_cast<const Image*>(cmd.TextureId);
             glBindTexture(GL_TEXTURE_2D, image ? TextureOf(*image).id : guiFont_);
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                     reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
-                                     static_cast<GLint>(cmd.VtxOffset));
+            // The GUI is never told that we draw with vertex offsets, so each list's indices
+            // start at its vertex 0: plain glDrawElements, which WebGL 2 has too.
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                           sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
             ++drawCalls_;
         }
     }
@@ -754,7 +755,14 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
 void GlDevice::ReadScreen(int x, int y, int w, int h, std::uint8_t* rgb) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ && screen_ ? screen_->fbo : 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 reads back RGBA bytes only.
+    std::vector<std::uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (std::size_t i = 0; i < rgba.size() / 4; ++i) std::copy_n(&rgba[i * 4], 3, rgb + i * 3);
+#else
     glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+#endif
 }
 
 }  // namespace platform

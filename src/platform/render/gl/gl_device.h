@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 #include <imgui/imgui.h>
 
 #include "platform/render/gl/font_atlas.h"

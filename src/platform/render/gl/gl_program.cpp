@@ -11,7 +11,12 @@ namespace platform {
 namespace {
 
 std::string Preamble(const std::vector<std::string>& keywords) {
+#ifdef __EMSCRIPTEN__
+    // The same sources as GLSL ES 3.00, which has no default precision for fragment floats.
+    std::string text = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
     std::string text = "#version 330 core\n";
+#endif
     for (auto& k : keywords) text += "#define " + k + " 1\n";
     return text;
 }

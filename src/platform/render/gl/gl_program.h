@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 #include "platform/render/gl/gl_renderer.h"
 
 #include "platform/gui/gui_system.h"
-#include "platform/host/game_setup.h"
 #include "platform/render/gl/gl_device.h"
+#include "platform/resources/resources.h"
 
 namespace platform {
 

@@ -1,0 +1,21 @@
+// roadhauler-web: the game in a browser page. The content comes packed beside the script;
+// progress is kept in the browser's local storage.
+#include <cstdio>
+#include <exception>
+
+#include "platform/host/web_host.h"
+
+int main() {
+    using namespace platform;
+    WebOptions options;
+    options.game.platform = BrowserPlatform();
+    try {
+        // Lives as long as the page: the browser's animation loop calls its frames.
+        auto* game = new WebGame(options);
+        game->Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "roadhauler: %s\n", e.what());
+        return 2;
+    }
+    return 0;
+}

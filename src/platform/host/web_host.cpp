@@ -1,0 +1,164 @@
+#include "platform/host/web_host.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include <SDL2/SDL.h>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_sdl.h"
+#include "platform/host/frame_loop.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/resources/resources.h"
+#include "platform/screen/screen_elements.h"
+
+namespace platform {
+
+namespace {
+
+// clang-format off
+EM_JS(int, IsIPhoneBrowser, (), {
+    return /iPhone|iPad|iPod/.test(navigator.userAgent) ||
+           (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
+});
+// Tells the page how the game is doing: the first frame drawn (the page hides its loading
+// text then) and the time that frames take, for the page's own figures.
+EM_JS(void, ReportFrame, (double frameMs, double frames), {
+    const stats = globalThis.roadhauler || (globalThis.roadhauler = {});
+    if (frames === 1) {
+        stats.firstFrameMs = performance.now();
+        if (Module.onFirstFrame) Module.onFirstFrame();
+    }
+    stats.frames = frames;
+    stats.workMs = (stats.workMs || 0) + frameMs;
+});
+// The page's size in CSS pixels, which the canvas fills.
+EM_JS(int, PageWidth, (), { return window.innerWidth; });
+EM_JS(int, PageHeight, (), { return window.innerHeight; });
+// clang-format on
+
+// A long stall (a tab in the background) counts as this much game time at most.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+// What the page may ask of the running game, as JSON: the scene, the screen size, the drawn
+// rectangle of every screen texture shown (pixels from the bottom-left) and every text shown,
+// and the store. The browser test taps where the game draws a button, as the simulator's "at"
+// does, and reads what the player reads.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* roadhauler_inspect() {
+    static std::string text;
+    Engine& e = Engine::Current();
+    nlohmann::json textures = nlohmann::json::object();
+    nlohmann::json texts = nlohmann::json::array();
+    e.ForEachActive([&](Component& c) {
+        if (auto* t = dynamic_cast<ScreenTexture*>(&c)) {
+            Rect r = t->DrawnRect();
+            textures[t->gameObject().Path()] = {{"rect", {r.x, r.y, r.width, r.height}},
+                                                {"image", t->texture ? t->texture->name : ""}};
+        } else if (auto* s = dynamic_cast<ScreenText*>(&c); s && !s->text.empty()) {
+            texts.push_back(s->text);
+        }
+    });
+    text = nlohmann::json{{"scene", SceneManager::activeSceneName()},
+                          {"screen", {e.screenWidth, e.screenHeight}},
+                          {"platform",
+                           e.platform == RuntimePlatform::IPhonePlayer ? "iphone" : "android"},
+                          {"textures", std::move(textures)},
+                          {"texts", std::move(texts)},
+                          {"prefs", e.prefs ? e.prefs->Dump() : nlohmann::json::object()}}
+               .dump();
+    return text.c_str();
+}
+
+RuntimePlatform BrowserPlatform() {
+    return IsIPhoneBrowser() ? RuntimePlatform::IPhonePlayer : RuntimePlatform::Android;
+}
+
+WebGame::WebGame(const WebOptions& options) : input_(true) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        Fail("SDL could not start its video");
+    // OpenGL ES 3.0 is WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The window is the page, drawn at the display's own density.
+    window_ = SDL_CreateWindow("Road Hauler", 0, 0, PageWidth(), PageHeight(),
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) Fail("The canvas could not be used");
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) Fail("This browser offers no WebGL 2");
+
+    GameOptions game = options.game;
+    // Links open in a new tab, through the same filter as the desktop's opener.
+    game.openUrlsOnDesktop = true;
+    SDL_GL_GetDrawableSize(window_, &game.screenWidth, &game.screenHeight);
+    engine_ = CreateGameEngine(game);
+    engine_->log.SetEcho(true);
+    // The game's data folder exists from the start, as on a phone: the screen capture is saved
+    // beside it (and offered as a download).
+    std::error_code ignored;
+    std::filesystem::create_directories(engine_->dataPath, ignored);
+    engine_->subsystems.push_back(std::make_unique<GlRenderer>(*engine_));
+    // The browser's audio, through SDL as on the desktop; a page may keep it silent until the
+    // player first touches it.
+    if (auto* audio = engine_->GetSubsystem<AudioService>())
+        audio->SetBackend(MakeSdlAudioBackend(audio->mixer(), engine_->log));
+    engine_->OpenScene(options.scene.value_or(FirstScene(*engine_)));
+    SDL_StartTextInput();
+    lastMs_ = emscripten_get_now();
+}
+
+WebGame::~WebGame() {
+    engine_.reset();
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+}
+
+void WebGame::Frame() {
+    double start = emscripten_get_now();
+    Engine& e = *engine_;
+    input_.BeginFrame(e.input);
+    // A phone turned round, or a browser window resized: the canvas follows the page.
+    int pageW = PageWidth(), pageH = PageHeight();
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    if (pageW != windowW || pageH != windowH) {
+        SDL_SetWindowSize(window_, pageW, pageH);
+        SDL_GetWindowSize(window_, &windowW, &windowH);
+    }
+    int screenW = 0, screenH = 0;
+    SDL_GL_GetDrawableSize(window_, &screenW, &screenH);
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        input_.Handle(event, e.input, {float(screenW), float(screenH)},
+                      {float(windowW), float(windowH)});
+    e.screenWidth = screenW;
+    e.screenHeight = screenH;
+    float seconds = static_cast<float>((start - lastMs_) / 1000.0);
+    lastMs_ = start;
+    RunFrame(e, std::clamp(seconds, 0.0f, kMaxFrameSeconds));
+    SDL_GL_SwapWindow(window_);
+    e.input.Advance();
+    ReportFrame(emscripten_get_now() - start, double(++frames_));
+}
+
+void WebGame::Run() {
+    // The browser paces the frames to its display; the game's target rate has no say here.
+    emscripten_set_main_loop_arg([](void* game) { static_cast<WebGame*>(game)->Frame(); }, this, 0,
+                                 false);
+}
+
+}  // namespace platform

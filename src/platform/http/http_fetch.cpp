@@ -1,0 +1,112 @@
+// HTTP in the browser: GETs through the browser's fetch, whose answers arrive between frames on
+// the main thread; the blocking probe is a synchronous request, the one kind a page may make.
+// The browser's own rules apply on top of ours: a page of another site answers only where it
+// allows it (CORS), and a secure page fetches no http address.
+#include <emscripten/emscripten.h>
+#include <emscripten/fetch.h>
+
+#include <cstdio>
+#include <map>
+
+#include "platform/http/http_backend.h"
+#include "platform/os/os.h"
+
+namespace platform {
+
+namespace {
+
+// Addresses can come from a server's reply, so nothing but http and https is fetched.
+bool IsWebAddress(const std::string& url) {
+    std::string scheme = os::UrlScheme(url);
+    return scheme == "http" || scheme == "https";
+}
+
+// clang-format off
+// The status of a synchronous GET of `url`, 0 when it could not be made or was refused.
+EM_JS(int, SyncGetStatus, (const char* url), {
+    try {
+        const request = new XMLHttpRequest();
+        request.open("GET", UTF8ToString(url), false);
+        request.send();
+        return request.status;
+    } catch (e) {
+        return 0;
+    }
+});
+// clang-format on
+
+}  // namespace
+
+struct HttpService::Backend {
+    std::map<emscripten_fetch_t*, std::shared_ptr<HttpTransfer>> active;
+
+    ~Backend() {
+        for (auto& [fetch, transfer] : active) {
+            emscripten_fetch_close(fetch);  // aborts it; its callbacks do not come
+            transfer->Finish("The request was cancelled");
+        }
+    }
+
+    static void Finished(emscripten_fetch_t* fetch) {
+        auto* backend = static_cast<Backend*>(fetch->userData);
+        auto it = backend->active.find(fetch);
+        if (it != backend->active.end()) {
+            HttpTransfer& t = *it->second;
+            bool ok = fetch->status >= 200 && fetch->status < 300;
+            if (ok) {
+                t.Append(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+                t.Finish("");
+            } else if (fetch->status >= 400) {
+                t.Finish("HTTP " + std::to_string(fetch->status));
+            } else {
+                t.Finish(std::string("Could not connect: ") +
+                         (*fetch->statusText ? fetch->statusText : "no answer"));
+            }
+            backend->active.erase(it);
+        }
+        emscripten_fetch_close(fetch);
+    }
+};
+
+// The page reaches what the browser lets it reach; there is no headless browser game.
+std::shared_ptr<HttpService::Backend> MakeHttpBackend(bool) {
+    return std::make_shared<HttpService::Backend>();
+}
+
+void StartTransfer(HttpService::Backend& backend, const std::shared_ptr<HttpTransfer>& transfer,
+                   long timeoutMs) {
+    if (!IsWebAddress(transfer->url)) {
+        transfer->Finish("Only http and https addresses are fetched");
+        return;
+    }
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>(timeoutMs);
+    attr.userData = &backend;
+    attr.onsuccess = HttpService::Backend::Finished;
+    attr.onerror = HttpService::Backend::Finished;
+    emscripten_fetch_t* fetch = emscripten_fetch(&attr, transfer->url.c_str());
+    if (!fetch)
+        transfer->Finish("The browser refused the request");
+    else
+        backend.active.emplace(fetch, transfer);
+}
+
+void PumpTransfers(HttpService::Backend&) {
+    // The browser moves its fetches on by itself, between frames.
+}
+
+void SettleTransfers(HttpService::Backend&) {
+    // A page cannot wait for its fetches: they answer between frames.
+}
+
+bool ProbeUrl(HttpService::Backend&, const std::string& url, long) {
+    // A synchronous request takes no time-out in a page; the browser gives up by itself.
+    if (!IsWebAddress(url)) return false;
+    int status = SyncGetStatus(url.c_str());
+    return status >= 200 && status < 300;
+}
+
+}  // namespace platform

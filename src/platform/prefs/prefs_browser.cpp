@@ -1,0 +1,124 @@
+// The browser's progress store: the values as one JSON object in the page's local storage.
+// localStorage writes are synchronous, so a value written is kept by the browser before the game
+// goes on: a reload, or a tab killed right after a win, keeps it.
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <limits>
+
+#include "platform/core/log.h"
+#include "platform/prefs/pref_values.h"
+#include "platform/prefs/prefs.h"
+
+namespace platform {
+
+namespace {
+
+// clang-format off
+// The stored text under `key`, or null when there is none or storage cannot be reached (a
+// private window that refuses it). The caller frees it.
+EM_JS(char*, StorageRead, (const char* key), {
+    try {
+        const text = window.localStorage.getItem(UTF8ToString(key));
+        return text === null ? 0 : allocateUTF8(text);
+    } catch (e) {
+        return 0;
+    }
+});
+// An empty string on success, else why it failed; the caller frees it.
+EM_JS(char*, StorageWrite, (const char* key, const char* text), {
+    try {
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+        return allocateUTF8("");
+    } catch (e) {
+        return allocateUTF8(String(e && e.message || e));
+    }
+});
+EM_JS(char*, UtcStampText, (), {
+    return allocateUTF8(new Date().toISOString().replace(/[-:]/g, "").slice(0, 15) + "Z");
+});
+// clang-format on
+
+std::string Take(char* text) {
+    std::string s = text ? text : "";
+    std::free(text);
+    return s;
+}
+
+// Reads a stored object into `values`; false when it is not the object this store writes.
+bool Parse(const std::string& text, PrefValues& values) {
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object()) return false;
+    for (auto& [key, value] : json.items()) {
+        if (value.is_string()) {
+            values.SetString(key, value.get<std::string>());
+        } else if (value.is_number_integer() &&
+                   value.get<std::int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                   value.get<std::int64_t>() <= std::numeric_limits<int32_t>::max()) {
+            values.SetInt(key, value.get<int32_t>());
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+class BrowserPrefs final : public PrefsStore {
+  public:
+    BrowserPrefs(std::string key, PrefValues values, Log& log)
+        : key_(std::move(key)), log_(log), values_(std::move(values)) {}
+
+    const std::string& GetString(std::string_view key) const override {
+        return values_.GetString(key);
+    }
+    int32_t GetInt(std::string_view key, int32_t defaultValue) const override {
+        return values_.GetInt(key, defaultValue);
+    }
+    bool HasKey(std::string_view key) const override { return values_.Has(key); }
+    nlohmann::json Dump() const override { return values_.Dump(); }
+
+    void SetString(std::string_view key, std::string_view value) override {
+        if (values_.SetString(key, value) || unsaved_) Save();
+        Changed();
+    }
+    void SetInt(std::string_view key, int32_t value) override {
+        if (values_.SetInt(key, value) || unsaved_) Save();
+        Changed();
+    }
+
+  private:
+    void Save() {
+        std::string problem = Take(StorageWrite(key_.c_str(), values_.Dump().dump().c_str()));
+        // Kept in mind so that writing the same value again tries the storage again.
+        unsaved_ = !problem.empty();
+        if (unsaved_) log_.Error("Browser storage '" + key_ + "': could not save: " + problem);
+    }
+
+    std::string key_;
+    Log& log_;
+    PrefValues values_;
+    bool unsaved_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> OpenSavedPrefs(const std::filesystem::path& file, Log& log) {
+    std::string key = "roadhauler/" + file.filename().string();
+    char* stored = StorageRead(key.c_str());
+    if (!stored) return std::make_unique<BrowserPrefs>(key, PrefValues(), log);
+    std::string text = Take(stored);
+    PrefValues values;
+    if (Parse(text, values)) return std::make_unique<BrowserPrefs>(key, std::move(values), log);
+    // Never thrown away: kept under another key, and a fresh store started.
+    std::string aside = key + ".corrupt-" + Take(UtcStampText());
+    std::string problem = Take(StorageWrite(aside.c_str(), text.c_str()));
+    if (problem.empty())
+        log.Error("Browser storage '" + key + "' could not be read; kept as '" + aside +
+                  "', starting afresh");
+    else
+        log.Error("Browser storage '" + key + "' could not be read nor kept aside (" + problem +
+                  "); starting afresh");
+    return std::make_unique<BrowserPrefs>(key, PrefValues(), log);
+}
+
+}  // namespace platform
