@@ -74,6 +74,7 @@ LETTERS = {
     "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
     "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
     "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
     "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
     "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
     "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
@@ -153,8 +154,14 @@ def main_menu_images():
     for n in range(1, 30):
         level_button(n)
     button("BotonLevelCandado", 128, 128, (110, 110, 110), padlock)
-    button("BotonSonraki", 128, 128, (110, 110, 110),
-           lambda x, y: triangle(x, y, 44, 88, 34, 94))
+    # A place for a level still to come: a faint plate with its word, no padlock.
+    write_png("BotonYakinda", 128, 128, lambda x, y: (
+        (0, 0, 0, 0) if not rounded(x + 0.5, y + 0.5, 128, 128, 23)
+        else (235, 235, 240, 255) if in_word("SOON", x + 0.5, y + 0.5, 128, 128, 4)
+        else (70, 80, 110, 140)))
+    # Back to the home: an arrow pointing left.
+    button("BotonGeri", 128, 128, (230, 140, 30),
+           lambda x, y: triangle(128 - x, y, 62, 98, 34, 94) or (64 <= x <= 100 and 54 <= y <= 74))
     button("ReklamStrip", 512, 60, (30, 30, 30))
 
 

@@ -1,7 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the level-select scene content/scenes/main_menu.json: sixteen level buttons on the
-grid of the layout table, each with its star strip below it, padlocks on the grid's places
-for levels still to come, the grid's 21st place, and the advertisement strip. Run by hand after changing it; the scene it writes is committed.
+"""Writes the level-select scene content/scenes/main_menu.json: over the menus' background a
+title and a back button to the home, sixteen level buttons on the grid of the layout table,
+each with its star strip below it, "soon" plates on the grid's places for levels still to
+come, and the advertisement strip. The grid's 21st place (a next page) stays empty: the game
+has no second page. Run by hand after changing it; the scene it writes is committed.
+
+What the layout table does not place is placed by the engine's ScreenPlacement, in shares of
+the screen's shorter side: the grid starts a tenth of the width from the left and leaves the
+top tenth of the height free, so the back button and the title keep clear of it.
 """
 import json
 import os
@@ -50,17 +56,27 @@ def main():
         {"name": "BannerHide", "active": False,
          "components": [{"type": "banergizle", "reklam": "#Banner"}]},
     ]
+    objects += [
+        {"name": "Background", "position": [0, 0, 0],
+         "components": [texture("MenuBackground"),
+                        {"type": "ScreenPlacement", "anchor": "MiddleCenter",
+                         "pivot": "MiddleCenter", "cover": True}]},
+        {"name": "Title", "position": [0.5, 1, 1],
+         "components": [{"type": "ScreenText", "text": "SELECT A LEVEL", "fontSize": 30,
+                         "anchor": "UpperCenter"},
+                        {"type": "ScreenPlacement", "anchor": "UpperCenter",
+                         "pivot": "UpperCenter", "offset": [0, -0.008], "fontSize": 0.045}]},
+        {"name": "Back", "position": [0, 0, 1],
+         "components": [dict(texture("BotonGeri"), blocksTouches=True),
+                        {"type": "ScreenPlacement", "anchor": "UpperLeft", "pivot": "UpperLeft",
+                         "offset": [0.015, -0.015], "size": [0.1, 0.1]},
+                        {"type": "ikincimenu", "banergizle": "#BannerHide"}]},
+    ]
     objects += [level_button(n) for n in range(1, LEVELS + 1)]
-    for n in range(LEVELS + 1, 21):
-        objects.append({
-            "name": "Soon%d" % n, "position": GRID_ANCHOR,
-            # Levels past the last stand padlocked: nothing ever unlocks them.
-            "components": [texture("BotonLevelCandado"), layout("l%d" % n),
-                           {"type": "LoadLevelButton1", "levelToLoad": n}],
-            "children": [{"name": "Stars", "components": [texture("Stars_0"), layout("y%d" % n)]}],
-        })
-    objects.append({"name": "MoreLevels", "position": GRID_ANCHOR,
-                    "components": [texture("BotonSonraki"), layout("lsonraki")]})
+    # Levels still to come: a plate of their own, never a padlock that nothing opens.
+    objects += [{"name": "Soon%d" % n, "position": GRID_ANCHOR,
+                 "components": [texture("BotonYakinda"), layout("l%d" % n)]}
+                for n in range(LEVELS + 1, 21)]
     objects.append({"name": "AdStrip", "position": STRIP_ANCHOR,
                     "components": [texture("ReklamStrip"), layout("reklam"), {"type": "reklam"}]})
     objects.append({"name": "Banner", "components": [{"type": "BannerHost"}]})

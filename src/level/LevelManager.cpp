@@ -71,10 +71,7 @@ void LevelManager::Start() {
 
 void LevelManager::Win() {
     StopClock();
-    SetActive(GUIGameControls, false);
-    SetActive(GUIResults, true);
-    SetActive(tpause, false);
-    SetActive(tcamera, false);
+    ShowResults();
 
     std::string id = LevelId(SceneManager::activeSceneName());
     int n = 0;
@@ -111,13 +108,18 @@ void LevelManager::Win() {
 void LevelManager::GameOver(std::string reason) {
     StopClock();
     if (resultLabel) resultLabel->text = std::move(reason);
-    SetActive(GUIGameControls, false);
-    SetActive(GUIResults, true);
+    ShowResults();
     SetActive(GUIButtonNextLevel, false);
-    SetActive(tpause, false);
-    SetActive(tcamera, false);
     gameEnded = true;
     Sound::Play("lose", 1, 1, SoundGroup::Interface);
+}
+
+void LevelManager::ShowResults() {
+    SetActive(GUIGameControls, false);
+    SetActive(dashboard, false);
+    SetActive(GUIResults, true);
+    SetActive(tpause, false);
+    SetActive(tcamera, false);
 }
 
 void LevelManager::Clock() {
@@ -155,6 +157,7 @@ const Registration<LevelManager> kRegistration("LevelManager", [](auto& c) {
         .field("timeFor2Stars", &LevelManager::timeFor2Stars, kClockRange)
         .field("romorkgereklimi", &LevelManager::romorkgereklimi)
         .field("GUIGameControls", &LevelManager::GUIGameControls)
+        .field("dashboard", &LevelManager::dashboard)
         .field("GUIResults", &LevelManager::GUIResults)
         .field("tcamera", &LevelManager::tcamera)
         .field("tpause", &LevelManager::tpause)

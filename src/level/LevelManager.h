@@ -21,6 +21,8 @@ class LevelManager : public platform::Component {
     std::int32_t timeFor2Stars = 0;
     bool romorkgereklimi = false;
     platform::Ref<platform::GameObject> GUIGameControls;
+    // The instruments drawn over the view; hidden with the controls when the level ends.
+    platform::Ref<platform::GameObject> dashboard;
     platform::Ref<platform::GameObject> GUIResults;
     platform::Ref<platform::GameObject> tcamera;
     platform::Ref<platform::GameObject> tpause;
@@ -45,6 +47,10 @@ class LevelManager : public platform::Component {
     void StartClock();
     void StopClock();
     static std::string LevelId(const std::string& name);
+
+  private:
+    // The end-of-level panel in place of the level's controls and instruments.
+    void ShowResults();
 };
 
 }  // namespace level

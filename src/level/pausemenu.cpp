@@ -11,6 +11,11 @@ namespace level {
 
 using namespace platform;
 
+namespace {
+constexpr std::int32_t kMenuDepth = -1;
+constexpr Color kVeil{1, 1, 1, 0.3f};
+}  // namespace
+
 void pausemenu::Update() {
     if (!pauseButton) return;
     for (const Touch& touch : Input::touches())
@@ -31,8 +36,13 @@ void pausemenu::OnGUI() {
         const int W = Screen::width(), H = Screen::height();
         GUI::skin().button.fontSize =
             static_cast<std::int32_t>(static_cast<float>(W) / 800.0f * 25.0f);
+        // In front of the dashboard, which draws at depths 0 and up.
+        GUI::SetDepth(kMenuDepth);
+        // Three boxes, each a light veil, dim the level behind the menu.
+        GUI::SetBackgroundColor(kVeil);
         const Rect screen{0, 0, static_cast<float>(W), static_cast<float>(H)};
         for (int i = 0; i < 3; ++i) GUI::Box(screen);
+        GUI::SetBackgroundColor({1, 1, 1, 1});
         const float x = static_cast<float>(W) / 3.4f;
         const float width = static_cast<float>(W) / 2.5f;
         const float height = static_cast<float>(H / 6);
@@ -48,6 +58,13 @@ void pausemenu::OnGUI() {
             SceneManager::LoadScene("anasayfa");
             Leave();
         }
+        // The title on a plate of its own in the band above the first button, so that what
+        // sits at the top of the level (the timer) does not show through it.
+        const Rect plate{x, twelfth / 4, width, height - twelfth / 2};
+        GUI::Box(plate);
+        GUIStyle title = GUI::skin().button;
+        title.fontSize = GUI::skin().button.fontSize * 7 / 5;
+        GUI::Label(plate, "Paused", title);
     }
     GUI::SetBackgroundColor({0, 0, 0, 0});
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The pause menu: a touch on the pause button stops game time and shows three GUI buttons to
-// resume, restart the level, or leave for the home scene.
+// The pause menu: a touch on the pause button stops game time and shows, over the dimmed level,
+// a title and three GUI buttons to resume, restart the level, or leave for the home scene.
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 

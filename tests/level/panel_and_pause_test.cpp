@@ -133,11 +133,21 @@ TEST_F(PauseTest, PauseButtonStopsTimeOnceAndOnlyByTouch) {
 
     sim().Play({{"tap", {{"at", "PauseButton"}}}});
     EXPECT_EQ(Time::timeScale(), 0);
-    EXPECT_EQ(Gui()["calls"].size(), 6u);
+    // Three veils, the three buttons, the title's plate and the title.
+    EXPECT_EQ(Gui()["calls"].size(), 8u);
     sim().Play({{"tap", {{"at", "PauseButton"}}}});
     EXPECT_EQ(Time::timeScale(), 0);
-    EXPECT_EQ(Gui()["calls"].size(), 6u) << "a second touch changes nothing";
-    EXPECT_EQ(Gui()["calls"][3]["backgroundColor"], json({0, 0, 0, 0}));
+    const json calls = Gui()["calls"];
+    ASSERT_EQ(calls.size(), 8u) << "a second touch changes nothing";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(calls[i]["kind"], "box");
+        const float alpha = calls[i]["backgroundColor"][3].get<float>();
+        EXPECT_TRUE(alpha > 0 && alpha < 1) << "each veil dims the level and lets it show";
+    }
+    EXPECT_EQ(calls[3]["backgroundColor"], json({1, 1, 1, 1})) << "the buttons are not bare text";
+    EXPECT_EQ(calls[7]["kind"], "label");
+    EXPECT_EQ(calls[7]["text"], "Paused");
+    EXPECT_LT(calls[7]["depth"].get<int>(), 0) << "in front of the dashboard";
 }
 
 TEST_F(PauseTest, MenuFontAndClearBackgroundForEveryPass) {
