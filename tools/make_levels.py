@@ -214,7 +214,7 @@ def set_up_cameras(doc, desc):
     truck = by_name["Truck"]
     # Above the middle of the rig, a trailer's length higher when one is coupled behind.
     truck["children"].append(obj("TopView", (0, 0, -5 if hauling else 0), [
-        {"type": "CameraFraming", "distance": 0.5, "height": 55 if hauling else 40,
+        {"type": "CameraFraming", "distance": 0.5, "height": 42 if hauling else 30,
          "lookAhead": 4, "followTravel": False}]))
     cab = next(c for c in truck["children"] if c["name"] == "CabCamera")
     cab["position"] = [0, 2.4, 4.15]
