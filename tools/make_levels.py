@@ -199,6 +199,29 @@ def add_sounds(doc):
          "offset": [0.015, -0.2], "size": [0.36, 0.1]})
 
 
+def set_up_cameras(doc, desc):
+    """The main camera stands high and looks ahead of the truck so that the parking zone stays in
+    view, and swings round while reversing; the camera button's first view looks straight down
+    on the rig; the cab camera sits in front of the cab's face so that it sees the road."""
+    by_name = {o["name"]: o for o in doc["objects"]}
+    hauling = "trailer" in desc
+    camera = by_name["MainCamera"]
+    # Far enough back and high enough to see the whole rig over the trailer.
+    distance, height, ahead = (24, 13, 12) if hauling else (16, 9, 10)
+    camera["components"] = [c for c in camera["components"] if c["type"] != "SmoothFollow3"]
+    camera["components"].append({"type": "GoalCamera", "target": "#Truck", "distance": distance,
+                                 "height": height, "lookAhead": ahead})
+    truck = by_name["Truck"]
+    # Above the middle of the rig, a trailer's length higher when one is coupled behind.
+    truck["children"].append(obj("TopView", (0, 0, -5 if hauling else 0), [
+        {"type": "CameraFraming", "distance": 0.5, "height": 42 if hauling else 30,
+         "lookAhead": 4, "followTravel": False}]))
+    cab = next(c for c in truck["children"] if c["name"] == "CabCamera")
+    cab["position"] = [0, 2.4, 4.15]
+    button = next(c for c in by_name["CameraButton"]["components"] if c["type"] == "camerakontrolondis")
+    button["target2"] = "#Truck/TopView"
+
+
 def slip_mark():
     # A dark patch of rubber just above the road, 0.3 m across; wheelnew takes old marks away.
     return obj("SlipMark", (0, 0, 0), [], [model("Patch", (0, 0.02, 0), (0.03, 1, 0.03), "Tyre", mesh="Plane")])
@@ -228,9 +251,6 @@ def level(n, desc, base, scenery):
         tx, tz = desc["trailer"]
         extra.append(trailer(tx, tz))
         cargo["position"] = [tx, 3.85, tz - 4.5]
-        # The camera stands back far enough to see the whole rig over the trailer.
-        follow = next(c for c in by_name["MainCamera"]["components"] if c["type"] == "SmoothFollow3")
-        follow["distance"], follow["height"] = 22, 10
     else:
         cargo["position"] = [sx, 2.55, sz - 1.2]
     wx, wz, ww, wl = desc["win"]
@@ -302,6 +322,7 @@ def main():
     for n, desc in enumerate(LEVELS, 1):
         doc = level(n, desc, base, scenery)
         add_sounds(doc)
+        set_up_cameras(doc, desc)
         with open(os.path.join(ROOT, f"content/scenes/level_{n}.json"), "w") as f:
             json.dump(doc, f, indent=1, ensure_ascii=False)
             f.write("\n")

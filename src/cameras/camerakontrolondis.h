@@ -17,7 +17,8 @@ class camerakontrolondis : public platform::Component {
     platform::Ref<platform::Transform> target1;
     platform::Ref<platform::Transform> target2;
     platform::Ref<platform::GameObject> anacamera;
-    platform::Ref<platform::Camera> anacam;  // its object carries a SmoothFollow3
+    platform::Ref<platform::Camera>
+        anacam;  // its object carries a SmoothFollow3 (a GoalCamera is one)
     platform::Ref<platform::GameObject> oncamera;
     std::int32_t degertik = 0;  // at 0, 1 or 2 the next tap selects view 1, 2 or 3
 
