@@ -306,7 +306,7 @@ def whole_game(routes):
               {"expect": {"object": "Level16/Stars", "component": "ScreenTexture", "field": "texture",
                           "equals": "Stars_3"}},
               {"expect": {"object": "Soon17", "component": "ScreenTexture", "field": "texture",
-                          "equals": "BotonLevelCandado"}}]
+                          "equals": "BotonYakinda"}}]
     return {"comment": "Written by tools/make_levels.py: from an empty store, the entry page, the level "
                        "select, and all sixteen levels won in turn by the autopilot through the touch "
                        "controls, to the congratulations after the last.",
