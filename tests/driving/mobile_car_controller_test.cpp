@@ -179,8 +179,8 @@ TEST_F(MobileCarControllerTest, AButtonNotShownTakesNoTouch) {
     // Once a level ends its controls are hidden; a finger where the throttle was stays put.
     textures[0]->gameObject().SetActive(false);
     textures[3]->SetEnabled(false);
-    const Input7 in = Read({At(0, TouchPhase::Began, 0), At(3, TouchPhase::Began, 1),
-                            At(1, TouchPhase::Began, 2)});
+    const Input7 in = Read(
+        {At(0, TouchPhase::Began, 0), At(3, TouchPhase::Began, 1), At(1, TouchPhase::Began, 2)});
     EXPECT_EQ(in.throttle, 0);
     EXPECT_EQ(in.gear, 3) << "no shift from a hidden gear button";
     EXPECT_EQ(in.brake, 1) << "the shown brake still works";

@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelOnScreen,
                                             ::testing::ValuesIn(kScreens)),
                          [](const auto& info) {
                              const ScreenSize s = std::get<1>(info.param);
-                             return std::get<0>(info.param) + "_" + std::to_string(s.width) +
-                                    "x" + std::to_string(s.height);
+                             return std::get<0>(info.param) + "_" + std::to_string(s.width) + "x" +
+                                    std::to_string(s.height);
                          });
 
 }  // namespace

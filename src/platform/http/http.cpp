@@ -66,7 +66,6 @@ bool IsLoopbackUrl(std::string_view url) {
     return host == "localhost" || IsLoopbackIpv4(host);
 }
 
-
 namespace {
 
 constexpr float kRequestTimeoutSeconds = 30;
@@ -149,7 +148,8 @@ HttpRequest HttpService::Get(const std::string& url, HttpBody kind) {
 
 bool HttpService::Probe(const std::string& url) {
     bool reachable =
-        Allowed(url) && ProbeUrl(*backend_, url, TimeoutMs("probeTimeoutSeconds", kProbeTimeoutSeconds));
+        Allowed(url) &&
+        ProbeUrl(*backend_, url, TimeoutMs("probeTimeoutSeconds", kProbeTimeoutSeconds));
     probes_.push_back({{"url", url}, {"reachable", reachable}});
     return reachable;
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/gl/gl_api.h"
 #include <imgui/imgui.h>
+#include "platform/render/gl/gl_api.h"
 
 #include "platform/render/gl/font_atlas.h"
 #include "platform/render/gl/gl_program.h"
