@@ -155,6 +155,9 @@ def home_button(name, element):
                       {"type": "mainmenu_dizayn", "tipoBoton": element}])
 
 write("anasayfa", [
+    # The home's own picture is as wide as the game's rule makes it; on a wider screen the
+    # menus' background fills the rest.
+    obj("Backdrop", [tex("MenuBackground"), cover()], pos=[0, 0, 0]),
     obj("Background", [tex("AnasayfaEkran"), {"type": "mainmenu_dizayn", "tipoBoton": "anasayfaekran"}]),
     home_button("Start", "start"),
     home_button("Free", "free"),
