@@ -1,13 +1,11 @@
 #include "platform/host/desktop_host.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include <SDL2/SDL.h>
 
-#include "platform/audio/audio_sdl.h"
+#include "platform/host/drawn_game.h"
 #include "platform/host/frame_loop.h"
-#include "platform/render/gl/gl_renderer.h"
 
 namespace platform {
 
@@ -23,19 +21,9 @@ DesktopGame::DesktopGame(const DesktopOptions& options)
     : options_(options), input_(IsPhone(options.game.platform)) {
     window_ = std::make_unique<DesktopWindow>(options.window);
     GameOptions game = options.game;
-    game.openUrlsOnDesktop = true;
     game.screenWidth = window_->width();
     game.screenHeight = window_->height();
-    engine_ = CreateGameEngine(game);
-    engine_->log.SetEcho(true);
-    // The game's data folder exists from the start, as on a phone; the screen capture beside
-    // it needs it even when progress is kept in memory.
-    std::error_code ignored;
-    std::filesystem::create_directories(engine_->dataPath, ignored);
-    engine_->subsystems.push_back(std::make_unique<GlRenderer>(*engine_));
-    if (auto* audio = engine_->GetSubsystem<AudioService>())
-        audio->SetBackend(MakeSdlAudioBackend(audio->mixer(), engine_->log));
-    engine_->OpenScene(options.scene.value_or(FirstScene(*engine_)));
+    engine_ = CreateDrawnGame(game, options.scene);
     SDL_StartTextInput();
     lastTick_ = SDL_GetPerformanceCounter();
 }

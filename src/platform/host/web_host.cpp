@@ -3,16 +3,13 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <stdexcept>
 
 #include <SDL2/SDL.h>
 
-#include "platform/audio/audio.h"
-#include "platform/audio/audio_sdl.h"
+#include "platform/host/drawn_game.h"
 #include "platform/host/frame_loop.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/gl/gl_renderer.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
 
@@ -102,21 +99,9 @@ WebGame::WebGame(const WebOptions& options) : input_(true) {
     if (!context_) Fail("This browser offers no WebGL 2");
 
     GameOptions game = options.game;
-    // Links open in a new tab, through the same filter as the desktop's opener.
-    game.openUrlsOnDesktop = true;
     SDL_GL_GetDrawableSize(window_, &game.screenWidth, &game.screenHeight);
-    engine_ = CreateGameEngine(game);
-    engine_->log.SetEcho(true);
-    // The game's data folder exists from the start, as on a phone: the screen capture is saved
-    // beside it (and offered as a download).
-    std::error_code ignored;
-    std::filesystem::create_directories(engine_->dataPath, ignored);
-    engine_->subsystems.push_back(std::make_unique<GlRenderer>(*engine_));
-    // The browser's audio, through SDL as on the desktop; a page may keep it silent until the
-    // player first touches it.
-    if (auto* audio = engine_->GetSubsystem<AudioService>())
-        audio->SetBackend(MakeSdlAudioBackend(audio->mixer(), engine_->log));
-    engine_->OpenScene(options.scene.value_or(FirstScene(*engine_)));
+    // Links open in a new tab, through the same filter as the desktop's opener.
+    engine_ = CreateDrawnGame(game, options.scene);
     SDL_StartTextInput();
     lastMs_ = emscripten_get_now();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <variant>
 
 #include "platform/core/log.h"
 #include "platform/prefs/pref_values.h"
@@ -63,52 +64,42 @@ bool Parse(const std::string& text, PrefValues& values) {
     return true;
 }
 
-class BrowserPrefs final : public PrefsStore {
+// The values as one JSON object under one key of the page's storage, written whole with each
+// value. A write the storage refuses (its quota, a private window) stays unsaved in the store
+// that uses this, and is tried again.
+class BrowserStorage final : public PrefsDisk {
   public:
-    BrowserPrefs(std::string key, PrefValues values, Log& log)
-        : key_(std::move(key)), log_(log), values_(std::move(values)) {}
+    BrowserStorage(std::string key, PrefValues stored)
+        : key_(std::move(key)), stored_(std::move(stored)) {}
 
-    const std::string& GetString(std::string_view key) const override {
-        return values_.GetString(key);
+    std::string Write(std::string_view key, const PrefValues::Value& value) override {
+        if (const auto* text = std::get_if<std::string>(&value))
+            stored_.SetString(key, *text);
+        else
+            stored_.SetInt(key, std::get<int32_t>(value));
+        return Take(StorageWrite(key_.c_str(), stored_.Dump().dump().c_str()));
     }
-    int32_t GetInt(std::string_view key, int32_t defaultValue) const override {
-        return values_.GetInt(key, defaultValue);
-    }
-    bool HasKey(std::string_view key) const override { return values_.Has(key); }
-    nlohmann::json Dump() const override { return values_.Dump(); }
-
-    void SetString(std::string_view key, std::string_view value) override {
-        if (values_.SetString(key, value) || unsaved_) Save();
-        Changed();
-    }
-    void SetInt(std::string_view key, int32_t value) override {
-        if (values_.SetInt(key, value) || unsaved_) Save();
-        Changed();
-    }
+    std::string Name() const override { return "Browser storage '" + key_ + "'"; }
 
   private:
-    void Save() {
-        std::string problem = Take(StorageWrite(key_.c_str(), values_.Dump().dump().c_str()));
-        // Kept in mind so that writing the same value again tries the storage again.
-        unsaved_ = !problem.empty();
-        if (unsaved_) log_.Error("Browser storage '" + key_ + "': could not save: " + problem);
-    }
-
     std::string key_;
-    Log& log_;
-    PrefValues values_;
-    bool unsaved_ = false;
+    PrefValues stored_;
 };
+
+std::unique_ptr<PrefsStore> OpenStorage(std::string key, PrefValues values, Log& log) {
+    auto storage = std::make_unique<BrowserStorage>(key, values);
+    return MakeDiskPrefs(std::move(values), std::move(storage), log);
+}
 
 }  // namespace
 
 std::unique_ptr<PrefsStore> OpenSavedPrefs(const std::filesystem::path& file, Log& log) {
     std::string key = "roadhauler/" + file.filename().string();
     char* stored = StorageRead(key.c_str());
-    if (!stored) return std::make_unique<BrowserPrefs>(key, PrefValues(), log);
+    if (!stored) return OpenStorage(key, PrefValues(), log);
     std::string text = Take(stored);
     PrefValues values;
-    if (Parse(text, values)) return std::make_unique<BrowserPrefs>(key, std::move(values), log);
+    if (Parse(text, values)) return OpenStorage(key, std::move(values), log);
     // Never thrown away: kept under another key, and a fresh store started.
     std::string aside = key + ".corrupt-" + Take(UtcStampText());
     std::string problem = Take(StorageWrite(aside.c_str(), text.c_str()));
@@ -118,7 +109,7 @@ std::unique_ptr<PrefsStore> OpenSavedPrefs(const std::filesystem::path& file, Lo
     else
         log.Error("Browser storage '" + key + "' could not be read nor kept aside (" + problem +
                   "); starting afresh");
-    return std::make_unique<BrowserPrefs>(key, PrefValues(), log);
+    return OpenStorage(key, PrefValues(), log);
 }
 
 }  // namespace platform
