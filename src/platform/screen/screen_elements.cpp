@@ -1,5 +1,8 @@
 #include "platform/screen/screen_elements.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/resources/resources.h"
@@ -19,6 +22,21 @@ Rect ScreenTexture::DrawnRect() const {
 
 namespace {
 
+// The scene's screen textures in scene order, listed again only when the scene changes which
+// components take part: a touch held on a pedal tests them every frame.
+const std::vector<const ScreenTexture*>& ScreenTexturesOf(Scene& scene) {
+    static std::uint64_t listed = 0;
+    static std::vector<const ScreenTexture*> textures;
+    // A scene's change mark is never another scene's, so it names the list too.
+    if (listed != scene.changes() || listed == 0) {
+        listed = scene.changes();
+        textures.clear();
+        for (Component* c : scene.ComponentsInOrder())
+            if (auto* t = dynamic_cast<const ScreenTexture*>(c)) textures.push_back(t);
+    }
+    return textures;
+}
+
 // Whether a shown control drawn over `below` (a larger z, or the same z later in the scene, as
 // the renderer stacks them) takes touches at the point.
 bool CoveredAt(const ScreenTexture& below, Vector2 point) {
@@ -26,13 +44,12 @@ bool CoveredAt(const ScreenTexture& below, Vector2 point) {
     if (!scene) return false;
     const float z = below.transform().position().z;
     bool after = false;
-    for (Component* c : scene->ComponentsInOrder()) {
-        if (c == &below) {
+    for (const ScreenTexture* over : ScreenTexturesOf(*scene)) {
+        if (over == &below) {
             after = true;
             continue;
         }
-        auto* over = dynamic_cast<ScreenTexture*>(c);
-        if (!over || !over->blocksTouches || !over->texture || !over->Shown()) continue;
+        if (!over->blocksTouches || !over->texture || !over->Shown()) continue;
         const float overZ = over->transform().position().z;
         if ((overZ > z || (overZ == z && after)) && over->DrawnRect().Contains(point)) return true;
     }
