@@ -18,7 +18,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # One entry per level, in order. Positions are world x, z in metres; the truck starts at
 # `start` facing +z unless `yaw` says otherwise.
 #   time, stars    the clock in seconds and the least seconds left for three and two stars
-#   win            the parking zone "WinPoint": x, z, width, length
+#   win            the parking bay, the area inside its lines: x, z, width, length, and the yaw
+#                  of its axis (0 along +z, 90 along +x); "WinPoint" is its inner part
 #   walls          solid blocks: x, z, width, length, height
 #   yasak          forbidden blocks (the cargo must not touch them): x, z, width, length, height
 #   barriers       barrier gates across a 6 m lane: lane centre x, z, seconds up, seconds down
@@ -27,9 +28,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 #   route          the autopilot's waypoints: x, z, speed in m/s (negative reverses)
 LEVELS = [
     # 1: straight ahead into a wide zone.
-    dict(time=30, stars=(18, 12), win=(0, 60, 6, 12), yasak=[(12, 30, 1, 1, 1)],
+    dict(time=30, stars=(17, 12), win=(0, 60, 6, 12), yasak=[(12, 30, 1, 1, 1)],
          barriers=[(9, 30, 5, 5)], scenery=True,
-         route=[(0, 30, 8), (0, 62, 4)]),
+         route=[(0, 30, 8), (0, 62, 5)]),
     # 2: further, into a narrower zone between cones.
     dict(time=41, stars=(21, 15), win=(0, 85, 4.5, 10),
          yasak=[(-3, 40, 0.5, 0.5, 0.8), (3, 40, 0.5, 0.5, 0.8), (-3, 60, 0.5, 0.5, 0.8), (3, 60, 0.5, 0.5, 0.8)],
@@ -37,10 +38,10 @@ LEVELS = [
          route=[(0, 45, 9), (0, 87, 4)]),
     # 3: a turn to the right round a building.
     dict(time=34, stars=(17, 11), win=(25, 65, 6, 10), walls=[(14, 20, 8, 8, 4)],
-         route=[(0, 18, 7), (5, 32, 6), (15, 40, 6), (25, 48, 5), (25, 67, 4)]),
+         route=[(0, 22, 7), (8, 33, 6), (20, 38, 6), (25, 45, 5), (25, 67, 4)]),
     # 4: couple the trailer behind, then haul it ahead.
-    dict(time=57, stars=(29, 22), trailer=(0, -5), win=(0, 55, 6, 16),
-         route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 55, 3)]),
+    dict(time=57, stars=(29, 22), trailer=(0, -5), win=(0, 55, 6, 13),
+         route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 63, 3)]),
     # 5: through a barrier gate, then left into a bay between containers.
     dict(time=39, stars=(19, 11), barriers=[(0, 25, 12, 6)], win=(-25, 75, 5, 10),
          yasak=[(-28.5, 75, 2, 10, 4), (-21.5, 75, 2, 10, 4)],
@@ -53,8 +54,8 @@ LEVELS = [
     dict(time=41, stars=(19, 11), walls=[(-1, 37.5, 6, 10, 3), (7, 62, 6, 10, 3)], win=(0, 85, 5, 10),
          route=[(0, 15, 6), (6, 30, 5), (6, 45, 5), (0, 58, 5), (0, 87, 4)]),
     # 8: couple the trailer, then a long right turn into a bay across the road.
-    dict(time=65, stars=(30, 18), trailer=(0, -5), win=(47, 52, 16, 6),
-         route=[(0, -2.6, -1, 0.25), (0, 20, 5), (4, 33, 4), (12, 43, 4), (24, 50, 4), (36, 52, 4), (49, 52, 3)]),
+    dict(time=65, stars=(30, 18), trailer=(0, -5), win=(43, 52, 5, 13, 90),
+         route=[(0, -2.6, -1, 0.25), (0, 20, 5), (4, 33, 4), (12, 43, 4), (24, 50, 4), (36, 52, 4), (53, 52, 3)]),
     # 9: a barrier gate, then a hump, then a narrow bay.
     dict(time=40, stars=(18, 10), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 8, 1.2)], win=(0, 85, 4.5, 10),
          walls=[(-3.25, 85, 1, 10, 2), (3.25, 85, 1, 10, 2)],
@@ -62,19 +63,19 @@ LEVELS = [
     # 10: left round a block into a tight bay between containers.
     dict(time=33, stars=(14, 8), walls=[(-15, 25, 10, 10, 4)], win=(-30, 60, 4.2, 10),
          yasak=[(-33.1, 60, 2, 10, 4), (-26.9, 60, 2, 10, 4), (-30, 66.5, 6, 1, 4)],
-         route=[(0, 18, 7), (-5, 32, 6), (-15, 40, 5), (-26, 45, 4), (-30, 52, 3), (-30, 62, 2, 1.5)]),
+         route=[(0, 20, 10), (-3, 30, 8), (-10, 34, 8), (-20, 34, 8), (-27, 37, 6), (-30, 44, 5), (-30, 62, 4, 1.5)]),
     # 11: two barrier gates in a row.
     dict(time=30, stars=(12, 6), barriers=[(0, 20, 12, 6), (0, 50, 14, 6)], win=(0, 80, 4.5, 10),
          yasak=[(-3.25, 80, 1, 10, 3), (3.25, 80, 1, 10, 3)],
          route=[(0, 25, 8), (0, 55, 7), (0, 82, 4)]),
     # 12: couple the trailer, pass a barrier gate and park it.
-    dict(time=58, stars=(24, 12), trailer=(0, -5), barriers=[(0, 30, 40, 6)], win=(0, 70, 5, 16),
+    dict(time=58, stars=(24, 12), trailer=(0, -5), barriers=[(0, 30, 40, 6)], win=(0, 70, 5, 13),
          yasak=[(-3.5, 70, 1, 16, 3), (3.5, 70, 1, 16, 3)],
-         route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 70, 3)]),
+         route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 78, 3)]),
     # 13: over a hump, right round a block, into a tight bay.
     dict(time=42, stars=(17, 7), ramps=[(0, 25, 6, 8, 1.2)], walls=[(15, 40, 10, 8, 4)], win=(30, 80, 4.2, 10),
          yasak=[(26.9, 80, 2, 10, 4), (33.1, 80, 2, 10, 4)],
-         route=[(0, 40, 5), (4, 52, 5), (14, 58, 5), (25, 62, 4), (30, 70, 3), (30, 82, 2)]),
+         route=[(0, 38, 6), (2.9, 45.1, 6), (10, 48, 7), (20, 48, 7), (27.1, 50.9, 5), (30, 58, 5), (30, 82, 4)]),
     # 14: a slalom between posts, then a bay.
     dict(time=40, stars=(15, 6),
          yasak=[(0, 20, 1, 1, 3), (0, 45, 1, 1, 3), (0, 70, 1, 1, 3)], win=(0, 95, 4.5, 10),
@@ -84,11 +85,12 @@ LEVELS = [
     dict(time=46, stars=(17, 7), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 8, 1.2)],
          walls=[(-14, 62, 8, 8, 4)], win=(-30, 95, 4.2, 10),
          yasak=[(-33.1, 95, 2, 10, 4), (-26.9, 95, 2, 10, 4)],
-         route=[(0, 25, 7), (0, 60, 4), (-4, 72, 5), (-14, 78, 5), (-25, 82, 4), (-30, 88, 3), (-30, 97, 2)]),
+         route=[(0, 25, 8), (0, 61, 5), (-2.3, 66.7, 6), (-8, 69, 6), (-22, 69, 6), (-27.7, 71.3, 5), (-30, 77, 4),
+                (-30, 97, 3)]),
     # 16: couple the trailer and take it through a chicane into a narrow bay.
     dict(time=66, stars=(24, 8), trailer=(0, -5), walls=[(-2, 40, 6, 10, 3), (9, 70, 6, 10, 3)],
-         win=(0, 100, 5, 16), yasak=[(-3.5, 100, 1, 16, 3), (3.5, 100, 1, 16, 3)],
-         route=[(0, -2.6, -1, 0.25), (0, 20, 5), (6, 35, 4), (6, 50, 4), (0, 65, 4), (0, 102, 3)]),
+         win=(0, 100, 5, 13), yasak=[(-3.5, 100, 1, 16, 3), (3.5, 100, 1, 16, 3)],
+         route=[(0, -2.6, -1, 0.25), (0, 20, 5), (6, 35, 4), (6, 50, 4), (0, 65, 4), (0, 109, 3)]),
 ]
 
 
@@ -108,7 +110,13 @@ def obj(name, position, components=(), children=(), rotation=None, scale=None, a
 
 COLOURS = {"Steel": [0.6, 0.62, 0.65, 1], "BarStripes": [0.9, 0.15, 0.1, 1], "Concrete": [0.55, 0.55, 0.5, 1],
            "Forbidden": [0.8, 0.12, 0.1, 1], "Tyre": [0.08, 0.08, 0.08, 1], "TrailerPaint": [0.85, 0.85, 0.8, 1],
-           "Zone": [1, 0.82, 0.1, 1]}
+           "Zone": [1, 0.82, 0.1, 1], "BayLine": [0.97, 0.97, 0.95, 1], "PinMark": [1, 0.42, 0.05, 1],
+           "GuideMark": [0.15, 0.85, 1, 1]}
+
+# Parked means inside the bay's lines and pointing along the bay within this many degrees.
+MAX_ANGLE = 6
+SENSOR = 0.1  # m, the goal sensor's cube at the vehicle's centre
+LINE = 0.15  # m, the width of a bay's painted lines
 
 
 def cube(material):
@@ -177,16 +185,105 @@ def trailer(x, z):
             tyres.append(obj(f"Tyre{axle}{side}", (wx, 0.7, wz), [
                 {"type": "wheelnew", "CorrespondingCollider": f"#Trailer/{n}", "SlipPrefab": "SlipMark",
                  "acoplado": True}], [model("Rim", (0, 0, 0), (0.45, 1, 1), "Tyre")]))
-    return obj("Trailer", (x, 0, z - 3.8), [
+    body = obj("Trailer", (x, 0, z - 3.8), [
         {"type": "Rigidbody", "mass": 5000, "angularDrag": 0.5, "centerOfMass": [0, 1.2, 0]},
-        {"type": "BoxCollider", "center": [0, 2.8, 0], "size": [2.4, 0.8, 10]},
-        {"type": "arabacarpma", "levelManager": "#LevelManager"}],
+        {"type": "BoxCollider", "center": [0, 2.8, 0], "size": [2.4, 0.8, 10]}],
         [model("DeckModel", (0, 2.8, 0), (2.4, 0.8, 10), "TrailerPaint"),
          model("LegsModel", (0, 1.25, 1.2), (2.0, 2.3, 0.3), "Steel"),
-         obj("KingPin", (0, 2.3, 3.8), [{"type": "pernorey", "acople": "#Truck/Coupling",
-                                           "meta": "#Trailer"}]),
          obj("Legs", (0, 1.25, 1.2), [{"type": "BoxCollider", "size": [2.0, 2.3, 0.3], "friction": 0}])]
         + wheels + tyres)
+    # The king pin hides under the deck: a post above the deck and a plate on it show where it
+    # is from the follow camera, and a square on the ground below it where the coupling must go.
+    marks = obj("Marks", (0, 0, 0), [], [
+        flat("Post", (0, 1.6, 0), (0.2, 1.4, 0.2), "PinMark"),
+        flat("PostTop", (0, 2.4, 0), (0.5, 0.3, 0.5), "PinMark"),
+        flat("DeckPlate", (0, 0.905, 0), (0.9, 0.01, 0.9), "PinMark"),
+        flat("GroundPlate", (0, -2.28, 0), (0.9, 0.01, 0.9), "PinMark")])
+    body["children"][2:2] = [
+        obj("KingPin", (0, 2.3, 3.8), [{"type": "pernorey", "acople": "#Truck/Coupling",
+                                       "meta": "#Trailer/GoalSensor"}], [marks]),
+        goal_sensor(body, 1.2)]
+    return body
+
+
+def footprint(vehicle):
+    """The vehicle seen from above in its own space, from every box it hits with or shows:
+    (x, z) of its centre and its half-width and half-length."""
+    xs, zs = [], []
+
+    def walk(o, at):
+        here = [a + b for a, b in zip(at, o.get("position", (0, 0, 0)))]
+        for c in o.get("components", []):
+            if c["type"] == "BoxCollider" and not c.get("isTrigger"):
+                centre, size = c.get("center", (0, 0, 0)), c.get("size", (1, 1, 1))
+            elif c["type"] == "MeshFilter" and c["mesh"] == "Cube":
+                centre, size = (0, 0, 0), o.get("scale", (1, 1, 1))
+            else:
+                continue
+            xs.extend(here[0] + centre[0] + k * size[0] / 2 for k in (-1, 1))
+            zs.extend(here[2] + centre[2] + k * size[2] / 2 for k in (-1, 1))
+        for child in o.get("children", []):
+            walk(child, here)
+
+    walk(dict(vehicle, position=(0, 0, 0)), (0, 0, 0))
+    return ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2,
+            (max(xs) - min(xs)) / 2, (max(zs) - min(zs)) / 2)
+
+
+def flat(name, centre, size, material, yaw=0):
+    return obj(name, centre, cube(material), rotation=(0, yaw, 0) if yaw else None, scale=size)
+
+
+def parking_bay(n, win, vehicle):
+    """The bay's painted lines, its arrow, and "WinPoint": the part of the bay where the centre
+    of `vehicle` may stand with the whole vehicle inside the lines while it points along the bay
+    within MAX_ANGLE (the goal sensor keeps to that angle)."""
+    x, z, width, length = win[:4]
+    yaw = win[4] if len(win) > 4 else 0
+    _, _, half_width, half_length = footprint(vehicle)
+    t = math.radians(MAX_ANGLE)
+    # The sensor's cube, turned with the vehicle, touches from this far beyond its centre.
+    sensor = SENSOR / 2 * (math.cos(t) + math.sin(t))
+    inner_x = width / 2 - (half_width * math.cos(t) + half_length * math.sin(t)) - sensor
+    inner_z = length / 2 - (half_length * math.cos(t) + half_width * math.sin(t)) - sensor
+    if min(inner_x, inner_z) < 0.1:
+        raise SystemExit(f"level {n}: a {width} x {length} m bay is too small for its vehicle")
+    line = 0.065
+    w, l = width / 2 + LINE / 2, length / 2 + LINE / 2
+    arrow = min(length * 0.4, 4)
+    tip, arm, spread = arrow / 2 + 0.2, 1.2, 40
+    head = [flat(f"ArrowHead{side}", (k * arm / 2 * math.sin(math.radians(spread)), line + 0.003,
+                                       tip - arm / 2 * math.cos(math.radians(spread))),
+                 (0.3, 0.012, arm), "BayLine", yaw=-k * spread) for side, k in (("L", -1), ("R", 1))]
+    return obj("ParkingBay", (x, 0, z), [], [
+        flat("Pad", (0, 0.03, 0), (width, 0.06, length), "Zone"),
+        flat("LineLeft", (-w, line, 0), (LINE, 0.01, length + 2 * LINE), "BayLine"),
+        flat("LineRight", (w, line, 0), (LINE, 0.01, length + 2 * LINE), "BayLine"),
+        flat("LineFar", (0, line, l), (width, 0.01, LINE), "BayLine"),
+        flat("LineNear", (0, line, -l), (width, 0.01, LINE), "BayLine"),
+        flat("ArrowShaft", (0, line + 0.003, -0.2), (0.3, 0.012, arrow), "BayLine")] + head + [
+        obj("WinPoint", (0, 1.5, 0), [{"type": "BoxCollider", "isTrigger": True,
+                                       "size": [round(2 * inner_x, 3), 3, round(2 * inner_z, 3)]}])],
+        rotation=(0, yaw, 0) if yaw else None)
+
+
+def goal_sensor(vehicle, height):
+    """The vehicle's goal trigger: a small cube at its centre that counts only along the bay."""
+    cx, cz, _, _ = footprint(vehicle)
+    return obj("GoalSensor", (cx, height, cz), [
+        {"type": "BoxCollider", "isTrigger": True, "size": [SENSOR] * 3},
+        {"type": "ParkingSensor", "bay": "#ParkingBay", "maxAngle": MAX_ANGLE},
+        {"type": "arabacarpma", "levelManager": "#LevelManager"}])
+
+
+def reversing_guide(at):
+    """Marks on the ground along the way `at` (a point of the truck) goes while reversing."""
+    marks = [flat(f"Mark{i + 1}", (0, 0, 0), (0.3, 0.02, 0.3), "GuideMark") for i in range(10)]
+    return obj("ReversingGuide", at, [{
+        "type": "ReversingGuide", "drivetrain": "#Truck", "spacing": 0.8,
+        "steeredWheels": ["#Truck/WheelFL", "#Truck/WheelFR"],
+        "fixedWheels": ["#Truck/WheelML", "#Truck/WheelMR", "#Truck/WheelRL", "#Truck/WheelRR"]}],
+        marks)
 
 
 def add_sounds(doc):
@@ -197,6 +294,22 @@ def add_sounds(doc):
     by_name["PauseButton"]["components"].append(
         {"type": "SoundControls", "whilePaused": True, "anchor": "UpperLeft",
          "offset": [0.015, -0.2], "size": [0.36, 0.1]})
+
+
+def add_trailer_hints(doc):
+    """The truck's coupling point, marked on its bed, the hints on the way, and where they show."""
+    by_name = {o["name"]: o for o in doc["objects"]}
+    truck = by_name["Truck"]
+    truck["children"].append(obj("Coupling", (0, 1.6, -2.5), [{"type": "enganche"}],
+                                 [flat("Plate", (0, -0.15, 0), (1.0, 0.1, 1.0), "PinMark")]))
+    truck["components"].append({"type": "TrailerHints", "levelManager": "#LevelManager",
+                                "coupling": "#Truck/Coupling", "message": "#GUIGameControls/Message",
+                                "kingPinMarks": "#Trailer/KingPin/Marks"})
+    by_name["GUIGameControls"]["children"].append(obj("Message", (0.5, 0.8, 1), [
+        {"type": "ScreenText", "fontSize": 32, "anchor": "UpperCenter", "color": [1, 0.85, 0.2, 1]},
+        {"type": "ScreenPlacement", "anchor": "UpperCenter", "pivot": "UpperCenter", "offset": [0, -0.27],
+         "fontSize": 0.05},
+        {"type": "HideWhilePaused"}]))
 
 
 def set_up_cameras(doc, desc):
@@ -243,19 +356,23 @@ def level(n, desc, base, scenery):
     cargo = by_name["Cargo"]
     objects.remove(by_name["Barrier"])
     extra = []
+    # The goal trigger rides on a sensor at the centre of what must be parked.
+    truck["components"] = [c for c in truck["components"] if c["type"] != "arabacarpma"]
+    parked = truck
     if "trailer" in desc:
         lm["romorkgereklimi"] = True
         # The tractor carries no goal trigger and no cargo of its own: both ride on the trailer.
-        truck["components"] = [c for c in truck["components"] if c["type"] != "arabacarpma"]
-        truck["children"].append(obj("Coupling", (0, 1.6, -2.5), [{"type": "enganche"}]))
         tx, tz = desc["trailer"]
-        extra.append(trailer(tx, tz))
+        parked = trailer(tx, tz)
+        extra.append(parked)
         cargo["position"] = [tx, 3.85, tz - 4.5]
     else:
         cargo["position"] = [sx, 2.55, sz - 1.2]
-    wx, wz, ww, wl = desc["win"]
-    extra.append(obj("WinPoint", (wx, 1.5, wz), [{"type": "BoxCollider", "isTrigger": True, "size": [ww, 3, wl]}],
-                     [model("ParkingZone", (0, -1.47, 0), (ww, 0.06, wl), "Zone")]))
+    extra.append(parking_bay(n, desc["win"], parked))
+    if "trailer" in desc:
+        add_trailer_hints(doc)
+    else:
+        truck["children"].append(goal_sensor(truck, 0.5))
     for (x, z, w, l, h) in desc.get("yasak", []):
         extra.append(block("yasak", x, z, w, l, h, "Forbidden"))
     for (x, z, w, l, h) in desc.get("walls", []):
@@ -323,6 +440,8 @@ def main():
         doc = level(n, desc, base, scenery)
         add_sounds(doc)
         set_up_cameras(doc, desc)
+        guide_at = (0, 1.6, -2.5) if "trailer" in desc else (0, 0, -4)
+        next(o for o in doc["objects"] if o["name"] == "Truck")["children"].append(reversing_guide(guide_at))
         with open(os.path.join(ROOT, f"content/scenes/level_{n}.json"), "w") as f:
             json.dump(doc, f, indent=1, ensure_ascii=False)
             f.write("\n")

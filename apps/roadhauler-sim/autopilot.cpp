@@ -32,6 +32,8 @@ Autopilot::Autopilot(Simulator& sim, const json& args)
       args_(args),
       reach_(args.value("reach", 3.0f)),
       frames_(sim.FramesIn(args.value("seconds", json(60.0)), "\"autopilot\" \"seconds\"")) {
+    const Vector3 start = vehicle_->transform().position();
+    from_ = {start.x, start.z};
     const json route = args.value("route", json());
     if (!route.is_array() || route.empty())
         throw ScriptError("\"route\" needs waypoints [x, z, speed]");
@@ -66,6 +68,18 @@ bool Autopilot::Done() const {
     std::string what;
     json actual = sim_.Select(until, what);
     return actual == until.value("equals", json(true));
+}
+
+Vector2 Autopilot::Aim(Vector2 p, Vector2 target) const {
+    // A point on the leg from the last waypoint to `target`, a look-ahead beyond the vehicle's
+    // place along it: the vehicle comes onto the leg's line and keeps to it, so that it arrives
+    // lined up with the leg (into a bay), not merely at its end.
+    const Vector2 leg = target - from_;
+    const float length = glm::length(leg);
+    if (length < 1e-3f) return target;
+    const Vector2 along = leg / length;
+    const float ahead = glm::dot(p - from_, along) + args_.value("lookAhead", 6.0f);
+    return from_ + along * std::max(ahead, 0.0f);
 }
 
 void Autopilot::Steer(float steer) {
@@ -119,10 +133,10 @@ void Autopilot::Drive() {
 
         while (next_ + 1 < route_.size() &&
                glm::distance(p, route_[next_].at) < route_[next_].reach)
-            ++next_;
+            from_ = route_[next_++].at;
         const Waypoint& w = route_[next_];
         const bool reverse = w.speed < 0;
-        Vector2 to = w.at - p;
+        Vector2 to = Aim(p, w.at) - p;
         float error = reverse ? SignedAngle(-forward, to) : SignedAngle(forward, to);
         float gain = args_.value("steerGain", 1.6f);
         Steer(std::clamp((reverse ? -error : error) * gain, -1.0f, 1.0f));

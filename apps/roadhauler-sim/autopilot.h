@@ -44,6 +44,8 @@ class Autopilot {
     void Pedals(bool throttle, bool brake);
     void TapGear(bool up);
     bool Done() const;
+    // Where to steer for on the way to `target`, from where the vehicle stands at `p`.
+    Vector2 Aim(Vector2 p, Vector2 target) const;
 
     platform::Simulator& sim_;
     Ref<platform::GameObject> vehicle_;
@@ -53,6 +55,7 @@ class Autopilot {
     nlohmann::json args_;
     float reach_;
     std::size_t next_ = 0;
+    Vector2 from_{0, 0};    // where the leg to the next waypoint began
     float fingerTurn_ = 0;  // degrees clockwise from the wheel's top
     bool throttleDown_ = false, brakeDown_ = false, wheelHeld_ = false;
     int frames_;  // the most frames to drive

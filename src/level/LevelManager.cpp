@@ -21,7 +21,17 @@ std::int32_t LevelManager::nextLevel = 0;
 
 namespace {
 
-enum class Text { ParkTask, TrailerTask, ThreeStars, TwoStars, OneStar, LastLevel, Count };
+enum class Text {
+    ParkTask,
+    TrailerTask,
+    ThreeStars,
+    TwoStars,
+    OneStar,
+    LastLevel,
+    TrailerAttached,
+    TrailerFirst,
+    Count
+};
 
 struct Language {
     std::string_view code;
@@ -31,28 +41,32 @@ struct Language {
 constexpr std::array<Language, 4> kTexts{{
     {"eng",
      {"Task: Park in the parking zone", "Task: Attach the trailer", "Excellent!", "Good job!",
-      "Could be better..", "Congratulations! You've unlocked all levels"}},
+      "Could be better..", "Congratulations! You've unlocked all levels", "Trailer attached",
+      "Attach the trailer first!"}},
     {"tr",
      {"Gorev: Park alanina park etmek", "Gorev: Romork'u baglamak", "Mukemmel!",
-      "Guzel! Fena degil", "Daha iyisini yapabilirsiniz...",
-      "Tebrikler! Tum leveleri bitirdiniz."}},
+      "Guzel! Fena degil", "Daha iyisini yapabilirsiniz...", "Tebrikler! Tum leveleri bitirdiniz.",
+      "Romork baglandi", "Once romorku baglayin!"}},
     {"ru",
      {"Задача: Парк в зоне парковки", "Задача: Прикрепите трейлер", "отлично!", "Хорошая работа!",
-      "Могло быть лучше ..", "Поздравляем! Вы открыли все уровни"}},
+      "Могло быть лучше ..", "Поздравляем! Вы открыли все уровни", "Трейлер прикреплен",
+      "Сначала прикрепите трейлер!"}},
     {"alman",
      {"Aufgabe: Park in der Parkzone", "Aufgabe: Bringen Sie den Trailer", "ausgezeichnet!",
-      "Good job!", "Konnte besser sein ...", "Gratulation!Sie haben alle Ebenen freigeschaltet"}},
+      "Good job!", "Konnte besser sein ...", "Gratulation!Sie haben alle Ebenen freigeschaltet",
+      "Trailer angehängt", "Bringen Sie zuerst den Trailer an!"}},
 }};
+
+const Language* Spoken() {
+    for (const Language& language : kTexts)
+        if (language.code == LevelManager::kLanguage) return &language;
+    return nullptr;
+}
 
 // Sets `label` to the text in the controller's language; a language outside the table leaves
 // the label as it is.
 void SetText(const Ref<ScreenText>& label, Text which) {
-    if (!label) return;
-    for (const Language& language : kTexts)
-        if (language.code == LevelManager::kLanguage) {
-            label->text = std::string(language.texts[static_cast<int>(which)]);
-            return;
-        }
+    if (label && Spoken()) label->text = std::string(Spoken()->texts[static_cast<int>(which)]);
 }
 
 void SetActive(const Ref<GameObject>& object, bool active) {
@@ -67,6 +81,15 @@ void LevelManager::Start() {
     gameEnded = false;
     requireTrailerToWin = romorkgereklimi;
     SetText(GUITask, requireTrailerToWin ? Text::TrailerTask : Text::ParkTask);
+}
+
+void LevelManager::TrailerCoupled() {
+    SetText(GUITask, Text::ParkTask);
+}
+
+std::string LevelManager::HintText(Hint hint) {
+    const Text which = hint == Hint::TrailerAttached ? Text::TrailerAttached : Text::TrailerFirst;
+    return Spoken() ? std::string(Spoken()->texts[static_cast<int>(which)]) : std::string();
 }
 
 void LevelManager::Win() {
@@ -174,7 +197,8 @@ const Registration<LevelManager> kRegistration("LevelManager", [](auto& c) {
         .method("GameOver", &LevelManager::GameOver)
         .method("Clock", &LevelManager::Clock)
         .method("StartClock", &LevelManager::StartClock)
-        .method("StopClock", &LevelManager::StopClock);
+        .method("StopClock", &LevelManager::StopClock)
+        .method("TrailerCoupled", &LevelManager::TrailerCoupled);
 });
 }  // namespace
 

@@ -48,6 +48,12 @@ class LevelManager : public platform::Component {
     void StopClock();
     static std::string LevelId(const std::string& name);
 
+    // The trailer is on: what is left is to park it.
+    void TrailerCoupled();
+    // What a trailer level tells the player on the way, in the controller's language.
+    enum class Hint { TrailerAttached, TrailerFirst };
+    static std::string HintText(Hint hint);
+
   private:
     // The end-of-level panel in place of the level's controls and instruments.
     void ShowResults();

@@ -1,0 +1,40 @@
+#include "level/ParkingSensor.h"
+
+#include <algorithm>
+
+#include "platform/physics/physics.h"
+#include "platform/scene/registry.h"
+
+namespace level {
+
+using namespace platform;
+
+void ParkingSensor::Start() {
+    Follow();
+}
+
+void ParkingSensor::FixedUpdate() {
+    // Before the step whose overlaps count, on the pose they are found at.
+    Follow();
+}
+
+void ParkingSensor::Follow() {
+    aligned = false;
+    if (bay) {
+        const Vector3 own = transform().forward(), axis = bay->transform().forward();
+        const float off = Angle({own.x, own.z}, {axis.x, axis.z});
+        // Backed in counts as well as nose in.
+        aligned = std::min(off, 180 - off) <= maxAngle;
+    }
+    if (auto* trigger = GetComponent<Collider>()) trigger->SetEnabled(aligned);
+}
+
+namespace {
+const Registration<ParkingSensor> kRegistration("ParkingSensor", [](auto& c) {
+    c.field("bay", &ParkingSensor::bay)
+        .field("maxAngle", &ParkingSensor::maxAngle, FieldRange{0, 90})
+        .field("aligned", &ParkingSensor::aligned);
+});
+}  // namespace
+
+}  // namespace level

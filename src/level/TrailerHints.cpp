@@ -1,0 +1,46 @@
+#include "level/TrailerHints.h"
+
+#include "objects/arabacarpma.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/registry.h"
+#include "platform/screen/screen_elements.h"
+
+namespace level {
+
+using namespace platform;
+
+void TrailerHints::Update() {
+    if (!coupled && coupling && coupling->acoplado) {
+        coupled = true;
+        if (levelManager) levelManager->TrailerCoupled();
+        if (kingPinMarks) kingPinMarks->SetActive(false);
+        Say(LevelManager::Hint::TrailerAttached);
+    }
+    if (messageLeft_ > 0 && (messageLeft_ -= Time::deltaTime()) <= 0 && message)
+        message->text.clear();
+}
+
+void TrailerHints::OnTriggerStay(Collider& other) {
+    if (other.gameObject().name == objects::arabacarpma::kGoal && !coupled &&
+        !LevelManager::gameEnded)
+        Say(LevelManager::Hint::TrailerFirst);
+}
+
+void TrailerHints::Say(LevelManager::Hint hint) {
+    if (message) message->text = LevelManager::HintText(hint);
+    messageLeft_ = messageSeconds;
+}
+
+namespace {
+const Registration<TrailerHints> kRegistration("TrailerHints", [](auto& c) {
+    c.field("levelManager", &TrailerHints::levelManager)
+        .field("coupling", &TrailerHints::coupling)
+        .field("message", &TrailerHints::message)
+        .field("kingPinMarks", &TrailerHints::kingPinMarks)
+        .field("messageSeconds", &TrailerHints::messageSeconds, FieldRange{0, 60})
+        .field("coupled", &TrailerHints::coupled);
+});
+}  // namespace
+
+}  // namespace level
