@@ -195,8 +195,8 @@ def trailer(x, z):
     # The king pin hides under the deck: a post above the deck and a plate on it show where it
     # is from the follow camera, and a square on the ground below it where the coupling must go.
     marks = obj("Marks", (0, 0, 0), [], [
-        flat("Post", (0, 1.6, 0), (0.2, 1.4, 0.2), "PinMark"),
-        flat("PostTop", (0, 2.4, 0), (0.5, 0.3, 0.5), "PinMark"),
+        flat("Post", (0, 1.9, 0), (0.25, 2.0, 0.25), "PinMark"),
+        flat("PostTop", (0, 3.0, 0), (0.7, 0.4, 0.7), "PinMark"),
         flat("DeckPlate", (0, 0.905, 0), (0.9, 0.01, 0.9), "PinMark"),
         flat("GroundPlate", (0, -2.28, 0), (0.9, 0.01, 0.9), "PinMark")])
     body["children"][2:2] = [
@@ -251,17 +251,17 @@ def parking_bay(n, win, vehicle):
     line = 0.065
     w, l = width / 2 + LINE / 2, length / 2 + LINE / 2
     arrow = min(length * 0.4, 4)
-    tip, arm, spread = arrow / 2 + 0.2, 1.2, 40
+    tip, arm, spread = arrow / 2 + 0.4, 1.8, 45
     head = [flat(f"ArrowHead{side}", (k * arm / 2 * math.sin(math.radians(spread)), line + 0.003,
                                        tip - arm / 2 * math.cos(math.radians(spread))),
-                 (0.3, 0.012, arm), "BayLine", yaw=-k * spread) for side, k in (("L", -1), ("R", 1))]
+                 (0.35, 0.012, arm), "BayLine", yaw=-k * spread) for side, k in (("L", -1), ("R", 1))]
     return obj("ParkingBay", (x, 0, z), [], [
         flat("Pad", (0, 0.03, 0), (width, 0.06, length), "Zone"),
         flat("LineLeft", (-w, line, 0), (LINE, 0.01, length + 2 * LINE), "BayLine"),
         flat("LineRight", (w, line, 0), (LINE, 0.01, length + 2 * LINE), "BayLine"),
         flat("LineFar", (0, line, l), (width, 0.01, LINE), "BayLine"),
         flat("LineNear", (0, line, -l), (width, 0.01, LINE), "BayLine"),
-        flat("ArrowShaft", (0, line + 0.003, -0.2), (0.3, 0.012, arrow), "BayLine")] + head + [
+        flat("ArrowShaft", (0, line + 0.003, -0.2), (0.35, 0.012, arrow), "BayLine")] + head + [
         obj("WinPoint", (0, 1.5, 0), [{"type": "BoxCollider", "isTrigger": True,
                                        "size": [round(2 * inner_x, 3), 3, round(2 * inner_z, 3)]}])],
         rotation=(0, yaw, 0) if yaw else None)
@@ -278,9 +278,9 @@ def goal_sensor(vehicle, height):
 
 def reversing_guide(at):
     """Marks on the ground along the way `at` (a point of the truck) goes while reversing."""
-    marks = [flat(f"Mark{i + 1}", (0, 0, 0), (0.3, 0.02, 0.3), "GuideMark") for i in range(10)]
+    marks = [flat(f"Mark{i + 1}", (0, 0, 0), (0.8, 0.02, 0.8), "GuideMark") for i in range(10)]
     return obj("ReversingGuide", at, [{
-        "type": "ReversingGuide", "drivetrain": "#Truck", "spacing": 0.8,
+        "type": "ReversingGuide", "drivetrain": "#Truck", "spacing": 1,
         "steeredWheels": ["#Truck/WheelFL", "#Truck/WheelFR"],
         "fixedWheels": ["#Truck/WheelML", "#Truck/WheelMR", "#Truck/WheelRL", "#Truck/WheelRR"]}],
         marks)
