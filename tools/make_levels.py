@@ -207,7 +207,7 @@ def trailer(x, z):
 
 
 def footprint(vehicle):
-    """The vehicle seen from above in its own space, from every box it hits with or shows:
+    """The vehicle seen from above in its own space, from its solid boxes and the boxes it draws:
     (x, z) of its centre and its half-width and half-length."""
     xs, zs = [], []
 
@@ -252,8 +252,8 @@ def parking_bay(n, win, vehicle):
     w, l = width / 2 + LINE / 2, length / 2 + LINE / 2
     arrow = min(length * 0.4, 4)
     tip, arm, spread = arrow / 2 + 0.4, 1.8, 45
-    head = [flat(f"ArrowHead{side}", (k * arm / 2 * math.sin(math.radians(spread)), line + 0.003,
-                                       tip - arm / 2 * math.cos(math.radians(spread))),
+    head = [flat(f"ArrowHead{side}", (round(k * arm / 2 * math.sin(math.radians(spread)), 3), line + 0.003,
+                                       round(tip - arm / 2 * math.cos(math.radians(spread)), 3)),
                  (0.35, 0.012, arm), "BayLine", yaw=-k * spread) for side, k in (("L", -1), ("R", 1))]
     return obj("ParkingBay", (x, 0, z), [], [
         flat("Pad", (0, 0.03, 0), (width, 0.06, length), "Zone"),
