@@ -15,6 +15,7 @@ namespace {
 
 using namespace platform;
 using nlohmann::json;
+using testing_support::LevelNames;
 
 // The level controller's clock as the state shows it.
 int Clock(const json& state) {
@@ -28,13 +29,6 @@ int Clock(const json& state) {
 json Routes() {
     std::ifstream in(ROADHAULER_LEVEL_ROUTES);
     return json::parse(in);
-}
-
-std::vector<std::string> LevelNames() {
-    const json routes = Routes();
-    std::vector<std::string> names;
-    for (auto it = routes.begin(); it != routes.end(); ++it) names.push_back(it.key());
-    return names;
 }
 
 // Levels whose task is to couple a trailer first.

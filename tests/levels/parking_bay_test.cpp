@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 
 #include "level/ParkingSensor.h"
@@ -20,14 +19,6 @@
 namespace {
 
 using namespace platform;
-
-std::vector<std::string> LevelNames() {
-    std::ifstream in(ROADHAULER_LEVEL_ROUTES);
-    const nlohmann::json routes = nlohmann::json::parse(in);
-    std::vector<std::string> names;
-    for (auto it = routes.begin(); it != routes.end(); ++it) names.push_back(it.key());
-    return names;
-}
 
 // Where the sensor is set down, in the bay's own frame: across (x) and along (z) from its
 // centre, in the inner part's half-sizes plus metres, and turned off the bay's axis.
@@ -121,7 +112,7 @@ TEST_P(ParkingBay, WinsOnlyInsideTheLinesAndAlongTheBay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ParkingBay, ::testing::ValuesIn(LevelNames()),
+INSTANTIATE_TEST_SUITE_P(Levels, ParkingBay, ::testing::ValuesIn(testing_support::LevelNames()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

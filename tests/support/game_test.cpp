@@ -42,6 +42,14 @@ std::string FixturePath(const std::string& relative) {
     return std::string(ROADHAULER_TEST_FIXTURES) + "/" + relative;
 }
 
+std::vector<std::string> LevelNames() {
+    std::ifstream in(ROADHAULER_LEVEL_ROUTES);
+    const nlohmann::json routes = nlohmann::json::parse(in);
+    std::vector<std::string> names;
+    for (auto it = routes.begin(); it != routes.end(); ++it) names.push_back(it.key());
+    return names;
+}
+
 std::unique_ptr<Engine> MakeEngine(int width, int height) {
     GameOptions options;
     options.contentDir = FixturePath("content");

@@ -3,6 +3,7 @@
 // shared values back at their program-start state.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@ namespace testing_support {
 void ResetSharedValues();
 
 std::string FixturePath(const std::string& relative);
+
+// The game's level scenes, in the order of the autopilot's routes (tests/levels/routes.json).
+std::vector<std::string> LevelNames();
 
 // An engine on the fixture content (tests/fixtures), store in memory, 1280 x 720, Android.
 std::unique_ptr<platform::Engine> MakeEngine(int width = 1280, int height = 720);
