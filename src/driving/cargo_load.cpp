@@ -34,13 +34,11 @@ void CargoLoad::FixedUpdate() {
     }
     // Along the bed only: the cargo settling onto it or bouncing on its springs has not moved.
     shift_ = std::hypot(at.x - loadedAt_.x, at.z - loadedAt_.z);
-    lift_ = at.y - loadedAt_.y;
     const Quaternion turn = glm::inverse(b.rotation()) * transform().rotation();
     const Vector3 up = turn * kUp, upWhenLoaded = loadedTurn_ * kUp;
     tilt_ = std::acos(std::clamp(glm::dot(up, upWhenLoaded), -1.0f, 1.0f)) * Mathf::Rad2Deg;
     worstShift_ = std::max(worstShift_, shift_);
     worstTilt_ = std::max(worstTilt_, tilt_);
-    worstLift_ = std::max(worstLift_, lift_);
     const bool thrown = impacts && impacts->speedLost() > maxImpact;
     if ((shift_ > maxShift || tilt_ > maxTilt || thrown) && crashDetector) crashDetector->Crash();
 }
@@ -58,8 +56,6 @@ const Registration<CargoLoad> kRegistration("CargoLoad", [](auto& c) {
             out["tilt"] = load.tilt();
             out["worstShift"] = load.worstShift();
             out["worstTilt"] = load.worstTilt();
-            out["lift"] = load.lift();
-            out["worstLift"] = load.worstLift();
         });
 });
 }  // namespace

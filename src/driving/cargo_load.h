@@ -22,22 +22,20 @@ class CargoLoad : public platform::Component {
     void Start() override;
     void FixedUpdate() override;
 
-    // Where the cargo stands now against where it was loaded (m, degrees); 0 before Start.
+    // How far it has slid since it last stood still on the bed (m), and how far it leans from
+    // how it was loaded (degrees); 0 before Start.
     float shift() const { return shift_; }
     float tilt() const { return tilt_; }
-    // How high it stands over its place on the bed, m: off it while bouncing.
-    float lift() const { return lift_; }
     // The most it has slid and tipped since it was loaded.
     float worstShift() const { return worstShift_; }
     float worstTilt() const { return worstTilt_; }
-    float worstLift() const { return worstLift_; }
 
   private:
     static constexpr float kAtRest = 0.1f;  // m/s
     platform::Vector3 loadedAt_{0, 0, 0};   // in the bed's space
     platform::Quaternion loadedTurn_{1, 0, 0, 0};
     bool loaded_ = false;
-    float shift_ = 0, tilt_ = 0, lift_ = 0, worstShift_ = 0, worstTilt_ = 0, worstLift_ = 0;
+    float shift_ = 0, tilt_ = 0, worstShift_ = 0, worstTilt_ = 0;
 };
 
 }  // namespace driving
