@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/joints.h"
 #include "platform/scene/registry.h"
 
 namespace driving {
@@ -18,6 +19,20 @@ void CargoLoad::Start() {
     loadedAt_ = b.InverseTransformPoint(transform().position());
     loadedTurn_ = glm::inverse(b.rotation()) * transform().rotation();
     loaded_ = true;
+}
+
+bool CargoLoad::HitsReachTheBed() const {
+    // The vehicle's hits shake the cargo only when it carries the bed: it is the bed, or a
+    // joint holds the bed to it (a coupled trailer). A truck that crashes before it has coupled
+    // leaves the trailer's load where it is.
+    const GameObject& meter = impacts->gameObject();
+    if (&meter == &bed->gameObject()) return true;
+    for (const auto& c : bed->gameObject().components())
+        if (const auto* joint = dynamic_cast<const Joint*>(c.get());
+            joint && !joint->broken() && joint->connectedBody &&
+            &joint->connectedBody->gameObject() == &meter)
+            return true;
+    return false;
 }
 
 void CargoLoad::FixedUpdate() {
@@ -39,7 +54,7 @@ void CargoLoad::FixedUpdate() {
     tilt_ = std::acos(std::clamp(glm::dot(up, upWhenLoaded), -1.0f, 1.0f)) * Mathf::Rad2Deg;
     worstShift_ = std::max(worstShift_, shift_);
     worstTilt_ = std::max(worstTilt_, tilt_);
-    const bool thrown = impacts && impacts->speedLost() > maxImpact;
+    const bool thrown = impacts && impacts->speedLost() > maxImpact && HitsReachTheBed();
     if ((shift_ > maxShift || tilt_ > maxTilt || thrown) && crashDetector) crashDetector->Crash();
 }
 

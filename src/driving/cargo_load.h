@@ -16,7 +16,7 @@ class CargoLoad : public platform::Component {
     platform::Ref<objects::k_yeredustu> crashDetector;  // the cargo's own when not set
     float maxShift = 1.0f;                              // m along the bed
     float maxTilt = 25;                                 // degrees from upright on the bed
-    platform::Ref<ImpactMeter> impacts;                 // the carrying vehicle's hits
+    platform::Ref<ImpactMeter> impacts;                 // the hits of the bed or of what tows it
     float maxImpact = 5;                                // m/s a hit takes off the vehicle
 
     void Start() override;
@@ -31,6 +31,8 @@ class CargoLoad : public platform::Component {
     float worstTilt() const { return worstTilt_; }
 
   private:
+    bool HitsReachTheBed() const;
+
     static constexpr float kAtRest = 0.1f;  // m/s
     platform::Vector3 loadedAt_{0, 0, 0};   // in the bed's space
     platform::Quaternion loadedTurn_{1, 0, 0, 0};

@@ -7,6 +7,7 @@
 #include "driving/impact_meter.h"
 #include "level/LevelManager.h"
 #include "objects/k_yeredustu.h"
+#include "platform/physics/joints.h"
 #include "platform/physics/physics.h"
 #include "platform/screen/screen_elements.h"
 #include "support/game_test.h"
@@ -97,6 +98,27 @@ TEST_F(CargoLoadTest, DroppedOnceItSlidesTipsOrTheBedCrashes) {
              cargo->MovePosition({0, 1.6f, 53});
              bed->SetVelocity({0, 0, 9});
              cargo->SetVelocity({0, 0, 9});
+         },
+         true},
+        {"another vehicle run into the wall at 8 m/s",
+         [this] {
+             GameObject& tractor = Box("Tractor", {0, 0.5f, 54}, {3, 1, 4});
+             tractor.AddComponent<Rigidbody>().SetVelocity({0, 0, 9});
+             load->impacts = tractor.AddComponent<ImpactMeter>().ref<ImpactMeter>();
+         },
+         false},
+        {"the bed, coupled to another vehicle, run into the wall with it",
+         [this] {
+             GameObject& tractor = Box("Tractor", {0, 0.5f, 54}, {3, 1, 4});
+             auto& towing = tractor.AddComponent<Rigidbody>();
+             towing.mass = 16000;
+             load->impacts = tractor.AddComponent<ImpactMeter>().ref<ImpactMeter>();
+             bed->MovePosition({0, 0.5f, 47});
+             cargo->MovePosition({0, 1.6f, 46});
+             bed->gameObject().AddComponent<FixedJoint>().connectedBody = towing.ref<Rigidbody>();
+             load->maxShift = 100;  // the hit alone, however far the crate then slides
+             load->maxTilt = 180;
+             for (Rigidbody* r : {&towing, bed, cargo}) r->SetVelocity({0, 0, 9});
          },
          true},
     };
