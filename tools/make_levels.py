@@ -233,11 +233,11 @@ def add_sounds(doc):
 
 def add_cargo_and_impacts(doc, desc):
     """Hits are felt: the truck measures them, the cameras shake and the screen's edge flashes.
-    The cargo rides loose on its bed, as unsecured crates do: it slides in a hard turn, jumps
-    over a hump taken fast and runs forward in a crash or a panic stop, and once it has slid a
-    metre from its place (or tipped), or the truck has crashed into something, it counts as
-    dropped. A bumper low on the truck's face and
-    tail meets the cones and crates that the frame, a metre up, would pass over."""
+    The cargo rides loose on its bed, as unsecured crates do: it slides in a hard turn, bucks
+    over a hump taken fast and runs forward in a panic stop; once one move has slid it 0.9 m
+    from its place (or tipped it), or the truck has crashed into something, it counts as
+    dropped. Bumpers low on the truck's face and tail meet the cones and crates that the
+    frame, a metre up, would pass over."""
     by_name = {o["name"]: o for o in doc["objects"]}
     truck = by_name["Truck"]
     truck["components"].append({"type": "ImpactMeter"})
@@ -248,7 +248,7 @@ def add_cargo_and_impacts(doc, desc):
     box = next(c for c in cargo["components"] if c["type"] == "BoxCollider")
     box["friction"] = 0.65
     cargo["components"].append({"type": "CargoLoad", "bed": "#Trailer" if "trailer" in desc else "#Truck",
-                                "maxShift": 1.0, "maxTilt": 25, "impacts": "#Truck", "maxImpact": 5})
+                                "maxShift": 0.9, "maxTilt": 25, "impacts": "#Truck", "maxImpact": 5})
     shake = {"type": "CameraShake", "impacts": "#Truck"}
     by_name["MainCamera"]["components"].append(dict(shake))
     cab = next(c for c in truck["children"] if c["name"] == "CabCamera")

@@ -14,7 +14,7 @@ class CargoLoad : public platform::Component {
   public:
     platform::Ref<platform::Rigidbody> bed;             // what carries the cargo
     platform::Ref<objects::k_yeredustu> crashDetector;  // the cargo's own when not set
-    float maxShift = 1.0f;                              // m along the bed
+    float maxShift = 0.9f;                              // m along the bed
     float maxTilt = 25;                                 // degrees from upright on the bed
     platform::Ref<ImpactMeter> impacts;                 // the hits of the bed or of what tows it
     float maxImpact = 5;                                // m/s a hit takes off the vehicle
