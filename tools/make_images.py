@@ -346,6 +346,16 @@ def driving_controls():
     box("BarClutch", 10, 100, (80, 120, 230, 255))
 
 
+def edge_flash(width=160, height=90, band=0.2):
+    # White, clear in the middle and rising to opaque at the screen's edges; tinted when drawn.
+    def pixel(x, y):
+        u, v = (x + 0.5) / width, (y + 0.5) / height
+        edge = min(u, 1 - u, (v if v < 1 - v else 1 - v) * height / width)
+        a = max(0.0, 1 - edge / band) ** 2
+        return (255, 255, 255, 255 * a)
+    write_png("EdgeFlash", width, height, pixel)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for n in range(4):
@@ -363,6 +373,7 @@ def main():
     house_ad("PromoPoster", 680, 400, (200, 80, 40), (250, 190, 90))
     menu_images()
     driving_controls()
+    edge_flash()
 
 
 if __name__ == "__main__":

@@ -24,16 +24,18 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 #   yasak          forbidden blocks (the cargo must not touch them): x, z, width, length, height
 #   barriers       barrier gates across a 6 m lane: lane centre x, z, seconds up, seconds down
 #   ramps          humps to drive over: x, z, width, length of each slope, height
+#   cones          traffic cones (forbidden to the cargo, knocked aside by the truck): x, z
+#   light          light forbidden blocks the truck pushes aside: x, z, width, length, height, kg
 #   trailer        the trailer's king pin stands at this x, z (the truck must reverse onto it)
 #   route          the autopilot's waypoints: x, z, speed in m/s (negative reverses)
 LEVELS = [
     # 1: straight ahead into a wide zone.
-    dict(time=30, stars=(17, 12), win=(0, 60, 6, 12), yasak=[(12, 30, 1, 1, 1)],
+    dict(time=30, stars=(17, 12), win=(0, 60, 6, 12), light=[(12, 30, 1, 1, 1, 40)],
          barriers=[(9, 30, 5, 5)], scenery=True,
          route=[(0, 30, 8), (0, 62, 5)]),
     # 2: further, into a narrower zone between cones.
     dict(time=41, stars=(21, 15), win=(0, 85, 4.5, 10),
-         yasak=[(-3, 40, 0.5, 0.5, 0.8), (3, 40, 0.5, 0.5, 0.8), (-3, 60, 0.5, 0.5, 0.8), (3, 60, 0.5, 0.5, 0.8)],
+         cones=[(-3, 40), (3, 40), (-3, 60), (3, 60)],
          walls=[(-4, 85, 1, 10, 2), (4, 85, 1, 10, 2)],
          route=[(0, 45, 9), (0, 87, 4)]),
     # 3: a turn to the right round a building.
@@ -47,7 +49,7 @@ LEVELS = [
          yasak=[(-28.5, 75, 2, 10, 4), (-21.5, 75, 2, 10, 4)],
          route=[(0, 30, 7), (-5, 40, 6), (-15, 47, 6), (-25, 56, 5), (-25, 77, 3)]),
     # 6: over a hump; the cargo shifts if it is taken fast.
-    dict(time=38, stars=(18, 11), ramps=[(0, 35, 6, 8, 1.2)], win=(0, 75, 5, 10),
+    dict(time=38, stars=(18, 11), ramps=[(0, 35, 6, 2, 0.5)], win=(0, 75, 5, 10),
          walls=[(-3.5, 75, 1, 10, 2), (3.5, 75, 1, 10, 2)],
          route=[(0, 20, 7), (0, 50, 4), (0, 77, 4)]),
     # 7: a chicane between two blocks.
@@ -57,7 +59,7 @@ LEVELS = [
     dict(time=65, stars=(30, 18), trailer=(0, -5), win=(43, 52, 5, 13, 90),
          route=[(0, -2.6, -1, 0.25), (0, 20, 5), (4, 33, 4), (12, 43, 4), (24, 50, 4), (36, 52, 4), (53, 52, 3)]),
     # 9: a barrier gate, then a hump, then a narrow bay.
-    dict(time=40, stars=(18, 10), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 8, 1.2)], win=(0, 85, 4.5, 10),
+    dict(time=40, stars=(18, 10), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 2, 0.5)], win=(0, 85, 4.5, 10),
          walls=[(-3.25, 85, 1, 10, 2), (3.25, 85, 1, 10, 2)],
          route=[(0, 25, 7), (0, 60, 4), (0, 87, 4)]),
     # 10: left round a block into a tight bay between containers.
@@ -73,7 +75,7 @@ LEVELS = [
          yasak=[(-3.5, 70, 1, 16, 3), (3.5, 70, 1, 16, 3)],
          route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 78, 3)]),
     # 13: over a hump, right round a block, into a tight bay.
-    dict(time=42, stars=(17, 7), ramps=[(0, 25, 6, 8, 1.2)], walls=[(15, 40, 10, 8, 4)], win=(30, 80, 4.2, 10),
+    dict(time=42, stars=(17, 7), ramps=[(0, 25, 6, 2, 0.5)], walls=[(15, 40, 10, 8, 4)], win=(30, 80, 4.2, 10),
          yasak=[(26.9, 80, 2, 10, 4), (33.1, 80, 2, 10, 4)],
          route=[(0, 38, 6), (2.9, 45.1, 6), (10, 48, 7), (20, 48, 7), (27.1, 50.9, 5), (30, 58, 5), (30, 82, 4)]),
     # 14: a slalom between posts, then a bay.
@@ -82,7 +84,7 @@ LEVELS = [
          walls=[(-3.25, 95, 1, 10, 2), (3.25, 95, 1, 10, 2)],
          route=[(0, 8, 5), (4, 20, 5), (0, 32, 5), (-4, 45, 5), (0, 58, 5), (4, 70, 5), (0, 82, 4), (0, 97, 3)]),
     # 15: everything at once: a gate, a hump, a turn and a tight bay.
-    dict(time=46, stars=(17, 7), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 8, 1.2)],
+    dict(time=46, stars=(17, 7), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 2, 0.5)],
          walls=[(-14, 62, 8, 8, 4)], win=(-30, 95, 4.2, 10),
          yasak=[(-33.1, 95, 2, 10, 4), (-26.9, 95, 2, 10, 4)],
          route=[(0, 25, 8), (0, 61, 5), (-2.3, 66.7, 6), (-8, 69, 6), (-22, 69, 6), (-27.7, 71.3, 5), (-30, 77, 4),
@@ -135,6 +137,36 @@ def model(name, centre, size, material, mesh="Cube"):
 def block(name, x, z, w, l, h, material, y=0.0):
     return obj(name, (x, y + h / 2, z), [{"type": "BoxCollider", "size": [w, h, l]}],
                [model("Block", (0, 0, 0), (w, h, l), material)])
+
+
+def light_block(x, z, w, l, h, kg):
+    # Loose enough to be shoved aside; still forbidden ground for the cargo.
+    b = block("yasak", x, z, w, l, h, "Forbidden")
+    b["components"].insert(0, {"type": "Rigidbody", "mass": kg, "angularDrag": 0.5})
+    return b
+
+
+def cone(x, z, height=0.8, base=0.5):
+    # A stubby cone as a convex hull, the same shape it collides with; 6 kg of rubber.
+    ring = []
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        ring.append((math.cos(a), math.sin(a)))
+    top = 0.12
+    verts = [[base / 2 * c, 0, base / 2 * s] for c, s in ring] + [[top / 2 * c, height, top / 2 * s] for c, s in ring]
+    tris = []
+    for k in range(12):
+        n = (k + 1) % 12
+        tris += [k, 12 + k, n, n, 12 + k, 12 + n]
+    for k in range(1, 11):
+        tris += [0, k + 1, k, 12, 12 + k, 12 + k + 1]
+    mesh = {"name": "Cone", "vertices": verts, "subMeshes": [tris]}
+    return obj("yasak", (x, 0, z), [
+        {"type": "Rigidbody", "mass": 6, "angularDrag": 0.3, "centerOfMass": [0, height / 3, 0]},
+        {"type": "MeshCollider", "vertices": verts, "triangles": tris, "convex": True, "friction": 0.8},
+        {"type": "MeshFilter", "mesh": mesh},
+        {"type": "MeshRenderer", "materials": [{"name": "ConeOrange", "shader": "Diffuse",
+                                                "vectors": {"_Color": [1, 0.45, 0.05, 1]}}]}])
 
 
 def barrier(i, x, z, up, down):
@@ -312,6 +344,36 @@ def add_trailer_hints(doc):
         {"type": "HideWhilePaused"}]))
 
 
+def add_cargo_and_impacts(doc, desc):
+    """Hits are felt: the truck measures them, the cameras shake and the screen's edge flashes.
+    The cargo rides loose on its bed, as unsecured crates do: it slides in a hard turn, bucks
+    over a hump taken fast and runs forward in a panic stop; once one move has slid it 0.9 m
+    from its place (or tipped it), or the truck has crashed into something, it counts as
+    dropped. Bumpers low on the truck's face and tail meet the cones and crates that the
+    frame, a metre up, would pass over."""
+    by_name = {o["name"]: o for o in doc["objects"]}
+    truck = by_name["Truck"]
+    truck["components"].append({"type": "ImpactMeter"})
+    for name, z in (("FrontBumper", 4.15), ("RearBumper", -4.05)):
+        truck["children"].append(obj(name, (0, 0, z), [{"type": "BoxCollider", "center": [0, 0.35, 0],
+                                                        "size": [2.4, 0.5, 0.3]}]))
+    cargo = by_name["Cargo"]
+    box = next(c for c in cargo["components"] if c["type"] == "BoxCollider")
+    box["friction"] = 0.65
+    cargo["components"].append({"type": "CargoLoad", "bed": "#Trailer" if "trailer" in desc else "#Truck",
+                                "maxShift": 0.9, "maxTilt": 25, "impacts": "#Truck", "maxImpact": 5})
+    shake = {"type": "CameraShake", "impacts": "#Truck"}
+    by_name["MainCamera"]["components"].append(dict(shake))
+    cab = next(c for c in truck["children"] if c["name"] == "CabCamera")
+    cab["components"].append(dict(shake, amplitude=0.12))
+    at = next(i for i, o in enumerate(doc["objects"]) if o["name"] == "TimerBox")
+    doc["objects"].insert(at, obj("ImpactFlash", (0, 0, -1), [
+        {"type": "ScreenTexture", "texture": "EdgeFlash", "enabled": False},
+        {"type": "ScreenPlacement", "anchor": "LowerLeft", "pivot": "LowerLeft", "screenShare": [1, 1]},
+        {"type": "EdgeFlash", "impacts": "#Truck"},
+        {"type": "HideWhilePaused"}]))
+
+
 def set_up_cameras(doc, desc):
     """The main camera stands high and looks ahead of the truck so that the parking zone stays in
     view, and swings round while reversing; the camera button's first view looks straight down
@@ -367,7 +429,7 @@ def level(n, desc, base, scenery):
         extra.append(parked)
         cargo["position"] = [tx, 3.85, tz - 4.5]
     else:
-        cargo["position"] = [sx, 2.55, sz - 1.2]
+        cargo["position"] = [sx, 2.7, sz - 1.2]
     extra.append(parking_bay(n, desc["win"], parked))
     if "trailer" in desc:
         add_trailer_hints(doc)
@@ -375,6 +437,10 @@ def level(n, desc, base, scenery):
         truck["children"].append(goal_sensor(truck, 0.5))
     for (x, z, w, l, h) in desc.get("yasak", []):
         extra.append(block("yasak", x, z, w, l, h, "Forbidden"))
+    for (x, z) in desc.get("cones", []):
+        extra.append(cone(x, z))
+    for b in desc.get("light", []):
+        extra.append(light_block(*b))
     for (x, z, w, l, h) in desc.get("walls", []):
         extra.append(block("Wall", x, z, w, l, h, "Concrete"))
     for i, b in enumerate(desc.get("barriers", [])):
@@ -439,6 +505,7 @@ def main():
     for n, desc in enumerate(LEVELS, 1):
         doc = level(n, desc, base, scenery)
         add_sounds(doc)
+        add_cargo_and_impacts(doc, desc)
         set_up_cameras(doc, desc)
         guide_at = (0, 1.6, -2.5) if "trailer" in desc else (0, 0, -4)
         next(o for o in doc["objects"] if o["name"] == "Truck")["children"].append(reversing_guide(guide_at))

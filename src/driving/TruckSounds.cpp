@@ -39,6 +39,9 @@ void TruckSounds::OnEnable() {
     if (!drivetrain)
         if (auto* own = GetComponent<Drivetrain>()) drivetrain = own->ref<Drivetrain>();
     gear_ = drivetrain ? drivetrain->gear : -1;
+    if (!impacts)
+        if (auto* own = GetComponent<ImpactMeter>()) impacts = own->ref<ImpactMeter>();
+    hit_ = impacts ? impacts->hits() : 0;
 }
 
 void TruckSounds::OnDisable() {
@@ -48,6 +51,7 @@ void TruckSounds::OnDisable() {
 }
 
 void TruckSounds::Update() {
+    Knock();
     if (!drivetrain) return;
     CarController* controller = Controller();
     const float throttle = controller ? controller->throttle : 0;
@@ -83,29 +87,28 @@ void TruckSounds::Update() {
     }
 }
 
-void TruckSounds::FixedUpdate() {
-    if (auto* body = GetComponent<Rigidbody>()) velocityBeforeStep_ = body->velocity();
-}
-
-void TruckSounds::OnCollisionEnter(Collision&) {
-    // A hit is as hard as the speed it takes off the truck in the step it happens: contacts come
-    // after the step has already stopped the truck, so their own relative speed is small.
-    auto* body = GetComponent<Rigidbody>();
-    if (!body) return;
-    const float speed = glm::length(velocityBeforeStep_ - body->velocity());
-    // Several contacts of one step are one hit.
-    velocityBeforeStep_ = body->velocity();
-    if (speed < bumpSpeed) return;
-    const float strength = std::clamp(speed / crashSpeed, 0.0f, 1.0f);
-    if (speed >= crashSpeed)
+void TruckSounds::Knock() {
+    if (!impacts) return;
+    // A hit that goes on taking speed off (a glancing blow, a slow crumple) first knocks,
+    // then crashes once it has taken enough; each sounds once.
+    if (impacts->hits() != hit_) {
+        hit_ = impacts->hits();
+        knocked_ = crashed_ = false;
+    }
+    const float speed = impacts->speedLost();
+    if (speed >= crashSpeed && !crashed_) {
         Sound::Play(crashClip, 1);
-    else
-        Sound::Play(bumpClip, 0.3f + 0.7f * strength);
+        crashed_ = knocked_ = true;
+    } else if (speed >= bumpSpeed && !knocked_) {
+        Sound::Play(bumpClip, 0.3f + 0.7f * std::clamp(speed / crashSpeed, 0.0f, 1.0f));
+        knocked_ = true;
+    }
 }
 
 namespace {
 const Registration<TruckSounds> kRegistration("TruckSounds", [](auto& c) {
     c.field("drivetrain", &TruckSounds::drivetrain)
+        .field("impacts", &TruckSounds::impacts)
         .field("engineClip", &TruckSounds::engineClip)
         .field("clipRPM", &TruckSounds::clipRPM)
         .field("idleVolume", &TruckSounds::idleVolume)

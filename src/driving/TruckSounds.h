@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "driving/impact_meter.h"
 #include "platform/audio/audio.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -20,6 +21,7 @@ namespace driving {
 class TruckSounds : public platform::Component {
   public:
     platform::Ref<platform::Drivetrain> drivetrain;  // the truck's own when not set
+    platform::Ref<ImpactMeter> impacts;              // the truck's own when not set
     std::string engineClip = "engine";
     float clipRPM = 1000;      // the engine speed the clip was made at: pitch rpm / clipRPM
     float idleVolume = 0.35f;  // throttle closed
@@ -37,9 +39,7 @@ class TruckSounds : public platform::Component {
 
     void OnEnable() override;
     void OnDisable() override;
-    void FixedUpdate() override;
     void Update() override;
-    void OnCollisionEnter(platform::Collision& collision) override;
 
     // The engine note's pitch and volume for an engine speed and a throttle in [0, 1].
     float EnginePitch(float rpm) const { return rpm / clipRPM; }
@@ -48,9 +48,11 @@ class TruckSounds : public platform::Component {
   private:
     platform::CarController* Controller() const;
     float WorstSlip(const platform::CarController& controller) const;
+    void Knock();
 
     platform::SoundVoice engine_, tyres_, beeper_;
-    platform::Vector3 velocityBeforeStep_{0, 0, 0};
+    std::int32_t hit_ = 0;
+    bool knocked_ = false, crashed_ = false;  // what the latest hit has sounded
     std::int32_t gear_ = -1;
     bool handbrakeOn_ = false;
 };

@@ -9,10 +9,13 @@ using namespace platform;
 
 void k_yeredustu::OnCollisionEnter(Collision& collision) {
     const std::string& hit = collision.gameObject().name;
-    if ((hit == kGround || hit == kForbidden) && !level::LevelManager::gameEnded && levelManager) {
-        Sound::Play("cargo_fall");
-        levelManager->GameOver(kReason);
-    }
+    if (hit == kGround || hit == kForbidden) Crash();
+}
+
+void k_yeredustu::Crash() {
+    if (level::LevelManager::gameEnded || !levelManager) return;
+    Sound::Play("cargo_fall");
+    levelManager->GameOver(kReason);
 }
 
 namespace {

@@ -15,6 +15,8 @@ class k_yeredustu : public platform::Component {
     static constexpr const char* kReason = "Cargo !! Crashed!";
 
     void OnCollisionEnter(platform::Collision& collision) override;
+    // The cargo is down: the level is lost, unless it has already ended.
+    void Crash();
 };
 
 }  // namespace objects

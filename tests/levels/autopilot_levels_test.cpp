@@ -69,6 +69,9 @@ json Play(const std::string& level, const json& route, ScreenSize screen = kScre
     return end;
 }
 
+// m/s: more than the truck makes.
+constexpr float kFlatOut = 15;
+
 class LevelByAutopilot : public ::testing::TestWithParam<std::string> {};
 class TrailerLevel : public ::testing::TestWithParam<std::string> {};
 class LevelOnScreen : public ::testing::TestWithParam<std::tuple<std::string, ScreenSize>> {};
@@ -99,6 +102,31 @@ TEST_P(LevelByAutopilot, AtHalfTheSpeedEarnsOneStarAtBest) {
         state["prefs"].value("level" + level.substr(level.find('_') + 1) + "star", json());
     EXPECT_TRUE(stars.is_null() || stars == "1")
         << level << " gave " << stars << " stars to a crawl";
+}
+
+// A careless driver: after the careful reversing onto any king pin, flat out up the road and a
+// hard turn at full pace, to either side. The cargo does not stay on (and in some levels the
+// truck ends in a wall as well).
+TEST_P(LevelByAutopilot, FlatOutIntoAHardTurnDropsTheCargo) {
+    const json careful = Routes()[GetParam()];
+    for (const float side : {40.0f, -40.0f}) {
+        json route = json::array();
+        float z = 0;
+        for (const json& w : careful)
+            if (w[2].get<float>() < 0) {
+                route.push_back(w);
+                z = w[1].get<float>();
+            }
+        route.push_back({0, z + 25, kFlatOut});
+        route.push_back({side, z + 30, kFlatOut});
+        const json state = Play(GetParam(), route);
+        for (const json& o : state["objects"])
+            if (o["path"] == "GUIResults/Result") {
+                EXPECT_EQ(o["components"][0]["text"], "Cargo !! Crashed!")
+                    << GetParam() << " turning to " << side;
+            }
+        EXPECT_EQ(state["shared"]["LevelManager"]["nextLevel"], 0) << GetParam() << " was won";
+    }
 }
 
 TEST_P(TrailerLevel, IsNotWonWithoutTheTrailer) {

@@ -1,0 +1,78 @@
+#include "driving/cargo_load.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/joints.h"
+#include "platform/scene/registry.h"
+
+namespace driving {
+
+using namespace platform;
+
+void CargoLoad::Start() {
+    if (!crashDetector)
+        if (auto* own = GetComponent<objects::k_yeredustu>())
+            crashDetector = own->ref<objects::k_yeredustu>();
+    if (!bed) return;
+    const Transform& b = bed->transform();
+    loadedAt_ = b.InverseTransformPoint(transform().position());
+    loadedTurn_ = glm::inverse(b.rotation()) * transform().rotation();
+    loaded_ = true;
+}
+
+bool CargoLoad::HitsReachTheBed() const {
+    // The vehicle's hits shake the cargo only when it carries the bed: it is the bed, or a
+    // joint holds the bed to it (a coupled trailer). A truck that crashes before it has coupled
+    // leaves the trailer's load where it is.
+    const GameObject& meter = impacts->gameObject();
+    if (&meter == &bed->gameObject()) return true;
+    for (const auto& c : bed->gameObject().components())
+        if (const auto* joint = dynamic_cast<const Joint*>(c.get());
+            joint && !joint->broken() && joint->connectedBody &&
+            &joint->connectedBody->gameObject() == &meter)
+            return true;
+    return false;
+}
+
+void CargoLoad::FixedUpdate() {
+    if (!loaded_ || !bed) return;
+    const Transform& b = bed->transform();
+    const Vector3 at = b.InverseTransformPoint(transform().position());
+    // Standing still, the cargo is where it lies: what counts is how far one move slides it,
+    // not the millimetres a body at rest on a tilted deck creeps in a minute.
+    const auto* own = GetComponent<Rigidbody>();
+    if (own && glm::length(bed->velocity()) < kAtRest &&
+        glm::length(own->velocity() - bed->velocity()) < kAtRest) {
+        loadedAt_.x = at.x;
+        loadedAt_.z = at.z;
+    }
+    // Along the bed only: the cargo settling onto it or bouncing on its springs has not moved.
+    shift_ = std::hypot(at.x - loadedAt_.x, at.z - loadedAt_.z);
+    const Quaternion turn = glm::inverse(b.rotation()) * transform().rotation();
+    const Vector3 up = turn * kUp, upWhenLoaded = loadedTurn_ * kUp;
+    tilt_ = std::acos(std::clamp(glm::dot(up, upWhenLoaded), -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    worstShift_ = std::max(worstShift_, shift_);
+    worstTilt_ = std::max(worstTilt_, tilt_);
+    const bool thrown = impacts && impacts->speedLost() > maxImpact && HitsReachTheBed();
+    if ((shift_ > maxShift || tilt_ > maxTilt || thrown) && crashDetector) crashDetector->Crash();
+}
+
+namespace {
+const Registration<CargoLoad> kRegistration("CargoLoad", [](auto& c) {
+    c.field("bed", &CargoLoad::bed)
+        .field("crashDetector", &CargoLoad::crashDetector)
+        .field("maxShift", &CargoLoad::maxShift, FieldRange{0, 100})
+        .field("maxTilt", &CargoLoad::maxTilt, FieldRange{0, 180})
+        .field("impacts", &CargoLoad::impacts)
+        .field("maxImpact", &CargoLoad::maxImpact, FieldRange{0, 100})
+        .dump(+[](const CargoLoad& load, nlohmann::json& out) {
+            out["shift"] = load.shift();
+            out["tilt"] = load.tilt();
+            out["worstShift"] = load.worstShift();
+            out["worstTilt"] = load.worstTilt();
+        });
+});
+}  // namespace
+
+}  // namespace driving

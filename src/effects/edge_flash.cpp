@@ -1,0 +1,35 @@
+#include "effects/edge_flash.h"
+
+#include "platform/scene/registry.h"
+
+namespace effects {
+
+using namespace platform;
+
+float EdgeFlash::Opacity(float felt, float age) const {
+    if (felt <= 0 || age < 0 || age >= duration) return 0;
+    const float fade = 1 - age / duration;
+    return color.a * felt * fade;
+}
+
+void EdgeFlash::Start() {
+    Update();
+}
+
+void EdgeFlash::Update() {
+    auto* frame = GetComponent<ScreenTexture>();
+    if (!frame) return;
+    const float opacity = impacts ? Opacity(impacts->felt(), impacts->age()) : 0;
+    frame->color = Color{color.r, color.g, color.b, opacity};
+    frame->SetEnabled(opacity > 0.01f);
+}
+
+namespace {
+const Registration<EdgeFlash> kRegistration("EdgeFlash", [](auto& c) {
+    c.field("impacts", &EdgeFlash::impacts)
+        .field("color", &EdgeFlash::color)
+        .field("duration", &EdgeFlash::duration, FieldRange{0, 10});
+});
+}  // namespace
+
+}  // namespace effects
