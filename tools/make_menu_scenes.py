@@ -100,7 +100,7 @@ write("internetkontrol", [
         active=False, pos=[0, 0, 0]),
     label("CloseLabel", "CONTINUE", "Close", 0.03),
     obj("Title", [text("ROAD HAULER", 22, enabled=False), {"type": "yazicozunurluk:scaler"}],
-        pos=[0.5, 0.93, 0]),
+        pos=[0.5, 0.93, 1]),  # over the top bar
     obj("Loading", [text("Loading...", 22), {"type": "yazicozunurluk:scaler"}], pos=[0.5, 0.5, 0]),
     obj("TopBar", [tex("TopBar", [0, 0, 310, 50])], pos=[0, 0, 0]),
     obj("TopBarPlacer", [{"type": "ORTALA", "texture": "#TopBar"}]),
