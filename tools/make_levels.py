@@ -460,9 +460,12 @@ def touch(path):
 
 
 def whole_game(routes):
-    """The game from an empty store: the entry page, the level select, and every level won by
-    the autopilot in turn through the end-of-level panel's next-level button."""
-    steps = [{"frames": 1}, {"expect": {"scene": True, "equals": "girissayfasieng"}}]
+    """The game from an empty store: the network check (no network headless) and the offline
+    home, the entry page (Turkish, as no language is stored), the level select, and every level
+    won by the autopilot in turn through the end-of-level panel's next-level button."""
+    steps = [{"frames": 2}, {"expect": {"scene": True, "equals": "anasayfaa"}}]
+    steps += touch("EntryPage")
+    steps += [{"expect": {"scene": True, "equals": "girissayfasitr"}}]
     steps += touch("Menu/Oyna")
     steps += [{"expect": {"scene": True, "equals": "main_menu"}},
               {"expect": {"object": "Level2", "component": "ScreenTexture", "field": "texture",
@@ -490,7 +493,8 @@ def whole_game(routes):
                           "equals": "Stars_3"}},
               {"expect": {"object": "Soon17", "component": "ScreenTexture", "field": "texture",
                           "equals": "BotonYakinda"}}]
-    return {"comment": "Written by tools/make_levels.py: from an empty store, the entry page, the level "
+    return {"comment": "Written by tools/make_levels.py: from an empty store, the network check, the "
+                       "offline home, the entry page, the level "
                        "select, and all sixteen levels won in turn by the autopilot through the touch "
                        "controls, to the congratulations after the last.",
             "steps": steps}

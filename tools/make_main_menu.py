@@ -2,7 +2,7 @@
 """Writes the level-select scene content/scenes/main_menu.json: over the menus' background a
 title and a back button to the home, sixteen level buttons on the grid of the layout table,
 each with its star strip below it, "soon" plates on the grid's places for levels still to
-come, and the advertisement strip. The grid's 21st place (a next page) stays empty: the game
+come, the advertisement strip and the promotion feed. The grid's 21st place (a next page) stays empty: the game
 has no second page. Run by hand after changing it; the scene it writes is committed.
 
 What the layout table does not place is placed by the engine's ScreenPlacement, in shares of
@@ -80,6 +80,15 @@ def main():
     objects.append({"name": "AdStrip", "position": STRIP_ANCHOR,
                     "components": [texture("ReklamStrip"), layout("reklam"), {"type": "reklam"}]})
     objects.append({"name": "Banner", "components": [{"type": "BannerHost"}]})
+    # The promotion feed, over the grid until the player touches or closes it, once a run: the
+    # level select is where every run passes. Centred as the feed places its picture, from the
+    # first frame on.
+    objects.append({"name": "Promotion", "position": [0, 0, 3],
+                    "components": [dict(texture("PromoLoading"), blocksTouches=True),
+                                   {"type": "debe", "elemanlar": "#Back", "btnTexture": "AdClose"},
+                                   {"type": "ScreenPlacement", "anchor": "MiddleCenter",
+                                    "pivot": "MiddleCenter", "offset": [0, -0.0139],
+                                    "screenShare": [8 / 9, 1 / 1.2]}]})
     add_sound(objects)
     text = json.dumps({"objects": objects}, indent=2)
     # Number arrays on one line, as the hand-written scenes have them.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the menu scenes (the network check's scene, the home scenes, entry pages, name
-entry, language scenes, the loading scene and the promotion scenes) to content/scenes/. Run by
+entry, language scenes, the loading scene and the promotion screen) to content/scenes/. Run by
 hand after changing a layout; the JSON files it writes are committed.
 
 What no layout rule of the game places is placed by the engine's ScreenPlacement, in shares of
@@ -49,6 +49,21 @@ def label(name, t, button_path, font=0.042):
     return obj(name, [text(t, 30), place(relativeTo="#" + button_path, fontSize=font)],
                pos=[0, 0, 1])
 
+def scene_button(scene, scene_tr="", dil=""):
+    d = {"type": "SceneButton", "scene": scene}
+    if scene_tr: d["sceneTr"] = scene_tr
+    if dil: d["dil"] = dil
+    return d
+
+def to_entry_page(dil=""):
+    """The entry page in the stored language, or in `dil` once the button has stored it."""
+    return scene_button("girissayfasieng", "girissayfasitr", dil)
+
+def entry_link():
+    """The homes' way to the entry page, where the player sets a name and the language."""
+    return [button("EntryPage", "MenuButton", [to_entry_page()], (0.03, 0.03), 0.118, "LowerLeft"),
+            label("EntryPageLabel", "NAME & LANGUAGE", "EntryPage", 0.036)]
+
 def with_sound(objects, controls):
     """Music on every menu screen, and the sound settings at the top right where the player
     stays long enough to use them."""
@@ -73,14 +88,19 @@ write("internetkontrol", [
                      "baslik": "#Title", "loading": "#Loading"}]),
     # The check centres the panel and sets the buttons' x by its own rule; the rest is ours.
     obj("Panel", [tex("PromoPanel", [100, 100, 100, 100])], active=False, pos=[0, 0, 0]),
+    # Online the panel offers the promoted game's screen and the way on to the entry page.
     obj("Download", [tex("ButtonDownload", blocksTouches=True),
-                     place("LowerCenter", "LowerRight", (-0.014, 0.264), (0, 1 / 12))],
+                     place("LowerCenter", "LowerRight", (-0.014, 0.264), (0, 1 / 12)),
+                     scene_button("tanitim")],
         active=False, pos=[0, 0, 0]),
+    label("DownloadLabel", "NEW GAME", "Download", 0.03),
     obj("Close", [tex("ButtonClose", blocksTouches=True),
-                  place("LowerCenter", "LowerLeft", (0.014, 0.264), (0, 1 / 12))],
+                  place("LowerCenter", "LowerLeft", (0.014, 0.264), (0, 1 / 12)),
+                  to_entry_page()],
         active=False, pos=[0, 0, 0]),
+    label("CloseLabel", "CONTINUE", "Close", 0.03),
     obj("Title", [text("ROAD HAULER", 22, enabled=False), {"type": "yazicozunurluk:scaler"}],
-        pos=[0.5, 0.93, 0]),
+        pos=[0.5, 0.93, 1]),  # over the top bar
     obj("Loading", [text("Loading...", 22), {"type": "yazicozunurluk:scaler"}], pos=[0.5, 0.5, 0]),
     obj("TopBar", [tex("TopBar", [0, 0, 310, 50])], pos=[0, 0, 0]),
     obj("TopBarPlacer", [{"type": "ORTALA", "texture": "#TopBar"}]),
@@ -91,10 +111,10 @@ write("internetkontrol", [
 write("anasayfaa", [
     background,
     obj("Home", [{"type": "anasayfaasil", "iconn": "GameIcon"}]),
-])
+] + entry_link())
 
 # Entry pages: a column of four buttons about the centre, the truck at the bottom right.
-def entry(name, captions, title):
+def entry(name, captions, title, greeting):
     buttons = []
     for i, (kind, caption) in enumerate(zip(["oyna", "ayar", "market", "arka"], captions)):
         buttons.append(button(kind.capitalize(), "MenuButton", [
@@ -108,11 +128,15 @@ def entry(name, captions, title):
         obj("Menu", children=buttons),
         obj("LoadingPicture", [tex("LoadingPicture", enabled=False), cover()], pos=[0, 0, 2]),
         obj("Title", [text(title, 22), {"type": "yazicozunurluk:scaler"}], pos=[0.5, 0.9, 0]),
+        # Between the title and the buttons: the saved name, greeted.
+        obj("Greeting", [text("", 30), place("UpperCenter", offset=(0, -0.2), fontSize=0.045),
+                         {"type": "NameGreeting", "greeting": greeting}], pos=[0.5, 0.8, 0]),
         back_key,
     ])
 
-entry("girissayfasieng", ["PLAY", "LANGUAGE", "STORE", "YOUR NAME"], "ROAD HAULER")
-entry("girissayfasitr", ["OYNA", "DIL", "MARKET", "ISIM"], "ROAD HAULER")
+entry("girissayfasieng", ["PLAY", "LANGUAGE", "STORE", "YOUR NAME"], "ROAD HAULER",
+      "Hello, {name}!")
+entry("girissayfasitr", ["OYNA", "DİL", "MARKET", "İSİM"], "ROAD HAULER", "Merhaba, {name}!")
 
 write("yaziyaz", [
     background,
@@ -121,18 +145,27 @@ write("yaziyaz", [
     back_key,
 ])
 
-# Language scenes: a large and a small layout of the two back buttons.
+# Language scenes: the two languages to choose from, each storing its code and opening the
+# entry page in it, and below them the ways home and to the level select; a large and a small
+# layout of the same buttons.
 def language(name, title, current, home, levels):
     def layout(obj_name, height, active):
-        # Two buttons side by side below the centre, a gap of a thirty-sixth between them.
+        # Two rows of two buttons about the centre, a gap of a thirty-sixth between them.
         half = height * 3.56 / 2 + 0.028
-        return obj(obj_name, children=[
-            button("Home", "MenuButton", [{"type": "ikincimenu", "banergizle": "#BannerHider"}],
-                   (-half, -0.024), height),
-            label("HomeLabel", home, obj_name + "/Home", height * 0.36),
-            button("Levels", "MenuButton", [{"type": "anamenuyadon"}], (half, -0.024), height),
-            label("LevelsLabel", levels, obj_name + "/Levels", height * 0.36),
-        ], active=active)
+        row = height * 0.95
+        def pair(left, left_caption, left_comps, right, right_caption, right_comps, y):
+            return [
+                button(left, "MenuButton", left_comps, (-half, y), height),
+                label(left + "Label", left_caption, obj_name + "/" + left, height * 0.36),
+                button(right, "MenuButton", right_comps, (half, y), height),
+                label(right + "Label", right_caption, obj_name + "/" + right, height * 0.36),
+            ]
+        return obj(obj_name, children=
+            pair("English", "English", [to_entry_page("eng")],
+                 "Turkish", "Türkçe", [to_entry_page("tr")], row * 0.6)
+            + pair("Home", home, [{"type": "ikincimenu", "banergizle": "#BannerHider"}],
+                   "Levels", levels, [{"type": "anamenuyadon"}], -row * 0.6),
+            active=active)
     write(name, [
         background,
         obj("Title", [text(title, 22), {"type": "yazicozunurluk:scaler"}], pos=[0.5, 0.85, 0]),
@@ -147,7 +180,7 @@ def language(name, title, current, home, levels):
     ])
 
 language("dilseceng", "LANGUAGE", "English", "HOME", "LEVELS")
-language("dilsectr", "DIL", "Türkçe", "ANA SAYFA", "BOLUMLER")
+language("dilsectr", "DİL", "Türkçe", "ANA SAYFA", "BÖLÜMLER")
 
 # The home: its textures carry their words and are placed by the game's own home layout.
 def home_button(name, element):
@@ -167,28 +200,20 @@ write("anasayfa", [
                        "img_more": "#More", "img_exit": "#Exit", "banergizle": "#BannerHider"}]),
     obj("BannerHider", [{"type": "banergizle", "reklam": "#Banner"}], active=False),
     obj("Banner", [{"type": "BannerHost"}]),
-])
+] + entry_link())
 
 write("loading", [
     obj("Loader", [{"type": "LoadLevel"}]),
     obj("LoadingText", [text("Loading...", 40), place(fontSize=0.056)], pos=[0.5, 0.5, 0]),
 ], sound_controls=False)
 
-# The promotion scenes: a button back to the level select under the promotion picture.
+# The promotion screen (the network check's panel opens it): a button back to the level select
+# under the promotion picture. The promotion feed, once a run, is on the level select.
 def back_to_levels():
     return obj("Menu", children=[
         button("Levels", "MenuButton", [{"type": "anamenuyadon"}], (0, 0.056), 0.119, "LowerCenter"),
         label("LevelsLabel", "LEVELS", "Menu/Levels", 0.039),
     ])
-
-write("promosyon", [
-    background,
-    back_to_levels(),
-    # Centred as the feed places the picture, from the first frame on.
-    obj("Promotion", [tex("PromoLoading", blocksTouches=True),
-                      {"type": "debe", "elemanlar": "#Menu", "btnTexture": "AdClose"},
-                      place(offset=(0, -0.0139), screenShare=(8 / 9, 1 / 1.2))], pos=[0, 0, 0]),
-], sound_controls=False)
 
 # The promotion screen places its picture and touch area by its own rule.
 write("tanitim", [

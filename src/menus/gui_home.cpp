@@ -27,7 +27,7 @@ struct Texts {
 // the game's store page in every language.
 constexpr std::array<Texts, 4> kLanguages{{
     {"eng", "PLAY", "ROAD HAULER", "MORE", "EXIT", "LOADING.."},
-    {"tr", "OYNA", "ROAD HAULER", "MORE", "CIKIS", "YUKLENIYOR.."},
+    {"tr", "OYNA", "ROAD HAULER", "MORE", "ÇIKIŞ", "YÜKLENİYOR.."},
     {"ru", "играть", "ЯЗЫК", "MORE", "ВЫХОД", "НАГРУЗКА.."},
     {"alman", "PLAY", "SPRACHE", "MORE", "AUSFAHRT", "LADEN.."},
 }};

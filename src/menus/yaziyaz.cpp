@@ -40,7 +40,9 @@ void yaziyaz::OnGUI() {
               W / 3.0f, H / 3.0f},
              "");
     GUI::SetNextControlName("user");
-    login = GUI::TextField({left, static_cast<float>(Hi / 3), W / 3.5f, 45}, login);
+    // The field comes filled (a placeholder or the saved name): a tap selects it all, so the
+    // player types a new name rather than adding to the old one.
+    login = GUI::TextField({left, static_cast<float>(Hi / 3), W / 3.5f, 45}, login, true);
 
     const int length = Utf16Length(login);
     GUI::Label({left, H / 2.4f, W / 3.5f, 40},

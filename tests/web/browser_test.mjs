@@ -1,7 +1,8 @@
-// The browser build played in Chromium at a phone's viewport with touch: the entry page, PLAY,
-// level 1 picked by a tap, the throttle held by one finger while another turns the wheel, the
-// zone reached, the panel's words, and after a reload level 2 found open. A screenshot at each
-// step goes to $ROADHAULER_WEB_SHOTS (default: shots/ beside the site); the figures of the run
+// The browser build played in Chromium at a phone's viewport with touch: the network check and
+// the offline home, the entry page, PLAY, level 1 picked by a tap, the throttle held by one
+// finger while another turns the wheel, the zone reached, the panel's words, and after a reload
+// level 2 found open. A screenshot at each step goes to $ROADHAULER_WEB_SHOTS (default: shots/
+// beside the site); the figures of the run
 // (first frame, frame times) are printed at the end. tests/web/run builds the site and runs it:
 //
 //   node tests/web/browser_test.mjs SITE_FOLDER
@@ -136,16 +137,20 @@ try {
   assert.equal(await page.evaluate((k) => localStorage.getItem(k), kept[0]), '{"level2": "unlocked", ');
   await page.evaluate(() => localStorage.clear());
 
-  // The entry page.
+  // The network check, the home it leads to without an answer, and the entry page from there
+  // (Turkish while no language is stored).
   await page.reload();
   await firstFrame(page);
-  state = await waitFor(page, "the entry page", (s) => s.scene === "girissayfasieng");
+  state = await waitFor(page, "the offline home", (s) => s.scene === "anasayfaa");
   assert.equal(state.platform, "android");
   assert.deepEqual(state.screen, [Math.floor(915 * 2.625), Math.floor(412 * 2.625)]);
-  await sleep(300);
-  await page.screenshot({ path: join(shots, "web-entry.png") });
   const cdp = await context.newCDPSession(page);
   const fingers = new Fingers(cdp, state);
+  await sleep(300);
+  await fingers.tap(rectOf(state, "EntryPage"));
+  state = await waitFor(page, "the entry page", (s) => s.scene === "girissayfasitr");
+  await sleep(300);
+  await page.screenshot({ path: join(shots, "web-entry.png") });
 
   // PLAY, then level 1 on the level select.
   await fingers.tap(rectOf(state, "Menu/Oyna"));
@@ -192,8 +197,12 @@ try {
   // Straight after the win, a reload: the progress is in the browser's storage.
   await page.reload();
   await firstFrame(page);
-  state = await waitFor(page, "the entry page again", (s) => s.scene === "girissayfasieng");
+  state = await waitFor(page, "the offline home again", (s) => s.scene === "anasayfaa");
   assert.equal(state.prefs.level2, "unlocked");
+  await sleep(300);
+  await fingers.tap(rectOf(state, "EntryPage"));
+  state = await waitFor(page, "the entry page again", (s) => s.scene === "girissayfasitr");
+  await sleep(300);
   await fingers.tap(rectOf(state, "Menu/Oyna"));
   state = await waitFor(page, "the level select again", (s) => s.scene === "main_menu");
   assert.notEqual(state.textures["Level2"].image, "BotonLevelCandado", "level 2 is open after the reload");

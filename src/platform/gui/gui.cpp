@@ -79,9 +79,9 @@ void Label(Rect rect, std::string_view text, const GUIStyle& style) {
     if (auto* gui = Pass()) gui->Label(rect, text, style);
 }
 
-std::string TextField(Rect rect, std::string_view text) {
+std::string TextField(Rect rect, std::string_view text, bool selectAllOnFocus) {
     auto* gui = Pass();
-    return gui ? gui->TextField(rect, text) : std::string(text);
+    return gui ? gui->TextField(rect, text, selectAllOnFocus) : std::string(text);
 }
 
 void DrawTexture(Rect rect, const Image* image) {

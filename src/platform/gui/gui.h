@@ -47,8 +47,9 @@ bool Button(Rect rect, std::string_view text);
 bool Button(Rect rect, const Image* image);
 void Label(Rect rect, std::string_view text);
 void Label(Rect rect, std::string_view text, const GUIStyle& style);
-// Shows `text` and returns it as edited in this pass.
-std::string TextField(Rect rect, std::string_view text);
+// Shows `text` and returns it as edited in this pass. `selectAllOnFocus`: a tap that gives the
+// field the keyboard selects its whole text, so that typing replaces it.
+std::string TextField(Rect rect, std::string_view text, bool selectAllOnFocus = false);
 // Stretches the image over the rectangle; a negative size draws it mirrored backwards.
 void DrawTexture(Rect rect, const Image* image);
 

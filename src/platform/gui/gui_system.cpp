@@ -314,7 +314,7 @@ void GuiSystem::Label(Rect rect, std::string_view text, const GUIStyle& style) {
     Transform(first);
 }
 
-std::string GuiSystem::TextField(Rect rect, std::string_view text) {
+std::string GuiSystem::TextField(Rect rect, std::string_view text, bool selectAllOnFocus) {
     GuiCall& call = Record(GuiCallKind::TextField, rect, text, skin.textField);
     int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
     ImRect box = Normalised(rect);
@@ -334,7 +334,9 @@ std::string GuiSystem::TextField(Rect rect, std::string_view text) {
     }
     std::string edited = ToFieldText(text, false);
     ImGui::PushID(static_cast<int>(calls_.size()));
-    ImGui::InputText("##field", &edited);
+    ImGui::InputText(
+        "##field", &edited,
+        selectAllOnFocus ? ImGuiInputTextFlags_AutoSelectAll : ImGuiInputTextFlags_None);
     bool active = ImGui::IsItemActive();
     // A field whose text got shorter may leave the string's old length, padded with NULs.
     edited.resize(std::strlen(edited.c_str()));

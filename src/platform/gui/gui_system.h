@@ -61,7 +61,7 @@ class GuiSystem : public Subsystem {
     void Box(Rect rect, std::string_view text);
     bool Button(Rect rect, std::string_view text, const Image* image);
     void Label(Rect rect, std::string_view text, const GUIStyle& style);
-    std::string TextField(Rect rect, std::string_view text);
+    std::string TextField(Rect rect, std::string_view text, bool selectAllOnFocus = false);
     void DrawTexture(Rect rect, const Image* image);
     void SetNextControlName(std::string_view name) { nextName_ = name; }
     void FocusControl(std::string_view name) { focusRequest_ = name; }

@@ -146,9 +146,9 @@ class ScreenState {
             }
         };
         static const std::set<std::string> kOwnTexture = {
-            "girissayfasi",       "ikincimenu",    "anamenuyadon",    "LoadLevelButton",
-            "LoadLevelButton1",   "oyunskorekrni", "reklam",          "debe",
-            "camerakontrolondis", "elfreni",       "anasayfa:texture"};
+            "girissayfasi",       "ikincimenu",    "anamenuyadon",     "LoadLevelButton",
+            "LoadLevelButton1",   "oyunskorekrni", "reklam",           "debe",
+            "camerakontrolondis", "elfreni",       "anasayfa:texture", "SceneButton"};
         for (const json& o : state_["objects"]) {
             if (!o["activeInHierarchy"].get<bool>()) continue;
             const std::string self = "#" + o["path"].get<std::string>();

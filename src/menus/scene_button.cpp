@@ -1,0 +1,29 @@
+#include "menus/scene_button.h"
+
+#include "menus/language.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/scene/registry.h"
+#include "platform/screen/screen_presses.h"
+
+namespace menus {
+
+using namespace platform;
+
+void SceneButton::Update() {
+    ForEachPress(GetComponent<ScreenTexture>(), [this](bool) {
+        Sound::Tap();
+        if (!dil.empty()) PlayerPrefs::SetString("dil", dil);
+        SceneManager::LoadScene(sceneTr.empty() ? scene : ByLanguage(scene, sceneTr));
+    });
+}
+
+namespace {
+const Registration<SceneButton> kRegistration("SceneButton", [](auto& c) {
+    c.field("scene", &SceneButton::scene)
+        .field("sceneTr", &SceneButton::sceneTr)
+        .field("dil", &SceneButton::dil);
+});
+}  // namespace
+
+}  // namespace menus
