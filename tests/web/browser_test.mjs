@@ -47,6 +47,12 @@ function chromiumPath() {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// A picture of the page for docs/; not in an unpaced run (bench/web_figures), where Chromium's
+// capture of the page times out behind frames drawn without a pause.
+async function shoot(page, name) {
+  if (!process.env.ROADHAULER_WEB_UNPACED) await page.screenshot({ path: join(shots, name) });
+}
+
 // The game's own account of what it shows (the scene, the screen textures' drawn rectangles in
 // device pixels from the bottom-left, the texts, the store).
 const inspect = (page) => page.evaluate(() => JSON.parse(UTF8ToString(Module._roadhauler_inspect())));
@@ -93,6 +99,26 @@ class Fingers {
     await sleep(120);
     await this.lift(9);
   }
+}
+
+// Where the page's main thread spends a stretch of frames, by the DevTools protocol's sampling
+// profiler: in WebGL calls (which wait while the GPU process, SwiftShader here, draws), in the
+// game's WebAssembly, in the script around it. Shares of the busy samples, idle ones left out.
+async function profileMainThread(page, cdp, ms) {
+  const webgl = new Set(await page.evaluate(() => Object.getOwnPropertyNames(WebGL2RenderingContext.prototype)
+    .concat(Object.getOwnPropertyNames(WebGLRenderingContext.prototype))));
+  await cdp.send("Profiler.enable");
+  await cdp.send("Profiler.start");
+  await sleep(ms);
+  const { profile } = await cdp.send("Profiler.stop");
+  await cdp.send("Profiler.disable");
+  const kindOf = new Map(profile.nodes.map(({ id, callFrame: { url, functionName } }) => [id,
+    functionName === "(idle)" ? null : url === "" && webgl.has(functionName) ? "webgl" :
+    url.endsWith(".wasm") ? "wasm" : "script"]));
+  const counts = { webgl: 0, wasm: 0, script: 0 };
+  for (const id of profile.samples) if (kindOf.get(id)) counts[kindOf.get(id)]++;
+  const busy = counts.webgl + counts.wasm + counts.script || 1;
+  return Object.fromEntries(Object.entries(counts).map(([k, n]) => [k, (100 * n) / busy]));
 }
 
 const rectOf = (state, path) => {
@@ -143,7 +169,7 @@ try {
   assert.equal(state.platform, "android");
   assert.deepEqual(state.screen, [Math.floor(915 * 2.625), Math.floor(412 * 2.625)]);
   await sleep(300);
-  await page.screenshot({ path: join(shots, "web-entry.png") });
+  await shoot(page, "web-entry.png");
   const cdp = await context.newCDPSession(page);
   const fingers = new Fingers(cdp, state);
 
@@ -152,7 +178,7 @@ try {
   state = await waitFor(page, "the level select", (s) => s.scene === "main_menu");
   assert.equal(state.textures["Level2"].image, "BotonLevelCandado", "level 2 starts locked");
   await sleep(300);
-  await page.screenshot({ path: join(shots, "web-level-select.png") });
+  await shoot(page, "web-level-select.png");
   await fingers.tap(rectOf(state, "Level1"));
   state = await waitFor(page, "level 1", (s) => s.scene === "level_1" && s.textures["GUIGameControls/Gas"]);
 
@@ -167,8 +193,9 @@ try {
     await sleep(60);
   }
   await fingers.lift(2);
-  await sleep(1500);
-  await page.screenshot({ path: join(shots, "web-level1-driving.png") });
+  if (process.env.ROADHAULER_WEB_PROFILE) figures.mainThread = await profileMainThread(page, cdp, 1500);
+  else await sleep(1500);
+  await shoot(page, "web-level1-driving.png");
   // The frame time while driving, measured by the page over a stretch of frames.
   const before = await page.evaluate(() => ({ frames: roadhauler.frames, workMs: roadhauler.workMs, at: performance.now() }));
   state = await waitFor(page, "the zone reached", (s) => s.texts.includes("Excellent!"), 90000);
@@ -179,7 +206,7 @@ try {
   assert.equal(state.prefs.level2, "unlocked");
   assert.ok(["1", "2", "3"].includes(state.prefs.level1star), `stars kept: ${state.prefs.level1star}`);
   await sleep(500);
-  await page.screenshot({ path: join(shots, "web-panel.png") });
+  await shoot(page, "web-panel.png");
   // The level's screen capture (key S) comes to the player as a download of a PNG.
   const download = page.waitForEvent("download", { timeout: 20000 });
   await page.keyboard.press("s");
@@ -200,6 +227,11 @@ try {
   assert.deepEqual(problems, [], "the page reported no errors");
   console.log(`browser test: first frame ${figures.firstFrameMs.toFixed(0)} ms after the page was first opened; ` +
               `frame work ${figures.frameWorkMs.toFixed(2)} ms, one frame every ${figures.frameIntervalMs.toFixed(1)} ms`);
+  if (figures.mainThread) {
+    const { webgl, wasm, script } = figures.mainThread;
+    console.log(`browser test: main thread while driving: WebGL calls ${webgl.toFixed(1)} %, ` +
+                `WebAssembly ${wasm.toFixed(1)} %, script ${script.toFixed(1)} %`);
+  }
   console.log("browser test: passed");
 } finally {
   await browser.close();
