@@ -19,6 +19,8 @@ void PumpTransfers(HttpService::Backend&) {}
 
 void SettleTransfers(HttpService::Backend&) {}
 
-bool ProbeUrl(HttpService::Backend&, const std::string&, long) { return false; }
+bool ProbeUrl(HttpService::Backend&, const std::string&, long) {
+    return false;
+}
 
 }  // namespace platform
