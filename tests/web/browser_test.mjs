@@ -1,8 +1,9 @@
-// The browser build played in Chromium at a phone's viewport with touch: the entry page, PLAY,
-// level 1 picked by a tap, the throttle held by one finger while another turns the wheel, the
-// zone reached, the panel's words, and after a reload level 2 found open. A screenshot at each
-// step goes to $ROADHAULER_WEB_SHOTS (default: shots/ beside the site); the figures of the run
-// (first frame, frame times) are printed at the end. tests/web/run builds the site and runs it:
+// The browser build played in Chromium at a phone's viewport with touch: the entry page, bad
+// content reported while the game goes on, PLAY, level 1 picked by a tap, the throttle held by
+// one finger while another turns the wheel, the zone reached, the panel's words, and after a
+// reload level 2 found open. A screenshot at each step goes to $ROADHAULER_WEB_SHOTS (default:
+// shots/ beside the site); the figures of the run (first frame, frame times) are printed at the
+// end. tests/web/run builds the site and runs it:
 //
 //   node tests/web/browser_test.mjs SITE_FOLDER
 import assert from "node:assert/strict";
@@ -142,9 +143,13 @@ try {
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
+  // The errors the game is meant to report here: the unreadable store, and the bad content below.
+  const expectedErrors = ["could not be read; kept as"];
+  const contentErrors = [];
   page.on("console", (m) => {
-    // The one error the game is meant to report here is the unreadable store.
-    if (m.type() === "error" && !m.text().includes("could not be read; kept as")) problems.push(m.text());
+    if (m.type() !== "error") return;
+    if (expectedErrors.some((e) => m.text().includes(e))) contentErrors.push(m.text());
+    else problems.push(m.text());
   });
 
   // The first visit, nothing cached. Storage that cannot be read is kept aside under another key
@@ -172,6 +177,21 @@ try {
   await shoot(page, "web-entry.png");
   const cdp = await context.newCDPSession(page);
   const fingers = new Fingers(cdp, state);
+
+  // Bad content met in play is reported and the game goes on: with a level select that does not
+  // parse, PLAY leaves the entry page on screen. A reload brings the packed content back.
+  await page.evaluate(() => FS.writeFile("/content/scenes/main_menu.json", "{"));
+  expectedErrors.push("main_menu.json");
+  await fingers.tap(rectOf(state, "Menu/Oyna"));
+  const framesThen = await page.evaluate(() => roadhauler.frames);
+  await sleep(1000);
+  state = await inspect(page);
+  assert.equal(state.scene, "girissayfasieng", "the entry page stays");
+  assert.ok(await page.evaluate(() => roadhauler.frames) > framesThen + 5, "frames go on after bad content");
+  assert.ok(contentErrors.some((e) => e.includes("main_menu.json")), `the bad scene is reported: ${contentErrors}`);
+  await page.reload();
+  await firstFrame(page);
+  state = await waitFor(page, "the entry page after bad content", (s) => s.scene === "girissayfasieng");
 
   // PLAY, then level 1 on the level select.
   await fingers.tap(rectOf(state, "Menu/Oyna"));
