@@ -12,14 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/host/command_line.h"
-#include "platform/host/desktop_window.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
 #include "platform/os/files.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/screen_capture.h"
 #include "platform/scene/loader.h"
 #include "roadhauler-sim/autopilot.h"
+#include "roadhauler-sim/backends.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Args {
     std::optional<int> frames;
     std::optional<double> seconds;
     bool trace = false;
-    bool render = false;         // draw every frame with OpenGL in a hidden window
+    bool render = false;         // draw every frame with OpenGL in a hidden window (desktop)
     bool reachInternet = false;  // else only this machine's addresses are fetched
 };
 
@@ -110,6 +110,15 @@ Args ParseArgs(int argc, char** argv) {
         } else
             Usage("unknown option '" + std::string(arg) + "'");
     }
+    // The core alone keeps progress for the run only, and reaches nothing.
+    if (!sim::kDesktopBackends) {
+        constexpr const char* desktop = ": roadhauler-sim-desktop does";
+        if (a.render) Usage(std::string("--render and --screenshot need OpenGL") + desktop);
+        if (a.prefs && *a.prefs != ":memory:")
+            Usage(std::string("--prefs FILE needs the SQLite store") + desktop);
+        if (a.reachInternet) Usage(std::string("--reach-internet needs a network") + desktop);
+        a.prefs = ":memory:";
+    }
     return a;
 }
 
@@ -176,17 +185,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
         return 2;
     }
-    // Drawing needs a GL context; under SDL_VIDEODRIVER=offscreen no display is needed.
-    std::unique_ptr<DesktopWindow> window;
+    std::shared_ptr<void> drawing;
     if (args.render) {
         try {
-            window = std::make_unique<DesktopWindow>(
-                WindowOptions{"roadhauler-sim", 64, 64, false, true});
+            drawing = sim::StartDrawing(*engine);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
             return 2;
         }
-        engine->subsystems.push_back(std::make_unique<GlRenderer>(*engine, true));
     }
     if (args.dt && !IsSaneFrameSeconds(*args.dt)) Usage("--dt takes " + FrameSecondsRange());
     float dt = args.dt.value_or(head.dt.value_or(1.0f / 60.0f));

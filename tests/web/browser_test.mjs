@@ -1,9 +1,9 @@
 // The browser build played in Chromium at a phone's viewport with touch: the network check and
-// the offline home, the entry page, PLAY, level 1 picked by a tap, the throttle held by one
-// finger while another turns the wheel, the zone reached, the panel's words, and after a reload
-// level 2 found open. A screenshot at each step goes to $ROADHAULER_WEB_SHOTS (default: shots/
-// beside the site); the figures of the run
-// (first frame, frame times) are printed at the end. tests/web/run builds the site and runs it:
+// the offline home, the entry page, bad content reported while the game goes on, PLAY, level 1
+// picked by a tap, the throttle held by one finger while another turns the wheel, the zone
+// reached, the panel's words, and after a reload level 2 found open. A screenshot at each step
+// goes to $ROADHAULER_WEB_SHOTS (default: shots/ beside the site); the figures of the run (first
+// frame, frame times) are printed at the end. tests/web/run builds the site and runs it:
 //
 //   node tests/web/browser_test.mjs SITE_FOLDER
 import assert from "node:assert/strict";
@@ -47,6 +47,12 @@ function chromiumPath() {
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// A picture of the page for docs/; not in an unpaced run (bench/web_figures), where Chromium's
+// capture of the page times out behind frames drawn without a pause.
+async function shoot(page, name) {
+  if (!process.env.ROADHAULER_WEB_UNPACED) await page.screenshot({ path: join(shots, name) });
+}
 
 // The game's own account of what it shows (the scene, the screen textures' drawn rectangles in
 // device pixels from the bottom-left, the texts, the store).
@@ -96,6 +102,26 @@ class Fingers {
   }
 }
 
+// Where the page's main thread spends a stretch of frames, by the DevTools protocol's sampling
+// profiler: in WebGL calls (which wait while the GPU process, SwiftShader here, draws), in the
+// game's WebAssembly, in the script around it. Shares of the busy samples, idle ones left out.
+async function profileMainThread(page, cdp, ms) {
+  const webgl = new Set(await page.evaluate(() => Object.getOwnPropertyNames(WebGL2RenderingContext.prototype)
+    .concat(Object.getOwnPropertyNames(WebGLRenderingContext.prototype))));
+  await cdp.send("Profiler.enable");
+  await cdp.send("Profiler.start");
+  await sleep(ms);
+  const { profile } = await cdp.send("Profiler.stop");
+  await cdp.send("Profiler.disable");
+  const kindOf = new Map(profile.nodes.map(({ id, callFrame: { url, functionName } }) => [id,
+    functionName === "(idle)" ? null : url === "" && webgl.has(functionName) ? "webgl" :
+    url.endsWith(".wasm") ? "wasm" : "script"]));
+  const counts = { webgl: 0, wasm: 0, script: 0 };
+  for (const id of profile.samples) if (kindOf.get(id)) counts[kindOf.get(id)]++;
+  const busy = counts.webgl + counts.wasm + counts.script || 1;
+  return Object.fromEntries(Object.entries(counts).map(([k, n]) => [k, (100 * n) / busy]));
+}
+
 const rectOf = (state, path) => {
   const t = state.textures[path];
   assert.ok(t, `${path} is not shown in ${state.scene}`);
@@ -117,9 +143,13 @@ try {
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
+  // The errors the game is meant to report here: the unreadable store, and the bad content below.
+  const expectedErrors = ["could not be read; kept as"];
+  const contentErrors = [];
   page.on("console", (m) => {
-    // The one error the game is meant to report here is the unreadable store.
-    if (m.type() === "error" && !m.text().includes("could not be read; kept as")) problems.push(m.text());
+    if (m.type() !== "error") return;
+    if (expectedErrors.some((e) => m.text().includes(e))) contentErrors.push(m.text());
+    else problems.push(m.text());
   });
 
   // The first visit, nothing cached. Storage that cannot be read is kept aside under another key
@@ -150,14 +180,31 @@ try {
   await fingers.tap(rectOf(state, "EntryPage"));
   state = await waitFor(page, "the entry page", (s) => s.scene === "girissayfasitr");
   await sleep(300);
-  await page.screenshot({ path: join(shots, "web-entry.png") });
+  await shoot(page, "web-entry.png");
+
+  // Bad content met in play is reported and the game goes on: with a level select that does not
+  // parse, PLAY leaves the entry page on screen. A reload brings the packed content back.
+  await page.evaluate(() => FS.writeFile("/content/scenes/main_menu.json", "{"));
+  expectedErrors.push("main_menu.json");
+  await fingers.tap(rectOf(state, "Menu/Oyna"));
+  const framesThen = await page.evaluate(() => roadhauler.frames);
+  await sleep(1000);
+  state = await inspect(page);
+  assert.equal(state.scene, "girissayfasitr", "the entry page stays");
+  assert.ok(await page.evaluate(() => roadhauler.frames) > framesThen + 5, "frames go on after bad content");
+  assert.ok(contentErrors.some((e) => e.includes("main_menu.json")), `the bad scene is reported: ${contentErrors}`);
+  await page.reload();
+  await firstFrame(page);
+  state = await waitFor(page, "the offline home after bad content", (s) => s.scene === "anasayfaa");
+  await fingers.tap(rectOf(state, "EntryPage"));
+  state = await waitFor(page, "the entry page after bad content", (s) => s.scene === "girissayfasitr");
 
   // PLAY, then level 1 on the level select.
   await fingers.tap(rectOf(state, "Menu/Oyna"));
   state = await waitFor(page, "the level select", (s) => s.scene === "main_menu");
   assert.equal(state.textures["Level2"].image, "BotonLevelCandado", "level 2 starts locked");
   await sleep(300);
-  await page.screenshot({ path: join(shots, "web-level-select.png") });
+  await shoot(page, "web-level-select.png");
   await fingers.tap(rectOf(state, "Level1"));
   state = await waitFor(page, "level 1", (s) => s.scene === "level_1" && s.textures["GUIGameControls/Gas"]);
 
@@ -172,8 +219,9 @@ try {
     await sleep(60);
   }
   await fingers.lift(2);
-  await sleep(1500);
-  await page.screenshot({ path: join(shots, "web-level1-driving.png") });
+  if (process.env.ROADHAULER_WEB_PROFILE) figures.mainThread = await profileMainThread(page, cdp, 1500);
+  else await sleep(1500);
+  await shoot(page, "web-level1-driving.png");
   // The frame time while driving, measured by the page over a stretch of frames.
   const before = await page.evaluate(() => ({ frames: roadhauler.frames, workMs: roadhauler.workMs, at: performance.now() }));
   state = await waitFor(page, "the zone reached", (s) => s.texts.includes("Excellent!"), 90000);
@@ -184,7 +232,7 @@ try {
   assert.equal(state.prefs.level2, "unlocked");
   assert.ok(["1", "2", "3"].includes(state.prefs.level1star), `stars kept: ${state.prefs.level1star}`);
   await sleep(500);
-  await page.screenshot({ path: join(shots, "web-panel.png") });
+  await shoot(page, "web-panel.png");
   // The level's screen capture (key S) comes to the player as a download of a PNG.
   const download = page.waitForEvent("download", { timeout: 20000 });
   await page.keyboard.press("s");
@@ -209,6 +257,11 @@ try {
   assert.deepEqual(problems, [], "the page reported no errors");
   console.log(`browser test: first frame ${figures.firstFrameMs.toFixed(0)} ms after the page was first opened; ` +
               `frame work ${figures.frameWorkMs.toFixed(2)} ms, one frame every ${figures.frameIntervalMs.toFixed(1)} ms`);
+  if (figures.mainThread) {
+    const { webgl, wasm, script } = figures.mainThread;
+    console.log(`browser test: main thread while driving: WebGL calls ${webgl.toFixed(1)} %, ` +
+                `WebAssembly ${wasm.toFixed(1)} %, script ${script.toFixed(1)} %`);
+  }
   console.log("browser test: passed");
 } finally {
   await browser.close();

@@ -1,4 +1,5 @@
-// The simulator as a program: bad content, the store shared by two runs.
+// The simulator as a program: bad content, bad scripts and options, what needs the desktop's
+// backends.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -8,37 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/log.h"
-#include "platform/prefs/prefs.h"
 #include "support/game_test.h"
+#include "support/sim_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct SimRun {
-    int exitCode;
-    bool signalled;
-    std::string stdoutText;
-    std::string stderrText;
-};
-
-SimRun Sim(const std::string& args) {
-    fs::path err = fs::temp_directory_path() / ("roadhauler-sim-err-" + std::to_string(::getpid()));
-    std::string command = std::string(ROADHAULER_SIM) + " " + args + " 2>" + err.string();
-    FILE* pipe = popen(command.c_str(), "r");
-    SimRun run{};
-    std::array<char, 4096> buffer;
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        run.stdoutText.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.signalled = WIFSIGNALED(status);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err);
-    run.stderrText.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove(err);
-    return run;
-}
+using testing_support::Sim;
+using testing_support::SimRun;
 
 class SimulatorProgram : public testing::Test {
   protected:
@@ -78,27 +57,6 @@ TEST_F(SimulatorProgram, BadSceneExitsWithOneLineNamingFileObjectAndField) {
     }
 }
 
-TEST_F(SimulatorProgram, ASecondRunReadsWhatTheFirstStored) {
-    fs::path prefs = dir / "prefs.sqlite";
-    Write(dir / "win.json", R"({"scene": "level_3", "steps": [
-        {"set": {"object": "LevelManager", "component": "LevelManager", "field": "time", "value": 13}},
-        {"seconds": 1},
-        {"call": {"object": "LevelManager", "component": "LevelManager", "method": "Win"}}]})");
-    Write(dir / "read.json", R"({"scene": "level_3", "steps": [
-        {"expect": {"pref": "level3star", "equals": "2"}},
-        {"expect": {"pref": "level4", "equals": "unlocked"}}]})");
-    std::string common =
-        "--content " + testing_support::FixturePath("content") + " --prefs " + prefs.string();
-    SimRun win = Sim(common + " --script " + (dir / "win.json").string() + " --out " +
-                     (dir / "out.json").string());
-    ASSERT_EQ(win.exitCode, 0) << win.stderrText;
-    SimRun read = Sim(common + " --script " + (dir / "read.json").string() + " --out " +
-                      (dir / "out2.json").string());
-    EXPECT_EQ(read.exitCode, 0) << read.stderrText;
-    EXPECT_NE(read.stderrText.find("2 passed, 0 failed"), std::string::npos) << read.stderrText;
-}
-
-// Content authors' mistakes in a script or on the command line: one clear line, exit 2, no hang.
 TEST_F(SimulatorProgram, HostileScriptsAndOptionsAreRefusedWithOneClearLine) {
     const std::pair<std::string, const char*> scripts[] = {
         {R"({"dt": "x"})", "the script's \"dt\" takes a frame time"},
@@ -120,8 +78,12 @@ TEST_F(SimulatorProgram, HostileScriptsAndOptionsAreRefusedWithOneClearLine) {
     }
     runs.push_back({"--dt inf", "--dt takes a frame time from 0.0001 to 1 seconds"});
     runs.push_back({"--dt 1e8", "--dt takes a frame time from 0.0001 to 1 seconds"});
-    runs.push_back({"--screen 100000x100000 --screenshot " + (dir / "big.png").string(),
-                    "at most 16384 x 16384 pixels"});
+    // What the core alone cannot do; it touches no file and draws nothing.
+    runs.push_back({"--screenshot " + (dir / "shot.png").string(),
+                    "--render and --screenshot need OpenGL: roadhauler-sim-desktop does"});
+    runs.push_back({"--prefs " + (dir / "prefs.sqlite").string(),
+                    "--prefs FILE needs the SQLite store: roadhauler-sim-desktop does"});
+    runs.push_back({"--reach-internet", "--reach-internet needs a network"});
     for (const auto& [args, message] : runs) {
         SimRun run = Sim("--content " + testing_support::FixturePath("content") +
                          " --prefs :memory: --scene level_3 " + args);
@@ -132,23 +94,6 @@ TEST_F(SimulatorProgram, HostileScriptsAndOptionsAreRefusedWithOneClearLine) {
         EXPECT_NE(run.stderrText.find(message), std::string::npos) << run.stderrText;
         EXPECT_EQ(run.stderrText.find("json.exception"), std::string::npos) << run.stderrText;
     }
-}
-
-TEST_F(SimulatorProgram, AStoreValueThatIsNotUtf8IsWrittenOutReplaced) {
-    const fs::path prefs = dir / "prefs.sqlite";
-    {
-        platform::Log log;
-        platform::OpenSqlitePrefs(prefs, log)->SetString("yazi", "Ali\xff\xfe");
-    }
-    SimRun run = Sim("--content " + testing_support::FixturePath("content") + " --prefs " +
-                     prefs.string() + " --scene level_3 --frames 2 --trace");
-    EXPECT_FALSE(run.signalled);
-    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-    SimRun out = Sim("--content " + testing_support::FixturePath("content") + " --prefs " +
-                     prefs.string() + " --scene level_3 --frames 2");
-    EXPECT_EQ(out.exitCode, 0) << out.stderrText;
-    EXPECT_EQ(nlohmann::json::parse(out.stdoutText)["prefs"]["yazi"],
-              "Ali\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 TEST_F(SimulatorProgram, FailedExpectationsAndBadStepsAreReported) {
