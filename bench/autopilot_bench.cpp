@@ -34,6 +34,9 @@ void AutopilotLevel(benchmark::State& state, const std::string& level) {
         const double start = sim.engine().timeState.unscaledTime;
         const auto wallStart = std::chrono::steady_clock::now();
         state.ResumeTiming();
+        // The level's first frame starts it, which clears the end that the run before left in
+        // the level's shared flag: the autopilot's end test reads that flag before it drives.
+        sim.Play({{"frames", 1}});
         sim.Play({{"autopilot",
                    {{"route", routes[level]},
                     {"seconds", 300},

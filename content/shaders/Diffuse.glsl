@@ -1,6 +1,12 @@
 // The game's lit surface: colour times texture, one directional light and an ambient term.
 // The light is worked out per vertex: the game's surfaces are flat faces, where that is the
-// same as per pixel, and a software renderer pays for every pixel's work.
+// same as per pixel, and a software renderer pays for every pixel's work. Meshes of flat faces
+// (FACETED) take each face's light as it stands, without interpolating it.
+#ifdef FACETED
+#define FACE_LIGHT flat
+#else
+#define FACE_LIGHT
+#endif
 #ifdef VERTEX
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,7 +18,7 @@ uniform vec4 _MainTex_ST;
 uniform vec3 uLightDirection;  // the way the light travels, in the world
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec3 vLight;
+FACE_LIGHT out vec3 vLight;
 out vec2 vUv;
 void main() {
     vec3 n = normalize(uNormalMatrix * aNormal);
@@ -22,7 +28,7 @@ void main() {
 }
 #endif
 #ifdef FRAGMENT
-in vec3 vLight;
+FACE_LIGHT in vec3 vLight;
 in vec2 vUv;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;

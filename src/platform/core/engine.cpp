@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <sstream>
 #include <stdexcept>
 
@@ -196,8 +197,19 @@ void Engine::LoadScene(const std::string& name) {
 void Engine::ForEachActive(const std::function<void(Component&)>& visit) {
     if (!scene_) return;
     // A copy, so that components added or objects activated by a callback do not disturb
-    // the walk; destruction waits for the end of the frame, so the pointers stay valid.
-    std::vector<Component*> order = scene_->ComponentsInOrder();
+    // the walk; destruction waits for the end of the frame, so the pointers stay valid. The
+    // copies are kept from pass to pass, one for each walk within a walk, so that a pass
+    // allocates nothing.
+    static thread_local std::deque<std::vector<Component*>> copies;
+    static thread_local std::size_t walking = 0;
+    if (copies.size() == walking) copies.emplace_back();
+    std::vector<Component*>& order = copies[walking];
+    order = scene_->ComponentsInOrder();
+    struct Walk {
+        std::size_t& depth;
+        explicit Walk(std::size_t& d) : depth(++d) {}
+        ~Walk() { --depth; }
+    } walk(walking);
     for (Component* c : order)
         if (c->started_ && c->isActiveAndEnabled() && !c->gameObject().destroyed()) visit(*c);
 }

@@ -35,13 +35,15 @@ namespace {
 
 // The engine's GUI service, whether or not a pass runs.
 GuiSystem* System() {
-    return Engine::HasCurrent() ? Engine::Current().GetSubsystem<GuiSystem>() : nullptr;
+    if (!Engine::HasCurrent()) return nullptr;
+    Engine& engine = Engine::Current();
+    if (GuiSystem* gui = GuiSystem::PassOf(engine)) return gui;
+    return engine.GetSubsystem<GuiSystem>();
 }
 
 // The service while a pass runs: GUI calls outside OnGUI draw nothing.
 GuiSystem* Pass() {
-    GuiSystem* gui = System();
-    return gui && gui->inPass() ? gui : nullptr;
+    return Engine::HasCurrent() ? GuiSystem::PassOf(Engine::Current()) : nullptr;
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ GuiSystem::GuiSystem(Engine& engine) : engine_(engine), backend_(std::make_uniqu
 }
 
 GuiSystem::~GuiSystem() {
+    if (passing_ == this) passing_ = nullptr;
     if (inPass_) {
         ImGui::SetCurrentContext(backend_->context);
         ImGui::EndFrame();
@@ -205,6 +206,7 @@ void GuiSystem::BeginGuiPass() {
     matrix = Matrix4(1.0f);
     nextName_.clear();
     inPass_ = true;
+    passing_ = this;
 }
 
 void GuiSystem::BeforeComponentGui(Component&) {
@@ -226,6 +228,7 @@ void GuiSystem::EndGuiPass() {
     ImGui::End();
     ImGui::Render();
     inPass_ = false;
+    if (passing_ == this) passing_ = nullptr;
 }
 
 ImFontAtlas* GuiSystem::fontAtlas() const {

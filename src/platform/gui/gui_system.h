@@ -58,6 +58,11 @@ class GuiSystem : public Subsystem {
 
     // The facade's calls (gui.h), for the pass in progress.
     bool inPass() const { return inPass_; }
+    // The service of `engine` while it runs a pass, found without a search of the engine's
+    // services, which the facade would otherwise make for every call; null outside a pass.
+    static GuiSystem* PassOf(const Engine& engine) {
+        return passing_ && &passing_->engine_ == &engine ? passing_ : nullptr;
+    }
     void Box(Rect rect, std::string_view text);
     bool Button(Rect rect, std::string_view text, const Image* image);
     void Label(Rect rect, std::string_view text, const GUIStyle& style);
@@ -86,6 +91,7 @@ class GuiSystem : public Subsystem {
     std::string FromFieldText(std::string_view text) const;
 
     Engine& engine_;
+    static inline GuiSystem* passing_ = nullptr;  // the service whose pass runs
     std::unique_ptr<Backend> backend_;
     std::vector<GuiCall> calls_;
     bool inPass_ = false;

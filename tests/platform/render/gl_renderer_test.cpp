@@ -160,6 +160,33 @@ TEST_F(GlRendererTest, TheWorldIsSeenTheRightWayRound) {
     EXPECT_EQ(At(image, 65, 50)[0], 0);
 }
 
+TEST_F(GlRendererTest, LightFollowsNormalsThatTurnAcrossAFace) {
+    // A square facing the camera whose normals face the light on its left edge and turn away
+    // from it on its right: the light fades across each triangle, not in steps between them.
+    const nlohmann::json turning = {{"name", "Turning"},
+                                    {"vertices", {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}},
+                                    {"normals", {{0, 0, -1}, {0, 0, -1}, {0, 0, 1}, {0, 0, 1}}},
+                                    {"subMeshes", {{0, 1, 2, 0, 2, 3}}}};
+    OpenDocument({{"objects",
+                   {{{"name", "Camera"},
+                     {"position", {0, 0, -5}},
+                     {"components", {{{"type", "Camera"}, {"backgroundColor", {0, 0, 0, 1}}}}}},
+                    {{"name", "Square"},
+                     {"components",
+                      {{{"type", "MeshFilter"}, {"mesh", turning}},
+                       {{"type", "MeshRenderer"},
+                        {"materials",
+                         {{{"name", "White"},
+                           {"shader", "Diffuse"},
+                           {"vectors", {{"_Color", {1, 1, 1, 1}}}}}}}}}}}}}});
+    RgbImage image = Draw();
+    // The square spans x 83 to 117 on the 200 x 100 screen; row 45 crosses both triangles.
+    const int left = At(image, 86, 45)[0], middle = At(image, 100, 45)[0],
+              right = At(image, 114, 45)[0];
+    EXPECT_GT(left, middle + 20);
+    EXPECT_GT(middle, right + 20);
+}
+
 TEST_F(GlRendererTest, MaterialImagesAreSampledWithTheirOffsetAndScale) {
     OpenDocument(kQuads);
     // Left half green, right half blue; shifted by half, the quad shows the blue half first.

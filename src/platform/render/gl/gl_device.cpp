@@ -80,6 +80,9 @@ void main() { fragColor = texture(_MainTex, vUv); }
 constexpr const char* kDefaultShader = "Diffuse";
 // Defined for materials that have an image in "_MainTex".
 constexpr const char* kMainTextureKeyword = "MAIN_TEXTURE";
+// Defined for meshes whose every triangle has one normal: their light need not be
+// interpolated across the face, a cost for every pixel on the software renderer.
+constexpr const char* kFacetedKeyword = "FACETED";
 constexpr Color kAmbient{0.42f, 0.44f, 0.5f, 1};
 
 // A shader's name as a path below the shader folder, or empty for one that would leave it.
@@ -93,6 +96,17 @@ std::filesystem::path ShaderFile(std::string_view name) {
     for (auto& part : p)
         if (part == "..") return {};
     return p.concat(".glsl");
+}
+
+// Whether every triangle's vertices share one normal (a mesh without normals has one for all).
+bool Faceted(const Mesh& mesh, const std::vector<std::uint32_t>& triangles) {
+    if (mesh.normals.size() != mesh.vertices.size()) return mesh.normals.empty();
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Vector3& n = mesh.normals[triangles[t]];
+        if (mesh.normals[triangles[t + 1]] != n || mesh.normals[triangles[t + 2]] != n)
+            return false;
+    }
+    return true;
 }
 
 void Parameters(GLenum minFilter) {
@@ -144,6 +158,7 @@ struct GlDevice::GpuMesh {
     std::size_t vertexCount = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<std::pair<std::size_t, std::size_t>> subMeshes;  // first index, count
+    bool faceted = false;  // every triangle's three normals are the same
     ~GpuMesh() {
         if (!GlContextCurrent()) return;
         glDeleteBuffers(1, &vbo);
@@ -302,6 +317,7 @@ GlDevice::GpuMesh& GlDevice::MeshOf(const std::shared_ptr<Mesh>& mesh) {
         g.subMeshes.emplace_back(indices.size(), sub.size());
         indices.insert(indices.end(), sub.begin(), sub.end());
     }
+    g.faceted = Faceted(*mesh, indices);
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -492,6 +508,7 @@ void GlDevice::DrawCamera(const Camera& camera, const RenderFrame& frame, float 
             std::vector<std::string> keywords = KeywordsFor(m);
             // Sampling costs much in software; materials without a main image skip it.
             if (m->GetTexture("_MainTex")) keywords.push_back(kMainTextureKeyword);
+            if (mesh.faceted) keywords.push_back(kFacetedKeyword);
             GlProgram* program = ProgramFor(m->shader, keywords);
             if (!program) program = ProgramFor(kDefaultShader, keywords);
             if (!program) continue;
