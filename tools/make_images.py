@@ -12,13 +12,33 @@ import zlib
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "images")
 
 
-def write_png(name, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a), with y = 0 at the top."""
+# Sub-pixel offsets where an edge crosses a pixel: 4 x 4 samples smooth the edges of shapes
+# that the screen shows larger or smaller than drawn, where single samples show stairs.
+SUBSAMPLES = [(i + 0.5) / 4 - 0.5 for i in range(4)]
+
+
+def smoothed(pixel, x, y):
+    """The pixel's colour averaged over its area, alpha-weighted so that a shape's edge does not
+    darken toward its transparent surroundings; one sample where its corners agree."""
+    corners = [pixel(x + dx, y + dy) for dx in (-0.375, 0.375) for dy in (-0.375, 0.375)]
+    if all(c == corners[0] for c in corners):
+        return corners[0]
+    samples = [pixel(x + dx, y + dy) for dx in SUBSAMPLES for dy in SUBSAMPLES]
+    alpha = sum(s[3] for s in samples)
+    if alpha == 0:
+        return (0, 0, 0, 0)
+    return tuple(sum(s[k] * s[3] for s in samples) / alpha for k in range(3)) + (alpha / len(samples),)
+
+
+def write_png(name, width, height, pixel, smooth=True):
+    """pixel(x, y) -> (r, g, b, a), with y = 0 at the top; x and y are the pixel's column and row,
+    or points within half a pixel of them when `smooth` samples its area."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)
         for x in range(width):
-            rows.extend(bytes(max(0, min(255, int(c))) for c in pixel(x, y)))
+            colour = smoothed(pixel, x, y) if smooth else pixel(x, y)
+            rows.extend(bytes(max(0, min(255, int(round(c)))) for c in colour))
 
     def chunk(kind, data):
         body = kind + data
@@ -346,6 +366,78 @@ def driving_controls():
     box("BarClutch", 10, 100, (80, 120, 230, 255))
 
 
+def grain(x, y, seed):
+    """A repeatable speckle in [-1, 1] for a texel, so surfaces are not flat colour."""
+    h = (x * 374761393 + y * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 32767.5 - 1
+
+
+def soft_grain(x, y, cell, period, seed):
+    """Speckle blended smoothly between points `cell` texels apart, wrapping every `period`
+    texels so that the tiled image shows no seam."""
+    gx, gy = x / cell, y / cell
+    x0, y0 = int(gx), int(gy)
+    fx, fy = gx - x0, gy - y0
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    n = period // cell
+    at = lambda i, j: grain(i % n, j % n, seed)
+    top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx
+    bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx
+    return top * (1 - fy) + bottom * fy
+
+
+def smoothstep(e0, e1, v):
+    t = max(0.0, min(1.0, (v - e0) / (e1 - e0)))
+    return t * t * (3 - 2 * t)
+
+
+def world_images():
+    """The world's surfaces, tiled by their materials and filtered with mipmaps: the road (8 m
+    of asphalt across and along, with edge lines and a dashed centre line), grass, a parking
+    bay's painted lines over a translucent fill, and the soft shadow laid under vehicles and
+    objects."""
+    size = 128
+
+    def road(x, y):
+        u = (x + 0.5) / size
+        n = grain(x, y, 1) * 6 + soft_grain(x, y, 8, size, 2) * 6
+        base = (66 + n, 68 + n, 72 + n, 255)
+        if u < 0.03 or u > 0.97:
+            return (52 + n, 53 + n, 55 + n, 255)  # the gutter along the kerb
+        if 0.06 < u < 0.085 or 0.915 < u < 0.94:
+            return (225 + n, 225 + n, 220 + n, 255)
+        if 0.488 < u < 0.512 and y < size * 0.4:
+            return (235 + n, 205 + n, 60 + n, 255)
+        return base
+
+    def grass(x, y):
+        n = grain(x, y, 3) * 8 + soft_grain(x, y, 8, 64, 4) * 12 + soft_grain(x, y, 32, 64, 5) * 8
+        return (78 + n * 0.6, 122 + n, 62 + n * 0.5, 255)
+
+    def bay(x, y):
+        u, v = (x + 0.5) / size, (y + 0.5) / (2 * size)
+        edge = min(u, 1 - u, v, 1 - v)
+        if edge < 0.035:
+            return (245, 245, 240, 255)
+        # Hatching at the entry's far end tells the back of the bay.
+        if v > 0.88 and int((u + v) * 20) % 2 == 0:
+            return (245, 200, 40, 230)
+        return (250, 205, 40, 70)
+
+    def shadow(x, y):
+        # A rounded footprint, dark in the middle, fading out over its outer third.
+        dx = max(abs(x + 0.5 - size / 4) / (size / 4) - 0.35, 0) / 0.65
+        dy = max(abs(y + 0.5 - size / 4) / (size / 4) - 0.35, 0) / 0.65
+        d = math.hypot(dx, dy)
+        return (255, 255, 255, 255 * (1 - smoothstep(0.0, 1.0, d)) ** 1.5)
+
+    write_png("Road", size, size, road, smooth=False)
+    write_png("Grass", 64, 64, grass, smooth=False)
+    write_png("ParkingBay", size, 2 * size, bay, smooth=False)
+    write_png("BlobShadow", size // 2, size // 2, shadow, smooth=False)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for n in range(4):
@@ -363,6 +455,7 @@ def main():
     house_ad("PromoPoster", 680, 400, (200, 80, 40), (250, 190, 90))
     menu_images()
     driving_controls()
+    world_images()
 
 
 if __name__ == "__main__":

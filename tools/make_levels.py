@@ -13,6 +13,8 @@ import json
 import math
 import os
 
+import level_art
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # One entry per level, in order. Positions are world x, z in metres; the truck starts at
@@ -323,6 +325,7 @@ def main():
         doc = level(n, desc, base, scenery)
         add_sounds(doc)
         set_up_cameras(doc, desc)
+        level_art.dress(doc, desc)
         with open(os.path.join(ROOT, f"content/scenes/level_{n}.json"), "w") as f:
             json.dump(doc, f, indent=1, ensure_ascii=False)
             f.write("\n")

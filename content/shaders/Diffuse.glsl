@@ -1,6 +1,8 @@
 // The game's lit surface: colour times texture, one directional light and an ambient term.
 // The light is worked out per vertex: the game's surfaces are flat faces, where that is the
-// same as per pixel, and a software renderer pays for every pixel's work.
+// same as per pixel, and a software renderer pays for every pixel's work. With the keyword
+// UNLIT the light is left out: lamps that glow, and soft shadows laid on the ground (a dark
+// image whose alpha fades out to its edges).
 #ifdef VERTEX
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,8 +17,12 @@ uniform vec3 uAmbient;
 out vec3 vLight;
 out vec2 vUv;
 void main() {
+#ifdef UNLIT
+    vLight = vec3(1.0);
+#else
     vec3 n = normalize(uNormalMatrix * aNormal);
     vLight = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+#endif
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
 }
