@@ -182,6 +182,11 @@ def dress(doc, desc):
             dress_with(children(o)["Rim"], "Wheel")
     for i, o in enumerate(o for o in objects if o["name"] in ("yasak", "Wall")):
         dress_block(o, i)
+    for o in walk(objects):
+        if o["name"] == "Bar":
+            o["components"][-1]["materials"] = [textured("BarStripes", "BarStripes", (6, 1))]
+    crate = children(by_name["Cargo"])["Crate"]
+    crate["components"][1]["materials"] = [textured("Crate", "Crate", (1, 1))]
     ground = children(by_name["Terrain"])["Ground"]
     ground["components"][1]["materials"] = [textured("Ground", "Grass", (100, 100))]
     zone = children(by_name["WinPoint"])["ParkingZone"]

@@ -432,7 +432,25 @@ def world_images():
         d = math.hypot(dx, dy)
         return (255, 255, 255, 255 * (1 - smoothstep(0.0, 1.0, d)) ** 1.5)
 
+    def stripes(x, y):
+        # Red and white bands across a barrier's bar, one pair to a metre.
+        red = ((x + y * 0.5) % 64) < 32
+        return (215, 35, 25, 255) if red else (240, 240, 235, 255)
+
+    def crate(x, y):
+        # Boards inside a frame, with the grain of the wood along them.
+        frame = min(x, y, 63 - x, 63 - y) < 6
+        board = y % 12 == 0
+        n = grain(x // 3, y, 6) * 10 + soft_grain(x, y, 8, 64, 7) * 8
+        if frame:
+            return (128 + n, 86 + n, 44 + n, 255)
+        if board:
+            return (92 + n, 60 + n, 30 + n, 255)
+        return (165 + n, 116 + n, 62 + n, 255)
+
     write_png("Road", size, size, road, smooth=False)
+    write_png("BarStripes", 64, 16, stripes, smooth=False)
+    write_png("Crate", 64, 64, crate, smooth=False)
     write_png("Grass", 64, 64, grass, smooth=False)
     write_png("ParkingBay", size, 2 * size, bay, smooth=False)
     write_png("BlobShadow", size // 2, size // 2, shadow, smooth=False)
