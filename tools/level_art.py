@@ -1,27 +1,28 @@
 """The look of the levels, laid over each scene that tools/make_levels.py builds: the models of
 tools/make_models.py for the truck, its wheels, the trailer and the level's blocks, a road
-with lane lines and kerbs along the autopilot's route, a painted parking bay, grass, a sky dome
-and soft blob shadows. It changes meshes and materials and adds objects that only draw; no
-collider, trigger, size or name that the game plays with changes.
+with lane lines and kerbs along the autopilot's route, a painted parking bay, a sky round the
+horizon and soft blob shadows. It changes meshes and materials and adds objects that only
+draw; no collider, trigger, size or name that the game plays with changes.
 """
+import json
 import math
+import os
 
-from make_models import MATERIAL_SLOTS
+from make_models import CONTAINER_PAINTS, page_offset
+
+MODELS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "content", "models")
 
 HORIZON = [0.8, 0.87, 0.93, 1]
 ZENITH = [0.27, 0.5, 0.82, 1]
-
-MATERIALS = {
-    "CabPaint": [0.78, 0.16, 0.1, 1], "Glass": [0.2, 0.27, 0.36, 1], "Dark": [0.11, 0.11, 0.12, 1],
-    "Chrome": [0.78, 0.8, 0.83, 1], "BedPaint": [0.2, 0.36, 0.72, 1], "Tyre": [0.08, 0.08, 0.08, 1],
-    "Hub": [0.72, 0.72, 0.74, 1], "TrailerPaint": [0.85, 0.85, 0.8, 1], "Steel": [0.6, 0.62, 0.65, 1],
-    "ConeOrange": [0.98, 0.45, 0.1, 1], "Reflective": [0.95, 0.95, 0.92, 1],
-    "Forbidden": [0.8, 0.12, 0.1, 1], "BuildingWall": [0.8, 0.74, 0.64, 1], "Roof": [0.32, 0.32, 0.34, 1],
-    "Concrete": [0.62, 0.62, 0.58, 1], "KerbStone": [0.72, 0.72, 0.7, 1],
-}
-# Lamps glow whatever the light.
-LAMPS = {"Headlight": [1, 0.96, 0.82, 1], "TailLight": [0.9, 0.08, 0.05, 1]}
-CONTAINER_PAINTS = [[0.72, 0.2, 0.12, 1], [0.16, 0.38, 0.62, 1], [0.2, 0.52, 0.3, 1], [0.85, 0.6, 0.15, 1]]
+# The sky dome is a band round the horizon; above it the cameras' background carries on with
+# the colour the band ends in, sparing the renderer the pixels overhead.
+SKY_TOP = 0.35
+ABOVE_SKY = [round(h + (z - h) * math.sqrt(SKY_TOP), 3) for h, z in zip(HORIZON, ZENITH)]
+GRASS = [0.37, 0.52, 0.29, 1]
+ASPHALT = [0.25, 0.26, 0.28, 1]
+LINE_WHITE = [0.92, 0.92, 0.9, 1]
+LINE_YELLOW = [0.95, 0.78, 0.2, 1]
+KERB = [0.72, 0.72, 0.7, 1]
 
 ROAD_WIDTH = 8.0
 # Heights above the ground (whose top is y 0) of what lies flat on it, apart enough that the
@@ -29,10 +30,8 @@ ROAD_WIDTH = 8.0
 ROAD_Y, ROAD_STEP, SHADOW_Y = 0.02, 0.004, 0.08
 
 
-def material(name, colour=None):
-    if name in LAMPS:
-        return {"name": name, "shader": "Diffuse", "vectors": {"_Color": LAMPS[name]}, "keywords": ["UNLIT"]}
-    return {"name": name, "shader": "Diffuse", "vectors": {"_Color": colour or MATERIALS[name]}}
+def material(name, colour):
+    return {"name": name, "shader": "Diffuse", "vectors": {"_Color": colour}}
 
 
 def textured(name, image, scale, colour=(1, 1, 1, 1), lit=True):
@@ -43,9 +42,19 @@ def textured(name, image, scale, colour=(1, 1, 1, 1), lit=True):
     return m
 
 
-def dress_with(o, mesh, materials=None):
-    """Gives object `o` the model `mesh`, with the model's slots as materials unless given."""
-    materials = materials or [material(slot) for slot in MATERIAL_SLOTS[mesh]]
+def palette(page=0, lit=True):
+    m = textured("Palette" if lit else "PaletteLamps", "Palette", (1, 1), lit=lit)
+    if page:
+        m["name"] += str(page)
+        m["textures"]["_MainTex"]["offset"] = page_offset(page)
+    return m
+
+
+def dress_with(o, mesh, page=0):
+    """Gives object `o` the model `mesh`, coloured from palette page `page`."""
+    with open(os.path.join(MODELS, mesh + ".json")) as f:
+        lamps = len(json.load(f)["subMeshes"]) > 1
+    materials = [palette(page)] + ([palette(page, lit=False)] if lamps else [])
     o["components"] = [c for c in o["components"] if c["type"] not in ("MeshFilter", "MeshRenderer")]
     o["components"] += [{"type": "MeshFilter", "mesh": mesh}, {"type": "MeshRenderer", "materials": materials}]
 
@@ -97,11 +106,28 @@ def dress_block(block, index):
         if footprint <= 1.2:
             dress_with(model, "Cone" if h <= 1 else "Bollard")
         else:
-            dress_with(model, "Container", [material("ContainerPaint", CONTAINER_PAINTS[index % 4]),
-                                            material("Dark")])
+            dress_with(model, "Container", index % len(CONTAINER_PAINTS))
     else:
         dress_with(model, "Building" if min(w, l) >= 4 and h >= 3 else "Barrier")
-    block.setdefault("children", []).append(shadow((0, SHADOW_Y - h / 2, 0), w + 1, l + 1))
+    # Small things get a soft shadow at their foot; on large ones it would cost many pixels and
+    # hardly show beside their walls.
+    if footprint <= 1.2:
+        block.setdefault("children", []).append(shadow((0, SHADOW_Y - h / 2, 0), w + 0.8, l + 0.8))
+
+
+def straightened(points, tolerance):
+    """The points that the line needs to stay within `tolerance` of all of them: a slalom's
+    weave keeps to one straight road, a turn keeps its corner."""
+    if len(points) < 3:
+        return points
+    (ax, az), (bx, bz) = points[0], points[-1]
+    length = math.dist(points[0], points[-1]) or 1.0
+    off = [abs((bx - ax) * (az - z) - (ax - x) * (bz - az)) / length for x, z in points[1:-1]]
+    worst = max(range(len(off)), key=off.__getitem__)
+    if off[worst] <= tolerance:
+        return [points[0], points[-1]]
+    cut = worst + 1
+    return straightened(points[:cut + 1], tolerance)[:-1] + straightened(points[cut:], tolerance)
 
 
 def road_points(desc):
@@ -113,6 +139,7 @@ def road_points(desc):
     for x, z, speed, *_ in desc["route"]:
         if speed > 0 and math.dist(points[-1], (x, z)) > 2:
             points.append((x, z))
+    points = straightened(points, ROAD_WIDTH / 2 + 0.5)
     # On past the last waypoint, which lies in the bay, in the same direction.
     (ax, az), (bx, bz) = points[-2], points[-1]
     d = math.dist((ax, az), (bx, bz))
@@ -121,10 +148,20 @@ def road_points(desc):
 
 
 def roads(desc):
-    """One strip of road per leg of the centre line, each reaching half a width past its ends so
-    that the turns are covered, with a kerb along each side that stops short of a turn by as
-    much as the turn needs for the kerbs of the two legs to meet rather than cross."""
-    objects = []
+    """The road: one strip of asphalt per leg of the centre line, each reaching half a width past
+    its ends so that the turns are covered, painted lines and a kerb along each side that stops
+    short of a turn by as much as the turn needs for the kerbs of two legs to meet rather than
+    cross. Plain colours, no images, and all of it combined into one mesh per material when the
+    level starts: a software renderer pays for every textured pixel and every draw."""
+    parts = []
+    defined = set()
+
+    def part(name, centre, y, size, yaw, mesh, colour):
+        first = name not in defined
+        defined.add(name)
+        look = material(name, colour) if first else name
+        parts.append(drawn(name, (centre[0], y, centre[1]), mesh, [look], scale=size, rotation=(0, yaw, 0)))
+
     points = road_points(desc)
     legs = list(zip(points, points[1:]))
     headings = [math.atan2(bx - ax, bz - az) for (ax, az), (bx, bz) in legs]
@@ -139,22 +176,30 @@ def roads(desc):
         length = math.dist((ax, az), (bx, bz))
         yaw = math.degrees(headings[i])
         along = (math.sin(headings[i]), math.cos(headings[i]))
-        mid = ((ax + bx) / 2, (az + bz) / 2)
-        strip = length + ROAD_WIDTH
-        objects.append(drawn(f"Road{i + 1}", (mid[0], ROAD_Y + ROAD_STEP * i, mid[1]), "Plane",
-                             [textured(f"Road{i + 1}", "Road", (1, strip / ROAD_WIDTH))],
-                             scale=(ROAD_WIDTH / 10, 1, strip / 10), rotation=(0, yaw, 0)))
-        start, end = trim(i), trim(i + 1)
-        kerb = length - start - end
-        if kerb <= 1:
-            continue
-        centre = (ax + along[0] * (start + kerb / 2), az + along[1] * (start + kerb / 2))
         right = (along[1], -along[0])
+        mid = ((ax + bx) / 2, (az + bz) / 2)
+        y = ROAD_Y + ROAD_STEP * i
+        part("Asphalt", mid, y, (ROAD_WIDTH / 10, 1, (length + ROAD_WIDTH) / 10), yaw, "Plane", ASPHALT)
+        start, end = trim(i), trim(i + 1)
+        run = length - start - end
+        if run <= 1:
+            continue
+
+        def at(distance, offset):
+            return (ax + along[0] * distance + right[0] * offset, az + along[1] * distance + right[1] * offset)
+
         for side in (-1, 1):
-            off = side * (ROAD_WIDTH / 2 + 0.15)
-            objects.append(drawn("Kerb", (centre[0] + right[0] * off, 0.075, centre[1] + right[1] * off), "Cube",
-                                 [material("KerbStone")], scale=(0.3, 0.15, kerb), rotation=(0, yaw, 0)))
-    return objects
+            part("KerbStone", at(start + run / 2, side * (ROAD_WIDTH / 2 + 0.15)), 0.075, (0.3, 0.15, run), yaw,
+                 "Cube", KERB)
+            part("LaneEdge", at(start + run / 2, side * (ROAD_WIDTH / 2 - 0.6)), y + 0.01, (0.15, 0.01, run), yaw,
+                 "Cube", LINE_WHITE)
+        # Dashes of 3 m with 5 m between them down the middle.
+        d = start + 1
+        while d + 3 <= start + run:
+            part("LaneCentre", at(d + 1.5, 0), y + 0.01, (0.15, 0.01, 3), yaw, "Cube", LINE_YELLOW)
+            d += 8
+    return {"name": "Roads", "position": [0, 0, 0], "components": [{"type": "CombineChildren"}],
+            "children": parts}
 
 
 def sky(desc):
@@ -188,16 +233,15 @@ def dress(doc, desc):
     crate = children(by_name["Cargo"])["Crate"]
     crate["components"][1]["materials"] = [textured("Crate", "Crate", (1, 1))]
     ground = children(by_name["Terrain"])["Ground"]
-    ground["components"][1]["materials"] = [textured("Ground", "Grass", (100, 100))]
+    ground["components"][1]["materials"] = [material("Ground", GRASS)]
     zone = children(by_name["WinPoint"])["ParkingZone"]
     # Painted lines on the ground: drawn over the road and the shadows that fall in the bay.
     zone["components"][1]["materials"] = [textured("Zone", "ParkingBay", (1, 1), (1, 1, 1, 0.95))]
     for camera in (by_name["MainCamera"], children(by_name["Truck"])["CabCamera"]):
         for c in camera["components"]:
             if c["type"] == "Camera":
-                c["backgroundColor"] = HORIZON
-    # The road lies on the ground, before everything that stands or is laid on it.
-    at = objects.index(by_name["Terrain"]) + 1
-    objects[at:at] = roads(desc)
-    # The sky last, where the depth test leaves it only the pixels that nothing else covers.
+                c["backgroundColor"] = ABOVE_SKY
+    # The road lies on the ground and draws before it, so that the ground's pixels under it fail
+    # the depth test; the sky last, where it fills only the pixels that nothing else covers.
+    objects.insert(objects.index(by_name["Terrain"]), roads(desc))
     objects.append(sky(desc))

@@ -393,27 +393,10 @@ def smoothstep(e0, e1, v):
 
 
 def world_images():
-    """The world's surfaces, tiled by their materials and filtered with mipmaps: the road (8 m
-    of asphalt across and along, with edge lines and a dashed centre line), grass, a parking
-    bay's painted lines over a translucent fill, and the soft shadow laid under vehicles and
-    objects."""
+    """The world's images, filtered with mipmaps: a parking bay's painted lines over a
+    translucent fill, the soft shadow laid under vehicles and objects, a barrier's stripes and
+    the cargo's crate."""
     size = 128
-
-    def road(x, y):
-        u = (x + 0.5) / size
-        n = grain(x, y, 1) * 6 + soft_grain(x, y, 8, size, 2) * 6
-        base = (66 + n, 68 + n, 72 + n, 255)
-        if u < 0.03 or u > 0.97:
-            return (52 + n, 53 + n, 55 + n, 255)  # the gutter along the kerb
-        if 0.06 < u < 0.085 or 0.915 < u < 0.94:
-            return (225 + n, 225 + n, 220 + n, 255)
-        if 0.488 < u < 0.512 and y < size * 0.4:
-            return (235 + n, 205 + n, 60 + n, 255)
-        return base
-
-    def grass(x, y):
-        n = grain(x, y, 3) * 8 + soft_grain(x, y, 8, 64, 4) * 12 + soft_grain(x, y, 32, 64, 5) * 8
-        return (78 + n * 0.6, 122 + n, 62 + n * 0.5, 255)
 
     def bay(x, y):
         u, v = (x + 0.5) / size, (y + 0.5) / (2 * size)
@@ -448,10 +431,8 @@ def world_images():
             return (92 + n, 60 + n, 30 + n, 255)
         return (165 + n, 116 + n, 62 + n, 255)
 
-    write_png("Road", size, size, road, smooth=False)
     write_png("BarStripes", 64, 16, stripes, smooth=False)
     write_png("Crate", 64, 64, crate, smooth=False)
-    write_png("Grass", 64, 64, grass, smooth=False)
     write_png("ParkingBay", size, 2 * size, bay, smooth=False)
     write_png("BlobShadow", size // 2, size // 2, shadow, smooth=False)
 

@@ -4,9 +4,9 @@ scene loader reads by name ("mesh": "Truck"): the truck's cab and chassis, its w
 trailer and its landing legs, cones, bollards, containers, buildings, concrete barriers and the
 sky dome.
 
-Each model has one sub-mesh per material slot, in the order MATERIAL_SLOTS gives, so that
-tools/make_levels.py can give every renderer its materials. The truck's parts are in the
-truck's own metres; the others fill a 1 x 1 x 1 box round the origin and take their size from
+A model is coloured from the palette image that this script also writes
+(content/images/Palette.png): its first sub-mesh is lit, a second one (lamps) glows unlit.
+The truck's parts are in the truck's own metres; the others fill a 1 x 1 x 1 box round the origin and take their size from
 their object's scale, as the box they replace did. The world is left-handed (x right, y up,
 z forward) and front faces wind clockwise.
 
@@ -16,21 +16,46 @@ import json
 import math
 import os
 
+from make_images import write_png
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "models")
 
-MATERIAL_SLOTS = {
-    "TruckCab": ["CabPaint", "Glass", "Dark", "Chrome", "Headlight"],
-    "TruckChassis": ["BedPaint", "Dark", "TailLight", "Chrome"],
-    "Wheel": ["Tyre", "Hub"],
-    "TrailerDeck": ["TrailerPaint", "Dark", "TailLight"],
-    "TrailerLegs": ["Steel", "Dark"],
-    "Cone": ["ConeOrange", "Reflective", "Dark"],
-    "Bollard": ["Forbidden", "Reflective"],
-    "Container": ["ContainerPaint", "Dark"],
-    "Building": ["BuildingWall", "Glass", "Roof"],
-    "Barrier": ["Concrete", "Reflective"],
-    "SkyDome": ["Sky"],
+# Every model colours its parts from one palette image, so that it draws in one call (two
+# with lamps): a part's texture coordinates point at the middle of its colour's cell, 16 pixels
+# square, which keeps its colour through the mipmaps that a distant model samples. The palette
+# has one page per container paint; a container's material moves to its page by its offset.
+COLOURS = {
+    "CabPaint": (200, 41, 26), "BedPaint": (51, 92, 184), "Glass": (51, 69, 92), "Dark": (28, 28, 31),
+    "Chrome": (199, 204, 212), "Tyre": (20, 20, 20), "Hub": (184, 184, 189), "TrailerPaint": (217, 217, 204),
+    "Steel": (153, 158, 166), "ConeOrange": (250, 115, 26), "Reflective": (242, 242, 235),
+    "Forbidden": (204, 31, 26), "ContainerPaint": (184, 51, 31), "BuildingWall": (204, 189, 163),
+    "Roof": (82, 82, 87), "Concrete": (158, 158, 148), "Headlight": (255, 245, 209), "TailLight": (230, 20, 13),
 }
+CONTAINER_PAINTS = [(184, 51, 31), (41, 97, 158), (51, 133, 77), (217, 153, 38)]
+# Colours that glow whatever the light: drawn as a second sub-mesh whose material is unlit.
+LAMPS = {"Headlight", "TailLight"}
+COLUMNS, CELL = 8, 16
+ROWS = (len(COLOURS) + COLUMNS - 1) // COLUMNS
+PAGES = len(CONTAINER_PAINTS)
+
+
+def cell_uv(colour):
+    i = list(COLOURS).index(colour)
+    return ((i % COLUMNS + 0.5) / COLUMNS, (i // COLUMNS + 0.5) / (ROWS * PAGES))
+
+
+def page_offset(page):
+    """The texture offset that moves a model's colours to palette page `page`."""
+    return [0, page / PAGES]
+
+
+def palette_pixel(x, y):
+    page, row = divmod(y // CELL, ROWS)
+    i = row * COLUMNS + x // CELL
+    if i >= len(COLOURS):
+        return (0, 0, 0, 255)
+    name = list(COLOURS)[i]
+    return (CONTAINER_PAINTS[page] if name == "ContainerPaint" else COLOURS[name]) + (255,)
 
 
 def sub(a, b):
@@ -53,9 +78,8 @@ def unit(a):
 class Model:
     def __init__(self, name):
         self.name = name
-        self.slots = MATERIAL_SLOTS[name]
         self.vertices, self.normals, self.uv = [], [], []
-        self.subs = [[] for _ in self.slots]
+        self.lit, self.lamps = [], []
 
     def vertex(self, p, n, t):
         self.vertices.append(p)
@@ -63,13 +87,17 @@ class Model:
         self.uv.append(t)
         return len(self.vertices) - 1
 
-    def triangle(self, slot, a, b, c, facing):
-        """Indices a, b, c as one triangle whose front looks along `facing`."""
+    def triangle(self, colour, a, b, c, facing):
+        """Indices a, b, c as one triangle in `colour` (None: the vertices' own texture
+        coordinates) whose front looks along `facing`."""
         pa, pb, pc = self.vertices[a], self.vertices[b], self.vertices[c]
         # Clockwise seen from the front: the right-handed cross product points to the viewer.
         if dot(cross(sub(pb, pa), sub(pc, pa)), facing) < 0:
             b, c = c, b
-        self.subs[self.slots.index(slot)].extend((a, b, c))
+        if colour:
+            for i in (a, b, c):
+                self.uv[i] = cell_uv(colour)
+        (self.lamps if colour in LAMPS else self.lit).extend((a, b, c))
 
     def quad(self, slot, corners, normal, uvs=((0, 1), (1, 1), (1, 0), (0, 0))):
         """Four corners in order round the face, one flat normal."""
@@ -133,7 +161,7 @@ class Model:
         r = lambda v: [round(c, 4) + 0.0 for c in v]
         doc = {"name": self.name, "vertices": [r(v) for v in self.vertices],
                "normals": [r(n) for n in self.normals], "uv": [r(t) for t in self.uv],
-               "subMeshes": self.subs}
+               "subMeshes": [self.lit, self.lamps] if self.lamps else [self.lit]}
         with open(os.path.join(OUT, self.name + ".json"), "w") as f:
             json.dump(doc, f, separators=(",", ":"))
             f.write("\n")
@@ -294,11 +322,12 @@ def concrete_barrier():
 
 
 def sky_dome():
-    # A hemisphere seen from inside with a skirt below the horizon; the Sky shader colours it
-    # by height, so the rings crowd near the horizon where the colour changes fastest.
+    # A band of a hemisphere round the horizon, seen from inside, with a skirt below it; the Sky
+    # shader colours it by height, so the rings crowd near the horizon where the colour changes
+    # fastest. Above its top the cameras' background goes on in the colour it ends in.
     m = Model("SkyDome")
     segments = 24
-    rings = [-0.3, 0.0, 0.04, 0.1, 0.2, 0.35, 0.55, 0.8, 1.0]
+    rings = [-0.3, 0.0, 0.04, 0.1, 0.2, 0.35]
     points = []
     for y in rings:
         r = math.sqrt(max(0.0, 1 - min(1.0, max(y, 0.0)) ** 2))
@@ -311,14 +340,15 @@ def sky_dome():
         for k in range(segments):
             k1 = (k + 1) % segments
             inward = m.normals[a[k]]
-            m.triangle("Sky", a[k], a[k1], b[k1], inward)
+            m.triangle(None, a[k], a[k1], b[k1], inward)
             if m.vertices[b[k]] != m.vertices[b[k1]]:
-                m.triangle("Sky", a[k], b[k1], b[k], inward)
+                m.triangle(None, a[k], b[k1], b[k], inward)
     return m
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    write_png("Palette", COLUMNS * CELL, ROWS * PAGES * CELL, palette_pixel, smooth=False)
     for make in (truck_cab, truck_chassis, wheel, trailer_deck, trailer_legs, cone, bollard, container,
                  building, concrete_barrier, sky_dome):
         make().write()
