@@ -8,7 +8,7 @@ import json
 import math
 import os
 
-from make_models import CONTAINER_PAINTS, page_offset
+from make_models import CONTAINER_PAINTS, Model, page_offset
 
 MODELS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "content", "models")
 
@@ -19,10 +19,6 @@ ZENITH = [0.27, 0.5, 0.82, 1]
 SKY_TOP = 0.35
 ABOVE_SKY = [round(h + (z - h) * math.sqrt(SKY_TOP), 3) for h, z in zip(HORIZON, ZENITH)]
 GRASS = [0.37, 0.52, 0.29, 1]
-ASPHALT = [0.25, 0.26, 0.28, 1]
-LINE_WHITE = [0.92, 0.92, 0.9, 1]
-LINE_YELLOW = [0.95, 0.78, 0.2, 1]
-KERB = [0.72, 0.72, 0.7, 1]
 
 ROAD_WIDTH = 8.0
 # Heights above the ground (whose top is y 0) of what lies flat on it, apart enough that the
@@ -115,19 +111,22 @@ def dress_block(block, index):
         block.setdefault("children", []).append(shadow((0, SHADOW_Y - h / 2, 0), w + 0.8, l + 0.8))
 
 
-def straightened(points, tolerance):
-    """The points that the line needs to stay within `tolerance` of all of them: a slalom's
-    weave keeps to one straight road, a turn keeps its corner."""
+def straightened(points, weave):
+    """The points that the road needs: a run of waypoints that weaves from side to side within
+    `weave` of a straight line (a slalom) keeps to that line; elsewhere the road follows the
+    waypoints within a metre."""
     if len(points) < 3:
         return points
     (ax, az), (bx, bz) = points[0], points[-1]
     length = math.dist(points[0], points[-1]) or 1.0
-    off = [abs((bx - ax) * (az - z) - (ax - x) * (bz - az)) / length for x, z in points[1:-1]]
-    worst = max(range(len(off)), key=off.__getitem__)
-    if off[worst] <= tolerance:
+    off = [((bx - ax) * (az - z) - (ax - x) * (bz - az)) / length for x, z in points[1:-1]]
+    sides = [o > 0 for o in off if abs(o) > 0.5]
+    weaving = all(p != q for p, q in zip(sides, sides[1:]))
+    worst = max(range(len(off)), key=lambda i: abs(off[i]))
+    if abs(off[worst]) <= (weave if weaving else 1.0):
         return [points[0], points[-1]]
     cut = worst + 1
-    return straightened(points[:cut + 1], tolerance)[:-1] + straightened(points[cut:], tolerance)
+    return straightened(points[:cut + 1], weave)[:-1] + straightened(points[cut:], weave)
 
 
 def road_points(desc):
@@ -148,58 +147,58 @@ def road_points(desc):
 
 
 def roads(desc):
-    """The road: one strip of asphalt per leg of the centre line, each reaching half a width past
-    its ends so that the turns are covered, painted lines and a kerb along each side that stops
-    short of a turn by as much as the turn needs for the kerbs of two legs to meet rather than
-    cross. Plain colours, no images, and all of it combined into one mesh per material when the
-    level starts: a software renderer pays for every textured pixel and every draw."""
-    parts = []
-    defined = set()
-
-    def part(name, centre, y, size, yaw, mesh, colour):
-        first = name not in defined
-        defined.add(name)
-        look = material(name, colour) if first else name
-        parts.append(drawn(name, (centre[0], y, centre[1]), mesh, [look], scale=size, rotation=(0, yaw, 0)))
-
+    """The road as one mesh in palette colours, one draw: a strip of asphalt per leg of the
+    centre line, each reaching past a turn as far as the outer edges of two legs need to meet,
+    painted lines, and a kerb along each side that stops short of a turn by as much as the turn
+    needs for the kerbs of two legs to meet rather than cross."""
+    road = Model("Road")
+    up = (0, 1, 0)
     points = road_points(desc)
     legs = list(zip(points, points[1:]))
     headings = [math.atan2(bx - ax, bz - az) for (ax, az), (bx, bz) in legs]
 
-    def trim(joint):  # at points[joint], between legs joint - 1 and joint
+    def trim(joint, half_width):  # at points[joint], between legs joint - 1 and joint
         if joint <= 0 or joint >= len(legs):
             return 0.0
         turn = (headings[joint] - headings[joint - 1] + math.pi) % (2 * math.pi) - math.pi
-        return (ROAD_WIDTH / 2 + 0.3) * math.tan(abs(turn) / 2)
+        return half_width * math.tan(abs(turn) / 2)
 
     for i, ((ax, az), (bx, bz)) in enumerate(legs):
         length = math.dist((ax, az), (bx, bz))
-        yaw = math.degrees(headings[i])
         along = (math.sin(headings[i]), math.cos(headings[i]))
         right = (along[1], -along[0])
-        mid = ((ax + bx) / 2, (az + bz) / 2)
         y = ROAD_Y + ROAD_STEP * i
-        part("Asphalt", mid, y, (ROAD_WIDTH / 10, 1, (length + ROAD_WIDTH) / 10), yaw, "Plane", ASPHALT)
-        start, end = trim(i), trim(i + 1)
-        run = length - start - end
-        if run <= 1:
+
+        def at(distance, offset, height):
+            return (ax + along[0] * distance + right[0] * offset, height,
+                    az + along[1] * distance + right[1] * offset)
+
+        def flat(colour, d0, d1, o0, o1, height):
+            road.quad(colour, [at(d0, o0, height), at(d1, o0, height), at(d1, o1, height), at(d0, o1, height)], up)
+
+        half = ROAD_WIDTH / 2
+        flat("Asphalt", -trim(i, half), length + trim(i + 1, half), -half, half, y)
+        start, end = trim(i, half + 0.3), trim(i + 1, half + 0.3)
+        if length - start - end <= 1:
             continue
-
-        def at(distance, offset):
-            return (ax + along[0] * distance + right[0] * offset, az + along[1] * distance + right[1] * offset)
-
+        d0, d1 = start, length - end
         for side in (-1, 1):
-            part("KerbStone", at(start + run / 2, side * (ROAD_WIDTH / 2 + 0.15)), 0.075, (0.3, 0.15, run), yaw,
-                 "Cube", KERB)
-            part("LaneEdge", at(start + run / 2, side * (ROAD_WIDTH / 2 - 0.6)), y + 0.01, (0.15, 0.01, run), yaw,
-                 "Cube", LINE_WHITE)
+            inner, outer = side * half, side * (half + 0.3)
+            flat("KerbStone", d0, d1, inner, outer, 0.15)
+            facing = (right[0] * side, 0, right[1] * side)
+            for o, n in ((inner, (-facing[0], 0, -facing[2])), (outer, facing)):
+                road.quad("KerbStone", [at(d0, o, 0), at(d1, o, 0), at(d1, o, 0.15), at(d0, o, 0.15)], n)
+            for d, n in ((d0, (-along[0], 0, -along[1])), (d1, (along[0], 0, along[1]))):
+                road.quad("KerbStone", [at(d, inner, 0), at(d, outer, 0), at(d, outer, 0.15), at(d, inner, 0.15)], n)
+            flat("LineWhite", d0, d1, side * (half - 0.675), side * (half - 0.525), y + 0.01)
         # Dashes of 3 m with 5 m between them down the middle.
         d = start + 1
-        while d + 3 <= start + run:
-            part("LaneCentre", at(d + 1.5, 0), y + 0.01, (0.15, 0.01, 3), yaw, "Cube", LINE_YELLOW)
+        while d + 3 <= length - end:
+            flat("LineYellow", d, d + 3, -0.075, 0.075, y + 0.01)
             d += 8
-    return {"name": "Roads", "position": [0, 0, 0], "components": [{"type": "CombineChildren"}],
-            "children": parts}
+    return {"name": "Road", "position": [0, 0, 0], "components": [
+        {"type": "MeshFilter", "mesh": road.definition(digits=2)},
+        {"type": "MeshRenderer", "materials": [palette()]}]}
 
 
 def sky(desc):

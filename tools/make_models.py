@@ -30,6 +30,7 @@ COLOURS = {
     "Steel": (153, 158, 166), "ConeOrange": (250, 115, 26), "Reflective": (242, 242, 235),
     "Forbidden": (204, 31, 26), "ContainerPaint": (184, 51, 31), "BuildingWall": (204, 189, 163),
     "Roof": (82, 82, 87), "Concrete": (158, 158, 148), "Headlight": (255, 245, 209), "TailLight": (230, 20, 13),
+    "Asphalt": (64, 66, 71), "LineWhite": (235, 235, 230), "LineYellow": (242, 199, 51), "KerbStone": (184, 184, 179),
 }
 CONTAINER_PAINTS = [(184, 51, 31), (41, 97, 158), (51, 133, 77), (217, 153, 38)]
 # Colours that glow whatever the light: drawn as a second sub-mesh whose material is unlit.
@@ -157,13 +158,16 @@ class Model:
             for k in range(segments):
                 self.triangle(cap_slot or slot, middle, ring[k], ring[(k + 1) % segments], normal)
 
+    def definition(self, digits=3):
+        """The mesh as a scene or a model file writes it."""
+        r = lambda v: [round(c, digits) + 0.0 for c in v]
+        return {"name": self.name, "vertices": [r(v) for v in self.vertices],
+                "normals": [r(n) for n in self.normals], "uv": [r(t) for t in self.uv],
+                "subMeshes": [self.lit, self.lamps] if self.lamps else [self.lit]}
+
     def write(self):
-        r = lambda v: [round(c, 4) + 0.0 for c in v]
-        doc = {"name": self.name, "vertices": [r(v) for v in self.vertices],
-               "normals": [r(n) for n in self.normals], "uv": [r(t) for t in self.uv],
-               "subMeshes": [self.lit, self.lamps] if self.lamps else [self.lit]}
         with open(os.path.join(OUT, self.name + ".json"), "w") as f:
-            json.dump(doc, f, separators=(",", ":"))
+            json.dump(self.definition(), f, separators=(",", ":"))
             f.write("\n")
 
 
@@ -201,7 +205,7 @@ def truck_chassis():
         for z in (-1.5, -2.8):
             m.box("Dark", (side * 1.3 - 0.12, 0.6, z - 0.65), (side * 1.3 + 0.12, 0.72, z + 0.65))  # mudguard
         m.box("TailLight", (side * 0.95 - 0.2, 0.85, -4.04), (side * 0.95 + 0.2, 1.05, -4.0), skip=("+z",))
-    m.cylinder("Chrome", "y", (-1.0, 0.75, 0.8), 0.28, 0.35, 14)  # fuel tank, upright drum
+    m.cylinder("Chrome", "y", (-1.0, 0.75, 0.8), 0.28, 0.35, 10)  # fuel tank, upright drum
     m.box("Dark", (-1.25, 0.45, -4.15), (1.25, 0.6, -4.0))  # rear bumper
     return m
 
@@ -210,15 +214,16 @@ def wheel():
     # Fills the unit box: a tyre along x with a hub and five wheel nuts on each side, so that
     # its roll shows.
     m = Model("Wheel")
-    m.cylinder("Tyre", "x", (0, 0, 0), 0.5, 0.5, 20, cap_slot="Tyre")
+    m.cylinder("Tyre", "x", (0, 0, 0), 0.5, 0.5, 16, cap_slot="Tyre")
     for side in (-1, 1):
         x = side * 0.501
-        m.cylinder("Hub", "x", (x + side * 0.005, 0, 0), 0.3, 0.005, 16, caps=True)
+        m.cylinder("Hub", "x", (x + side * 0.005, 0, 0), 0.3, 0.005, 12, caps=True)
+        x += side * 0.011
         for k in range(5):
             a = 2 * math.pi * k / 5
             cy, cz = 0.17 * math.cos(a), 0.17 * math.sin(a)
-            m.box("Tyre", (min(x, x + side * 0.05), cy - 0.035, cz - 0.035),
-                  (max(x, x + side * 0.05), cy + 0.035, cz + 0.035))
+            m.quad("Tyre", [(x, cy - 0.035, cz - 0.035), (x, cy + 0.035, cz - 0.035),
+                            (x, cy + 0.035, cz + 0.035), (x, cy - 0.035, cz + 0.035)], (side, 0, 0))
     return m
 
 
@@ -244,9 +249,9 @@ def trailer_legs():
 def cone():
     m = Model("Cone")
     m.box("Dark", (-0.5, -0.5, -0.5), (0.5, -0.42, 0.5), skip=("-y",))
-    m.cylinder("ConeOrange", "y", (0, -0.21, 0), 0.38, 0.21, 14, top_radius=0.26, caps=False)
-    m.cylinder("Reflective", "y", (0, 0.05, 0), 0.26, 0.05, 14, top_radius=0.2, caps=False)
-    m.cylinder("ConeOrange", "y", (0, 0.3, 0), 0.2, 0.2, 14, top_radius=0.06)
+    m.cylinder("ConeOrange", "y", (0, -0.21, 0), 0.38, 0.21, 10, top_radius=0.26, caps=False)
+    m.cylinder("Reflective", "y", (0, 0.05, 0), 0.26, 0.05, 10, top_radius=0.2, caps=False)
+    m.cylinder("ConeOrange", "y", (0, 0.3, 0), 0.2, 0.2, 10, top_radius=0.06)
     return m
 
 
@@ -256,7 +261,7 @@ def bollard():
     for k in range(bands):
         y0 = -0.5 + k / bands
         m.cylinder("Forbidden" if k % 2 == 0 else "Reflective", "y", (0, y0 + 0.5 / bands, 0), 0.45,
-                   0.5 / bands, 14, caps=(k == bands - 1))
+                   0.5 / bands, 10, caps=(k == bands - 1))
     return m
 
 
@@ -264,7 +269,7 @@ def container():
     # A shipping container: corrugated long sides, doors at the back, dark corner posts.
     m = Model("Container")
     m.box("ContainerPaint", (-0.47, -0.47, -0.49), (0.47, 0.47, 0.49), skip=("-y",))
-    ribs = 12
+    ribs = 6
     for side in (-1, 1):
         for k in range(ribs):
             z = -0.45 + 0.9 * (k + 0.5) / ribs
