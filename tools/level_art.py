@@ -146,12 +146,12 @@ def road_points(desc):
     return points
 
 
-def roads(desc):
-    """The road as one mesh in palette colours, one draw: a strip of asphalt per leg of the
+def roads(desc, name):
+    """The road as one model `name` in palette colours, one draw: a strip of asphalt per leg of the
     centre line, each reaching past a turn as far as the outer edges of two legs need to meet,
     painted lines, and a kerb along each side that stops short of a turn by as much as the turn
     needs for the kerbs of two legs to meet rather than cross."""
-    road = Model("Road")
+    road = Model(name)
     up = (0, 1, 0)
     points = road_points(desc)
     legs = list(zip(points, points[1:]))
@@ -196,9 +196,10 @@ def roads(desc):
         while d + 3 <= length - end:
             flat("LineYellow", d, d + 3, -0.075, 0.075, y + 0.01)
             d += 8
+    # Its own model file keeps the level's file short; centimetres are fine enough for a road.
+    road.write(digits=2)
     return {"name": "Road", "position": [0, 0, 0], "components": [
-        {"type": "MeshFilter", "mesh": road.definition(digits=2)},
-        {"type": "MeshRenderer", "materials": [palette()]}]}
+        {"type": "MeshFilter", "mesh": name}, {"type": "MeshRenderer", "materials": [palette()]}]}
 
 
 def sky(desc):
@@ -215,7 +216,7 @@ def walk(objects):
         yield from walk(o.get("children", []))
 
 
-def dress(doc, desc):
+def dress(doc, desc, level):
     objects = doc["objects"]
     by_name = {o["name"]: o for o in objects}
     dress_truck(by_name["Truck"])
@@ -242,5 +243,5 @@ def dress(doc, desc):
                 c["backgroundColor"] = ABOVE_SKY
     # The road lies on the ground and draws before it, so that the ground's pixels under it fail
     # the depth test; the sky last, where it fills only the pixels that nothing else covers.
-    objects.insert(objects.index(by_name["Terrain"]), roads(desc))
+    objects.insert(objects.index(by_name["Terrain"]), roads(desc, f"Road_{level}"))
     objects.append(sky(desc))

@@ -325,7 +325,7 @@ def main():
         doc = level(n, desc, base, scenery)
         add_sounds(doc)
         set_up_cameras(doc, desc)
-        level_art.dress(doc, desc)
+        level_art.dress(doc, desc, f"level_{n}")
         with open(os.path.join(ROOT, f"content/scenes/level_{n}.json"), "w") as f:
             json.dump(doc, f, indent=1, ensure_ascii=False)
             f.write("\n")

@@ -165,9 +165,9 @@ class Model:
                 "normals": [r(n) for n in self.normals], "uv": [r(t) for t in self.uv],
                 "subMeshes": [self.lit, self.lamps] if self.lamps else [self.lit]}
 
-    def write(self):
+    def write(self, digits=3):
         with open(os.path.join(OUT, self.name + ".json"), "w") as f:
-            json.dump(self.definition(), f, separators=(",", ":"))
+            json.dump(self.definition(digits), f, separators=(",", ":"))
             f.write("\n")
 
 
