@@ -40,6 +40,7 @@ def textured(name, image, scale, colour=(1, 1, 1, 1), lit=True):
 
 def palette(page=0, lit=True):
     m = textured("Palette" if lit else "PaletteLamps", "Palette", (1, 1), lit=lit)
+    m["keywords"] = m.get("keywords", []) + ["PALETTE"]
     if page:
         m["name"] += str(page)
         m["textures"]["_MainTex"]["offset"] = page_offset(page)
@@ -66,9 +67,10 @@ def drawn(name, position, mesh, materials, scale=None, rotation=None):
 
 
 def shadow(position, width, length):
-    return drawn("Shadow", position, "Plane",
-                 [textured("BlobShadow", "BlobShadow", (1, 1), (0, 0, 0, 0.6), lit=False)],
-                 scale=(width / 10, 1, length / 10))
+    soft = palette(lit=False)
+    soft["name"] = "BlobShadow"
+    soft["vectors"]["_Color"] = [1, 1, 1, 0.6]
+    return drawn("Shadow", position, "BlobShadow", [soft], scale=(width, 1, length))
 
 
 def children(o):

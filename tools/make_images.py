@@ -387,15 +387,9 @@ def soft_grain(x, y, cell, period, seed):
     return top * (1 - fy) + bottom * fy
 
 
-def smoothstep(e0, e1, v):
-    t = max(0.0, min(1.0, (v - e0) / (e1 - e0)))
-    return t * t * (3 - 2 * t)
-
-
 def world_images():
     """The world's images, filtered with mipmaps: a parking bay's painted lines over a
-    translucent fill, the soft shadow laid under vehicles and objects, a barrier's stripes and
-    the cargo's crate."""
+    translucent fill, a barrier's stripes and the cargo's crate."""
     size = 128
 
     def bay(x, y):
@@ -407,13 +401,6 @@ def world_images():
         if v > 0.88 and int((u + v) * 20) % 2 == 0:
             return (245, 200, 40, 230)
         return (250, 205, 40, 70)
-
-    def shadow(x, y):
-        # A rounded footprint, dark in the middle, fading out over its outer third.
-        dx = max(abs(x + 0.5 - size / 4) / (size / 4) - 0.35, 0) / 0.65
-        dy = max(abs(y + 0.5 - size / 4) / (size / 4) - 0.35, 0) / 0.65
-        d = math.hypot(dx, dy)
-        return (255, 255, 255, 255 * (1 - smoothstep(0.0, 1.0, d)) ** 1.5)
 
     def stripes(x, y):
         # Red and white bands across a barrier's bar, one pair to a metre.
@@ -434,7 +421,6 @@ def world_images():
     write_png("BarStripes", 64, 16, stripes, smooth=False)
     write_png("Crate", 64, 64, crate, smooth=False)
     write_png("ParkingBay", size, 2 * size, bay, smooth=False)
-    write_png("BlobShadow", size // 2, size // 2, shadow, smooth=False)
 
 
 def main():

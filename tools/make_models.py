@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Builds the game's models from code and writes them to content/models/ as mesh files that the
 scene loader reads by name ("mesh": "Truck"): the truck's cab and chassis, its wheels, the
-trailer and its landing legs, cones, bollards, containers, buildings, concrete barriers and the
-sky dome.
+trailer and its landing legs, cones, bollards, containers, buildings, concrete barriers, a soft
+shadow and the sky dome.
 
 A model is coloured from the palette image that this script also writes
 (content/images/Palette.png): its first sub-mesh is lit, a second one (lamps) glows unlit.
@@ -31,6 +31,7 @@ COLOURS = {
     "Forbidden": (204, 31, 26), "ContainerPaint": (184, 51, 31), "BuildingWall": (204, 189, 163),
     "Roof": (82, 82, 87), "Concrete": (158, 158, 148), "Headlight": (255, 245, 209), "TailLight": (230, 20, 13),
     "Asphalt": (64, 66, 71), "LineWhite": (235, 235, 230), "LineYellow": (242, 199, 51), "KerbStone": (184, 184, 179),
+    "ShadowCore": (0, 0, 0, 255), "ShadowEdge": (0, 0, 0, 0),
 }
 CONTAINER_PAINTS = [(184, 51, 31), (41, 97, 158), (51, 133, 77), (217, 153, 38)]
 # Colours that glow whatever the light: drawn as a second sub-mesh whose material is unlit.
@@ -56,7 +57,8 @@ def palette_pixel(x, y):
     if i >= len(COLOURS):
         return (0, 0, 0, 255)
     name = list(COLOURS)[i]
-    return (CONTAINER_PAINTS[page] if name == "ContainerPaint" else COLOURS[name]) + (255,)
+    colour = CONTAINER_PAINTS[page] if name == "ContainerPaint" else COLOURS[name]
+    return colour + (255,) * (4 - len(colour))
 
 
 def sub(a, b):
@@ -326,6 +328,34 @@ def concrete_barrier():
     return m
 
 
+def blob_shadow():
+    # A soft shadow to lay on the ground: a dark rounded middle whose edge fades out, the fade
+    # made by the palette's alpha from vertex to vertex. Fills the unit square, facing up.
+    m = Model("BlobShadow")
+    up = (0, 1, 0)
+    segments = 16
+
+    def ring(half, colour):
+        ids = []
+        for k in range(segments):
+            a = 2 * math.pi * (k + 0.5) / segments
+            c, s = math.cos(a), math.sin(a)
+            # A superellipse: round corners on a nearly square footprint.
+            x = half * math.copysign(abs(c) ** 0.5, c)
+            z = half * math.copysign(abs(s) ** 0.5, s)
+            ids.append(m.vertex((x, 0, z), up, cell_uv(colour)))
+        return ids
+
+    middle = m.vertex((0, 0, 0), up, cell_uv("ShadowCore"))
+    inner, outer = ring(0.3, "ShadowCore"), ring(0.5, "ShadowEdge")
+    for k in range(segments):
+        k1 = (k + 1) % segments
+        m.triangle(None, middle, inner[k], inner[k1], up)
+        m.triangle(None, inner[k], outer[k], outer[k1], up)
+        m.triangle(None, inner[k], outer[k1], inner[k1], up)
+    return m
+
+
 def sky_dome():
     # A band of a hemisphere round the horizon, seen from inside, with a skirt below it; the Sky
     # shader colours it by height, so the rings crowd near the horizon where the colour changes
@@ -355,7 +385,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     write_png("Palette", COLUMNS * CELL, ROWS * PAGES * CELL, palette_pixel, smooth=False)
     for make in (truck_cab, truck_chassis, wheel, trailer_deck, trailer_legs, cone, bollard, container,
-                 building, concrete_barrier, sky_dome):
+                 building, concrete_barrier, blob_shadow, sky_dome):
         make().write()
 
 
