@@ -8,7 +8,7 @@ import json
 import math
 import os
 
-from make_models import CONTAINER_PAINTS, Model, page_offset
+from make_models import CONTAINER_PAINTS, Model, cell_uv, page_offset
 
 MODELS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "content", "models")
 
@@ -18,16 +18,11 @@ ZENITH = [0.27, 0.5, 0.82, 1]
 # the colour the band ends in, sparing the renderer the pixels overhead.
 SKY_TOP = 0.35
 ABOVE_SKY = [round(h + (z - h) * math.sqrt(SKY_TOP), 3) for h, z in zip(HORIZON, ZENITH)]
-GRASS = [0.37, 0.52, 0.29, 1]
 
 ROAD_WIDTH = 8.0
 # Heights above the ground (whose top is y 0) of what lies flat on it, apart enough that the
 # depth buffer keeps them in order at the far end of a level.
 ROAD_Y, ROAD_STEP, SHADOW_Y = 0.02, 0.004, 0.08
-
-
-def material(name, colour):
-    return {"name": name, "shader": "Diffuse", "vectors": {"_Color": colour}}
 
 
 def textured(name, image, scale, colour=(1, 1, 1, 1), lit=True):
@@ -67,7 +62,8 @@ def drawn(name, position, mesh, materials, scale=None, rotation=None):
 
 
 def shadow(position, width, length):
-    soft = palette(lit=False)
+    # Lit as the models are (black stays black), so that it draws with their shader.
+    soft = palette()
     soft["name"] = "BlobShadow"
     soft["vectors"]["_Color"] = [1, 1, 1, 0.6]
     return drawn("Shadow", position, "BlobShadow", [soft], scale=(width, 1, length))
@@ -235,7 +231,11 @@ def dress(doc, desc, level):
     crate = children(by_name["Cargo"])["Crate"]
     crate["components"][1]["materials"] = [textured("Crate", "Crate", (1, 1))]
     ground = children(by_name["Terrain"])["Ground"]
-    ground["components"][1]["materials"] = [material("Ground", GRASS)]
+    # One palette colour all over, with the models' shader: no texture scale, the offset its cell.
+    grass = palette()
+    grass["name"] = "Ground"
+    grass["textures"]["_MainTex"].update(scale=[0, 0], offset=list(cell_uv("Grass")))
+    ground["components"][1]["materials"] = [grass]
     zone = children(by_name["WinPoint"])["ParkingZone"]
     # Painted lines on the ground: drawn over the road and the shadows that fall in the bay.
     zone["components"][1]["materials"] = [textured("Zone", "ParkingBay", (1, 1), (1, 1, 1, 0.95))]

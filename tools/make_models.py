@@ -31,7 +31,7 @@ COLOURS = {
     "Forbidden": (204, 31, 26), "ContainerPaint": (184, 51, 31), "BuildingWall": (204, 189, 163),
     "Roof": (82, 82, 87), "Concrete": (158, 158, 148), "Headlight": (255, 245, 209), "TailLight": (230, 20, 13),
     "Asphalt": (64, 66, 71), "LineWhite": (235, 235, 230), "LineYellow": (242, 199, 51), "KerbStone": (184, 184, 179),
-    "ShadowCore": (0, 0, 0, 255), "ShadowEdge": (0, 0, 0, 0),
+    "ShadowCore": (0, 0, 0, 255), "ShadowEdge": (0, 0, 0, 0), "Grass": (94, 133, 74),
 }
 CONTAINER_PAINTS = [(184, 51, 31), (41, 97, 158), (51, 133, 77), (217, 153, 38)]
 # Colours that glow whatever the light: drawn as a second sub-mesh whose material is unlit.
