@@ -12,13 +12,33 @@ import zlib
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "images")
 
 
-def write_png(name, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a), with y = 0 at the top."""
+# Sub-pixel offsets where an edge crosses a pixel: 4 x 4 samples smooth the edges of shapes
+# that the screen shows larger or smaller than drawn, where single samples show stairs.
+SUBSAMPLES = [(i + 0.5) / 4 - 0.5 for i in range(4)]
+
+
+def smoothed(pixel, x, y):
+    """The pixel's colour averaged over its area, alpha-weighted so that a shape's edge does not
+    darken toward its transparent surroundings; one sample where its corners agree."""
+    corners = [pixel(x + dx, y + dy) for dx in (-0.375, 0.375) for dy in (-0.375, 0.375)]
+    if all(c == corners[0] for c in corners):
+        return corners[0]
+    samples = [pixel(x + dx, y + dy) for dx in SUBSAMPLES for dy in SUBSAMPLES]
+    alpha = sum(s[3] for s in samples)
+    if alpha == 0:
+        return (0, 0, 0, 0)
+    return tuple(sum(s[k] * s[3] for s in samples) / alpha for k in range(3)) + (alpha / len(samples),)
+
+
+def write_png(name, width, height, pixel, smooth=True):
+    """pixel(x, y) -> (r, g, b, a), with y = 0 at the top; x and y are the pixel's column and row,
+    or points within half a pixel of them when `smooth` samples its area."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)
         for x in range(width):
-            rows.extend(bytes(max(0, min(255, int(c))) for c in pixel(x, y)))
+            colour = smoothed(pixel, x, y) if smooth else pixel(x, y)
+            rows.extend(bytes(max(0, min(255, int(round(c)))) for c in colour))
 
     def chunk(kind, data):
         body = kind + data
@@ -356,6 +376,63 @@ def edge_flash(width=160, height=90, band=0.2):
     write_png("EdgeFlash", width, height, pixel)
 
 
+def grain(x, y, seed):
+    """A repeatable speckle in [-1, 1] for a texel, so surfaces are not flat colour."""
+    h = (x * 374761393 + y * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 32767.5 - 1
+
+
+def soft_grain(x, y, cell, period, seed):
+    """Speckle blended smoothly between points `cell` texels apart, wrapping every `period`
+    texels so that the tiled image shows no seam."""
+    gx, gy = x / cell, y / cell
+    x0, y0 = int(gx), int(gy)
+    fx, fy = gx - x0, gy - y0
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    n = period // cell
+    at = lambda i, j: grain(i % n, j % n, seed)
+    top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx
+    bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx
+    return top * (1 - fy) + bottom * fy
+
+
+def world_images():
+    """The world's images, filtered with mipmaps: a parking bay's painted lines over a
+    translucent fill, a barrier's stripes and the cargo's crate."""
+    size = 128
+
+    def bay(x, y):
+        u, v = (x + 0.5) / size, (y + 0.5) / (2 * size)
+        edge = min(u, 1 - u, v, 1 - v)
+        if edge < 0.035:
+            return (245, 245, 240, 255)
+        # Hatching at the entry's far end tells the back of the bay.
+        if v > 0.88 and int((u + v) * 20) % 2 == 0:
+            return (245, 200, 40, 230)
+        return (250, 205, 40, 70)
+
+    def stripes(x, y):
+        # Red and white bands across a barrier's bar, one pair to a metre.
+        red = ((x + y * 0.5) % 64) < 32
+        return (215, 35, 25, 255) if red else (240, 240, 235, 255)
+
+    def crate(x, y):
+        # Boards inside a frame, with the grain of the wood along them.
+        frame = min(x, y, 63 - x, 63 - y) < 6
+        board = y % 12 == 0
+        n = grain(x // 3, y, 6) * 10 + soft_grain(x, y, 8, 64, 7) * 8
+        if frame:
+            return (128 + n, 86 + n, 44 + n, 255)
+        if board:
+            return (92 + n, 60 + n, 30 + n, 255)
+        return (165 + n, 116 + n, 62 + n, 255)
+
+    write_png("BarStripes", 64, 16, stripes, smooth=False)
+    write_png("Crate", 64, 64, crate, smooth=False)
+    write_png("ParkingBay", size, 2 * size, bay, smooth=False)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for n in range(4):
@@ -374,6 +451,7 @@ def main():
     menu_images()
     driving_controls()
     edge_flash()
+    world_images()
 
 
 if __name__ == "__main__":

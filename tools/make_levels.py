@@ -13,6 +13,8 @@ import json
 import math
 import os
 
+import level_art
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # One entry per level, in order. Positions are world x, z in metres; the truck starts at
@@ -513,6 +515,7 @@ def main():
         set_up_cameras(doc, desc)
         guide_at = (0, 1.6, -2.5) if "trailer" in desc else (0, 0, -4)
         next(o for o in doc["objects"] if o["name"] == "Truck")["children"].append(reversing_guide(guide_at))
+        level_art.dress(doc, desc, f"level_{n}")
         with open(os.path.join(ROOT, f"content/scenes/level_{n}.json"), "w") as f:
             json.dump(doc, f, indent=1, ensure_ascii=False)
             f.write("\n")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/resources/resources.h"
 #include "platform/scene/registry.h"
 
 namespace platform {
@@ -60,18 +61,7 @@ std::shared_ptr<Mesh> Mesh::Primitive(const std::string& shape) {
     return m;
 }
 
-void FieldCodec<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j, std::shared_ptr<Mesh>& out,
-                                             FieldContext& ctx) {
-    if (j.is_null()) {
-        out = nullptr;
-        return;
-    }
-    if (j.is_string()) {
-        out = Mesh::Primitive(j.get<std::string>());
-        if (!out)
-            throw FieldError("'" + j.get<std::string>() + "' is not one of Cube, Quad, Plane");
-        return;
-    }
+std::shared_ptr<Mesh> MeshFromJson(const nlohmann::json& j, FieldContext& ctx) {
     if (!j.is_object()) ThrowWrongType("a mesh definition or a shape name", j);
     auto m = std::make_shared<Mesh>();
     for (auto& [key, value] : j.items()) {
@@ -108,12 +98,29 @@ void FieldCodec<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j, std::share
             if (i >= n)
                 throw FieldError("sub-mesh index " + std::to_string(i) + " names no vertex");
     }
-    out = std::move(m);
+    return m;
+}
+
+void FieldCodec<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j, std::shared_ptr<Mesh>& out,
+                                             FieldContext& ctx) {
+    if (j.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (j.is_string()) {
+        const auto& name = j.get_ref<const std::string&>();
+        out = Mesh::Primitive(name);
+        if (!out && ctx.resources) out = ctx.resources->LoadMesh(name);
+        if (!out) throw FieldError("'" + name + "' is not one of Cube, Quad, Plane nor a model");
+        return;
+    }
+    out = MeshFromJson(j, ctx);
 }
 
 nlohmann::json FieldCodec<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& m) {
     if (!m) return nullptr;
     if (!m->primitive.empty()) return m->primitive;
+    if (!m->model.empty()) return m->model;
     nlohmann::json subMeshes = nlohmann::json::array();
     for (auto& list : m->subMeshes) subMeshes.push_back(list);
     return {{"name", m->name},

@@ -23,6 +23,8 @@ class Mesh {
     std::vector<std::vector<std::uint32_t>> subMeshes;  // triangle vertex indices
     // The built-in shape this mesh was made as ("Cube", "Quad", "Plane"), or empty.
     std::string primitive;
+    // The model file this mesh was read from (content/models/<model>.json), or empty.
+    std::string model;
 
     int subMeshCount() const { return static_cast<int>(subMeshes.size()); }
     int vertexCount() const { return static_cast<int>(vertices.size()); }
@@ -38,10 +40,14 @@ class MeshFilter : public Component {
     std::shared_ptr<Mesh> sharedMesh;
 };
 
-// A mesh in a scene file is a built-in shape's name or a definition
+// A mesh definition
 //   {"name": "Ramp", "vertices": [[0, 0, 0], ...], "normals": [...], "uv": [[0, 0], ...],
 //    "subMeshes": [[0, 1, 2], ...]}
-// whose indices must name existing vertices.
+// whose indices must name existing vertices; throws FieldError for any other value.
+std::shared_ptr<Mesh> MeshFromJson(const nlohmann::json& j, FieldContext& ctx);
+
+// A mesh in a scene file is a built-in shape's name, a model's name (its file in
+// content/models holds a definition) or a definition.
 template <>
 struct FieldCodec<std::shared_ptr<Mesh>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<Mesh>& out, FieldContext& ctx);

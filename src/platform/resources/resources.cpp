@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/render/mesh.h"
 
 namespace platform {
 namespace {
@@ -89,6 +90,29 @@ std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned ch
                 std::vector<uint8_t>(pixels, pixels + size_t(width) * size_t(height) * 4)};
     stbi_image_free(pixels);
     return image;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::shared_ptr<Mesh> Resources::LoadMesh(std::string_view name) {
+    if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
+    if (!IsPlainName(name)) return nullptr;
+    const std::filesystem::path file =
+        folder_.parent_path() / "models" / (std::string(name) + ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::shared_ptr<Mesh> mesh;
+    try {
+        FieldContext ctx;
+        mesh = MeshFromJson(nlohmann::json::parse(in), ctx);
+    } catch (const std::exception& e) {
+        throw FieldError(file.string() + ": " + e.what());
+    }
+    mesh->model = std::string(name);
+    meshes_.emplace(std::string(name), mesh);
+    return mesh;
 }
 
 }  // namespace platform

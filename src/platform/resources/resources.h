@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 namespace platform {
 
 class Log;
+class Mesh;
 
 struct Image {
     std::string name;
@@ -43,7 +45,15 @@ class Resources {
     // "<folder>/<name>.png", or nullptr when there is no such image, it cannot be decoded, or the
     // name would reach outside the folder. The pointer stays valid until Clear().
     const Image* LoadImage(std::string_view name);
-    void Clear() { cache_.clear(); }
+    // The model "<name>.json" in the models folder beside the images folder, read once and
+    // shared by every object that draws it; nullptr when there is no such file or the name
+    // would reach outside the folder. Throws FieldError, naming the file, for a file that is
+    // not a mesh.
+    std::shared_ptr<Mesh> LoadMesh(std::string_view name);
+    void Clear() {
+        cache_.clear();
+        meshes_.clear();
+    }
 
   private:
     struct NameHash {
@@ -59,6 +69,7 @@ class Resources {
     Log& log_;
     // Node-based, so an Image does not move when the table grows.
     std::unordered_map<std::string, std::optional<Image>, NameHash, std::equal_to<>> cache_;
+    std::unordered_map<std::string, std::shared_ptr<Mesh>, NameHash, std::equal_to<>> meshes_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/render_system.h"
@@ -111,6 +112,31 @@ TEST(Mesh, PrimitivesFaceOutward) {
     EXPECT_EQ(Mesh::Primitive("Teapot"), nullptr);
 }
 
+// A face that winds against its normal is culled and leaves a hole in the model.
+TEST(Mesh, TheGameModelsFaceTheWayTheirNormalsPoint) {
+    Log log;
+    Resources resources(DefaultContentDir() / "images", log);
+    int models = 0;
+    for (const auto& file : std::filesystem::directory_iterator(DefaultContentDir() / "models")) {
+        const std::string name = file.path().stem().string();
+        std::shared_ptr<Mesh> mesh = resources.LoadMesh(name);
+        ASSERT_TRUE(mesh) << name;
+        ++models;
+        ASSERT_EQ(mesh->normals.size(), mesh->vertices.size()) << name;
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const auto& tri = mesh->subMeshes[s];
+            EXPECT_FALSE(tri.empty()) << name << " sub-mesh " << s << " draws nothing";
+            for (std::size_t i = 0; i < tri.size(); i += 3) {
+                Vector3 a = mesh->vertices[tri[i]], b = mesh->vertices[tri[i + 1]],
+                        c = mesh->vertices[tri[i + 2]];
+                EXPECT_GT(glm::dot(glm::cross(b - a, c - a), mesh->normals[tri[i]]), 0)
+                    << name << " sub-mesh " << s << " triangle " << i / 3;
+            }
+        }
+    }
+    EXPECT_GT(models, 0);
+}
+
 struct BadRenderScene {
     const char* components;
     const char* message;
@@ -147,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRenderScene{
             R"([{"type": "MeshFilter", "mesh": "Teapot"}])",
             "s.json: object 'Rock', component 'MeshFilter', field 'mesh': 'Teapot' is not "
-            "one of Cube, Quad, Plane"},
+            "one of Cube, Quad, Plane nor a model"},
         BadRenderScene{
             R"([{"type": "MeshFilter", "mesh": {"vertices": [[0,0,0]], "subMeshes": [[0, 0, 1]]}}])",
             "s.json: object 'Rock', component 'MeshFilter', field 'mesh': sub-mesh index 1 "

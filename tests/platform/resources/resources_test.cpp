@@ -11,6 +11,8 @@
 #include <random>
 
 #include "platform/core/log.h"
+#include "platform/render/mesh.h"
+#include "platform/scene/field_codec.h"
 
 namespace platform {
 namespace {
@@ -177,6 +179,44 @@ TEST_F(ResourcesTest, NamesThatCouldLeaveTheFolderAreMisses) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(resources.LoadImage(name), nullptr);
+    }
+}
+
+TEST_F(ResourcesTest, ModelsAreReadOnceSharedAndRefusedNamingTheirFile) {
+    const fs::path models = root_ / "models";
+    fs::create_directories(models);
+    WriteBytes(models / "Ramp.json",
+               R"({"vertices": [[0, 0, 0], [4, 0, 0], [0, 1, 0]], "subMeshes": [[0, 2, 1]]})");
+    WriteBytes(models / "Torn.json", R"({"vertices": [[0, 0, 0]], "subMeshes": [[0, 1, 2]]})");
+    WriteBytes(models / "Garbage.json", "\x89PNG not a mesh");
+    Resources resources(images_, log_);
+
+    std::shared_ptr<Mesh> ramp = resources.LoadMesh("Ramp");
+    ASSERT_TRUE(ramp);
+    EXPECT_EQ(ramp->vertexCount(), 3);
+    EXPECT_EQ(resources.LoadMesh("Ramp"), ramp) << "every object draws the one mesh";
+    // A scene names it and its dump writes the name back, not the vertices.
+    FieldContext ctx;
+    ctx.resources = &resources;
+    std::shared_ptr<Mesh> read;
+    FieldCodec<std::shared_ptr<Mesh>>::Read("Ramp", read, ctx);
+    EXPECT_EQ(read, ramp);
+    EXPECT_EQ(FieldCodec<std::shared_ptr<Mesh>>::Write(read), "Ramp");
+
+    for (const char* name : {"Missing", "../images/Ramp", ".."})
+        EXPECT_EQ(resources.LoadMesh(name), nullptr) << name;
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (Case c : {Case{"Torn", "Torn.json: sub-mesh index 1 names no vertex"},
+                   Case{"Garbage", "Garbage.json: "}}) {
+        try {
+            resources.LoadMesh(c.name);
+            ADD_FAILURE() << c.name << " accepted";
+        } catch (const FieldError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
     }
 }
 
