@@ -93,8 +93,10 @@ def dress_trailer(trailer):
 
 def dress_block(block, index):
     """A solid or forbidden block drawn as what its size suggests."""
-    w, h, l = block["components"][0]["size"]
-    model = children(block)["Block"]
+    model = children(block).get("Block")
+    if model is None:  # drawn by a model of its own already (a cone)
+        return
+    w, h, l = next(c["size"] for c in block["components"] if c["type"] == "BoxCollider")
     footprint = max(w, l)
     if block["name"] == "yasak":
         if footprint <= 1.2:
@@ -214,15 +216,27 @@ def walk(objects):
         yield from walk(o.get("children", []))
 
 
+def dress_vehicles(truck, trailer=None):
+    """The truck's and the trailer's models, before the parking bay is measured from them."""
+    dress_truck(truck)
+    if trailer is not None:
+        dress_trailer(trailer)
+    for o in walk([truck] + ([trailer] if trailer is not None else [])):
+        if o["name"].startswith("Tyre") and "Rim" in children(o):
+            dress_with(children(o)["Rim"], "Wheel")
+
+
+def model_corners(mesh):
+    """The corners of model `mesh` seen from above: (x, z) of its least and greatest vertex."""
+    with open(os.path.join(MODELS, mesh + ".json")) as f:
+        vertices = json.load(f)["vertices"]
+    xs, zs = [v[0] for v in vertices], [v[2] for v in vertices]
+    return (min(xs), min(zs)), (max(xs), max(zs))
+
+
 def dress(doc, desc, level):
     objects = doc["objects"]
     by_name = {o["name"]: o for o in objects}
-    dress_truck(by_name["Truck"])
-    if "Trailer" in by_name:
-        dress_trailer(by_name["Trailer"])
-    for o in walk(objects):
-        if o["name"].startswith("Tyre") and "Rim" in children(o):
-            dress_with(children(o)["Rim"], "Wheel")
     for i, o in enumerate(o for o in objects if o["name"] in ("yasak", "Wall")):
         dress_block(o, i)
     for o in walk(objects):
@@ -236,9 +250,10 @@ def dress(doc, desc, level):
     grass["name"] = "Ground"
     grass["textures"]["_MainTex"].update(scale=[0, 0], offset=list(cell_uv("Grass")))
     ground["components"][1]["materials"] = [grass]
-    zone = children(by_name["WinPoint"])["ParkingZone"]
-    # Painted lines on the ground: drawn over the road and the shadows that fall in the bay.
-    zone["components"][1]["materials"] = [textured("Zone", "ParkingBay", (1, 1), (1, 1, 1, 0.95))]
+    pad = children(by_name["ParkingBay"])["Pad"]
+    # A see-through fill between the bay's lines, hatched at its far end: drawn over the road
+    # and the shadows that fall in the bay.
+    pad["components"][1]["materials"] = [textured("Zone", "ParkingBay", (1, 1), (1, 1, 1, 0.95))]
     for camera in (by_name["MainCamera"], children(by_name["Truck"])["CabCamera"]):
         for c in camera["components"]:
             if c["type"] == "Camera":

@@ -241,17 +241,26 @@ def trailer(x, z):
 
 
 def footprint(vehicle):
-    """The vehicle seen from above in its own space, from its solid boxes and the boxes it draws:
-    (x, z) of its centre and its half-width and half-length."""
+    """The vehicle seen from above in its own space, from its solid boxes and what it draws (its
+    soft shadow aside): (x, z) of its centre and its half-width and half-length, and the x and z
+    of its every corner."""
     xs, zs = [], []
 
     def walk(o, at):
+        if o["name"] == "Shadow":
+            return
         here = [a + b for a, b in zip(at, o.get("position", (0, 0, 0)))]
         for c in o.get("components", []):
             if c["type"] == "BoxCollider" and not c.get("isTrigger"):
                 centre, size = c.get("center", (0, 0, 0)), c.get("size", (1, 1, 1))
             elif c["type"] == "MeshFilter" and c["mesh"] == "Cube":
                 centre, size = (0, 0, 0), o.get("scale", (1, 1, 1))
+            elif c["type"] == "MeshFilter" and isinstance(c["mesh"], str):
+                scale = o.get("scale", (1, 1, 1))
+                (x0, z0), (x1, z1) = level_art.model_corners(c["mesh"])
+                xs.extend(here[0] + x * scale[0] for x in (x0, x1))
+                zs.extend(here[2] + z * scale[2] for z in (z0, z1))
+                continue
             else:
                 continue
             xs.extend(here[0] + centre[0] + k * size[0] / 2 for k in (-1, 1))
@@ -261,7 +270,7 @@ def footprint(vehicle):
 
     walk(dict(vehicle, position=(0, 0, 0)), (0, 0, 0))
     return ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2,
-            (max(xs) - min(xs)) / 2, (max(zs) - min(zs)) / 2)
+            (max(xs) - min(xs)) / 2, (max(zs) - min(zs)) / 2, xs, zs)
 
 
 def flat(name, centre, size, material, yaw=0):
@@ -274,7 +283,11 @@ def parking_bay(n, win, vehicle):
     within MAX_ANGLE (the goal sensor keeps to that angle)."""
     x, z, width, length = win[:4]
     yaw = win[4] if len(win) > 4 else 0
-    _, _, half_width, half_length = footprint(vehicle)
+    # Measured from the goal sensor, which need not sit at the middle of what the vehicle draws.
+    _, _, _, _, xs, zs = footprint(vehicle)
+    sensor_at = next(c for c in vehicle["children"] if c["name"] == "GoalSensor")["position"]
+    half_width = max(abs(x - sensor_at[0]) for x in xs)
+    half_length = max(abs(z - sensor_at[2]) for z in zs)
     t = math.radians(MAX_ANGLE)
     # The sensor's cube, turned with the vehicle, touches from this far beyond its centre.
     sensor = SENSOR / 2 * (math.cos(t) + math.sin(t))
@@ -303,7 +316,7 @@ def parking_bay(n, win, vehicle):
 
 def goal_sensor(vehicle, height):
     """The vehicle's goal trigger: a small cube at its centre that counts only along the bay."""
-    cx, cz, _, _ = footprint(vehicle)
+    cx, cz = footprint(vehicle)[:2]
     return obj("GoalSensor", (cx, height, cz), [
         {"type": "BoxCollider", "isTrigger": True, "size": [SENSOR] * 3},
         {"type": "ParkingSensor", "bay": "#ParkingBay", "maxAngle": MAX_ANGLE},
@@ -432,11 +445,12 @@ def level(n, desc, base, scenery):
         cargo["position"] = [tx, 3.85, tz - 4.5]
     else:
         cargo["position"] = [sx, 2.7, sz - 1.2]
+    if "trailer" not in desc:
+        truck["children"].append(goal_sensor(truck, 0.5))
+    level_art.dress_vehicles(truck, parked if parked is not truck else None)
     extra.append(parking_bay(n, desc["win"], parked))
     if "trailer" in desc:
         add_trailer_hints(doc)
-    else:
-        truck["children"].append(goal_sensor(truck, 0.5))
     for (x, z, w, l, h) in desc.get("yasak", []):
         extra.append(block("yasak", x, z, w, l, h, "Forbidden"))
     for (x, z) in desc.get("cones", []):

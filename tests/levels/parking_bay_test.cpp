@@ -65,7 +65,8 @@ class ParkingBay : public ::testing::TestWithParam<std::string> {
 std::vector<Vector2> Outline(const GameObject& vehicle, const Transform& bay) {
     std::vector<Vector2> points;
     for (const MeshFilter* filter : vehicle.GetComponentsInChildren<MeshFilter>()) {
-        if (!filter->sharedMesh) continue;
+        // A soft shadow spreads on the ground beyond the vehicle.
+        if (!filter->sharedMesh || filter->gameObject().name == "Shadow") continue;
         const Matrix4 toWorld = filter->transform().localToWorldMatrix();
         for (const Vector3& v : filter->sharedMesh->vertices) {
             const Vector3 inBay = bay.InverseTransformPoint(Vector3(toWorld * Vector4(v, 1)));
