@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/components.h"
 #include "platform/host/command_line.h"
 #include "platform/host/desktop_window.h"
 #include "platform/host/game_setup.h"
@@ -19,6 +20,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/scene/loader.h"
+#include "platform/scene/registry.h"
 #include "roadhauler-sim/autopilot.h"
 
 namespace {
@@ -140,6 +142,7 @@ json ReadScript(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    game::RegisterComponents(Registry::Get());
     Args args = ParseArgs(argc, argv);
     json script = args.script ? ReadScript(*args.script) : json::object();
     ScriptHead head;

@@ -47,6 +47,7 @@ class MobileCarController : public platform::CarController {
 
 template <>
 struct platform::FieldCodec<std::optional<driving::TouchButton>> {
+    static std::string TypeName() { return "touch button or none"; }
     static void Read(const nlohmann::json& j, std::optional<driving::TouchButton>& out,
                      FieldContext& ctx);
     static nlohmann::json Write(const std::optional<driving::TouchButton>& b);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/components.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
 #include "platform/scene/loader.h"
@@ -91,6 +92,8 @@ json Play(const json& script, const platform::ScriptHead& head) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool registered = (game::RegisterComponents(platform::Registry::Get()), true);
+    (void)registered;
     static const SharedValues shared;
     // Read as roadhauler-sim reads a script file.
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));

@@ -279,11 +279,13 @@ const AdSettings& settings();
 // A shared interstitial in the state dump: its id and load state, or null.
 template <>
 struct FieldCodec<std::shared_ptr<InterstitialAd>> {
+    static std::string TypeName() { return "interstitial"; }
     static void Read(const nlohmann::json& j, std::shared_ptr<InterstitialAd>& out, FieldContext&);
     static nlohmann::json Write(const std::shared_ptr<InterstitialAd>& ad);
 };
 template <>
 struct FieldCodec<std::shared_ptr<BannerView>> {
+    static std::string TypeName() { return "banner"; }
     static void Read(const nlohmann::json& j, std::shared_ptr<BannerView>& out, FieldContext&);
     static nlohmann::json Write(const std::shared_ptr<BannerView>& ad);
 };

@@ -86,6 +86,7 @@ struct ConstraintFlags {
 };
 template <>
 struct FieldCodec<ConstraintFlags> {
+    static std::string TypeName() { return "constraints"; }
     static void Read(const nlohmann::json& j, ConstraintFlags& out, FieldContext&);
     static nlohmann::json Write(ConstraintFlags flags);
 };

@@ -83,6 +83,7 @@ class Animation : public Component {
 // Each key is [time, x, y, z]; keys must come in order of time.
 template <>
 struct FieldCodec<AnimationClip> {
+    static std::string TypeName() { return "AnimationClip"; }
     static void Read(const nlohmann::json& j, AnimationClip& out, FieldContext& ctx);
     static nlohmann::json Write(const AnimationClip& clip);
 };

@@ -44,6 +44,7 @@ class MeshFilter : public Component {
 // whose indices must name existing vertices.
 template <>
 struct FieldCodec<std::shared_ptr<Mesh>> {
+    static std::string TypeName() { return "mesh"; }
     static void Read(const nlohmann::json& j, std::shared_ptr<Mesh>& out, FieldContext& ctx);
     static nlohmann::json Write(const std::shared_ptr<Mesh>& mesh);
 };

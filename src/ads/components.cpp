@@ -1,0 +1,9 @@
+#include "ads/components.h"
+
+#include "platform/scene/registry.h"
+
+namespace ads {
+
+void RegisterComponents(platform::Registry& registry) {}
+
+}  // namespace ads

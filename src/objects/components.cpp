@@ -1,0 +1,9 @@
+#include "objects/components.h"
+
+#include "platform/scene/registry.h"
+
+namespace objects {
+
+void RegisterComponents(platform::Registry& registry) {}
+
+}  // namespace objects
