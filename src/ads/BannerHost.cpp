@@ -36,10 +36,8 @@ void BannerHost::Start() {
     bannerView->Show();
 }
 
-namespace {
-const Registration<BannerHost> kRegistration("BannerHost", [](auto& c) {
+void BannerHost::Describe(platform::ClassBuilder<BannerHost>& c) {
     c.field("bannerView", &BannerHost::bannerView);
-});
-}  // namespace
+}
 
 }  // namespace ads

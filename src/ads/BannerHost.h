@@ -15,6 +15,7 @@ class BannerHost : public platform::Component {
     void Start() override;
     // The banner's request: test devices, keyword and targeting as the banner has always had.
     static platform::AdRequest BannerRequest();
+    static void Describe(platform::ClassBuilder<BannerHost>& c);
 };
 
 }  // namespace ads

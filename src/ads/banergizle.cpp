@@ -10,10 +10,8 @@ void banergizle::Start() {
     if (reklam && reklam->bannerView) reklam->bannerView->Hide();
 }
 
-namespace {
-const Registration<banergizle> kRegistration("banergizle", [](auto& c) {
+void banergizle::Describe(platform::ClassBuilder<banergizle>& c) {
     c.field("reklam", &banergizle::reklam);
-});
-}  // namespace
+}
 
 }  // namespace ads

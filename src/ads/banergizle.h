@@ -11,6 +11,7 @@ class banergizle : public platform::Component {
     platform::Ref<BannerHost> reklam;
 
     void Start() override;
+    static void Describe(platform::ClassBuilder<banergizle>& c);
 };
 
 }  // namespace ads

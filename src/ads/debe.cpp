@@ -120,8 +120,7 @@ void debe::OnGUI() {
     }
 }
 
-namespace {
-const Registration<debe> kRegistration("debe", [](auto& c) {
+void debe::Describe(platform::ClassBuilder<debe>& c) {
     c.field("elemanlar", &debe::elemanlar)
         .field("btnTexture", &debe::btnTexture)
         .field("marketlink", &debe::marketlink)
@@ -129,7 +128,6 @@ const Registration<debe> kRegistration("debe", [](auto& c) {
         .field("ciz", &debe::ciz)
         .field("cizbutton", &debe::cizbutton)
         .shared("goster", &debe::goster);
-});
-}  // namespace
+}
 
 }  // namespace ads

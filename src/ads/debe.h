@@ -47,6 +47,9 @@ class debe : public platform::Component {
     // Puts the menu back and takes the feed away; `hidePicture` disables the own texture too.
     void Dismiss(bool hidePicture);
     platform::HttpRequest picture_;  // holds the downloaded image for as long as it is shown
+
+  public:
+    static void Describe(platform::ClassBuilder<debe>& c);
 };
 
 }  // namespace ads

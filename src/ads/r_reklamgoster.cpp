@@ -25,10 +25,8 @@ Routine r_reklamgoster::ReklamiGoster() {
     }
 }
 
-namespace {
-const Registration<r_reklamgoster> kRegistration("r_reklamgoster", [](auto& c) {
+void r_reklamgoster::Describe(platform::ClassBuilder<r_reklamgoster>& c) {
     c.field("carpmasayisi", &r_reklamgoster::carpmasayisi);
-});
-}  // namespace
+}
 
 }  // namespace ads

@@ -15,6 +15,7 @@ class r_reklamgoster : public platform::Component {
     void Start() override;
     // Tests the shared interstitial now and then once a frame until it can be shown.
     platform::Routine ReklamiGoster();
+    static void Describe(platform::ClassBuilder<r_reklamgoster>& c);
 };
 
 }  // namespace ads

@@ -16,10 +16,8 @@ void r_reklamiste::Start() {
     if (reklamObjesi) reklamObjesi->LoadAd(AdRequestBuilder().Build());
 }
 
-namespace {
-const Registration<r_reklamiste> kRegistration("r_reklamiste", [](auto& c) {
+void r_reklamiste::Describe(platform::ClassBuilder<r_reklamiste>& c) {
     c.field("carp", &r_reklamiste::carp).shared("reklamObjesi", &r_reklamiste::reklamObjesi);
-});
-}  // namespace
+}
 
 }  // namespace ads

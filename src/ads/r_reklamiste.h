@@ -16,6 +16,7 @@ class r_reklamiste : public platform::Component {
     std::int32_t carp = 0;
 
     void Start() override;
+    static void Describe(platform::ClassBuilder<r_reklamiste>& c);
 };
 
 }  // namespace ads

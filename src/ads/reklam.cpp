@@ -20,8 +20,6 @@ void reklam::Update() {
     for (int n = TouchesBeganOn(tile); n > 0; --n) Application::OpenURL(StoreLink());
 }
 
-namespace {
-const Registration<reklam> kRegistration("reklam", [](auto&) {});
-}  // namespace
+void reklam::Describe(platform::ClassBuilder<reklam>&) {}
 
 }  // namespace ads

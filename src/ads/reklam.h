@@ -11,6 +11,7 @@ class reklam : public platform::Component {
     void Update() override;
     // "market://details?id=" and the promoted game's package.
     static std::string StoreLink();
+    static void Describe(platform::ClassBuilder<reklam>& c);
 };
 
 }  // namespace ads

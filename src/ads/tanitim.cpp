@@ -60,15 +60,13 @@ void tanitim::OnGUI() {
         Dismiss();
 }
 
-namespace {
-const Registration<tanitim> kRegistration("tanitim", [](auto& c) {
+void tanitim::Describe(platform::ClassBuilder<tanitim>& c) {
     c.field("btnTexture", &tanitim::btnTexture)
         .field("tanitimTexture", &tanitim::tanitimTexture)
         .field("dokunTexture", &tanitim::dokunTexture)
         .field("elemanlar", &tanitim::elemanlar)
         .field("goster", &tanitim::goster)
         .field("gizle", &tanitim::gizle);
-});
-}  // namespace
+}
 
 }  // namespace ads

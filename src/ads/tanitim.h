@@ -28,6 +28,9 @@ class tanitim : public platform::Component {
 
   private:
     void Dismiss();
+
+  public:
+    static void Describe(platform::ClassBuilder<tanitim>& c);
 };
 
 }  // namespace ads

@@ -39,8 +39,7 @@ void GoalCamera::LateUpdate() {
     transform().LookAt(targetPosition + travel * viewLookAhead);
 }
 
-namespace {
-const Registration<GoalCamera> kGoalCamera("GoalCamera", [](auto& c) {
+void GoalCamera::Describe(platform::ClassBuilder<GoalCamera>& c) {
     c.field("target", &GoalCamera::target)
         .field("distance", &GoalCamera::distance)
         .field("height", &GoalCamera::height)
@@ -49,13 +48,13 @@ const Registration<GoalCamera> kGoalCamera("GoalCamera", [](auto& c) {
         .field("lookAhead", &GoalCamera::lookAhead)
         .field("reverseSpeed", &GoalCamera::reverseSpeed)
         .field("reversing", &GoalCamera::reversing);
-});
-const Registration<CameraFraming> kCameraFraming("CameraFraming", [](auto& c) {
+}
+
+void CameraFraming::Describe(platform::ClassBuilder<CameraFraming>& c) {
     c.field("distance", &CameraFraming::distance)
         .field("height", &CameraFraming::height)
         .field("lookAhead", &CameraFraming::lookAhead)
         .field("followTravel", &CameraFraming::followTravel);
-});
-}  // namespace
+}
 
 }  // namespace cameras

@@ -16,6 +16,7 @@ class CameraFraming : public platform::Component {
     float height = 9;
     float lookAhead = 10;
     bool followTravel = true;  // swing round while the object's body moves backwards
+    static void Describe(platform::ClassBuilder<CameraFraming>& c);
 };
 
 class GoalCamera : public SmoothFollow3 {
@@ -30,6 +31,9 @@ class GoalCamera : public SmoothFollow3 {
     // Whether the target's body is moving backwards, with a dead band so that the camera does
     // not swing to and fro while the truck stands still.
     bool Reversing(bool followTravel);
+
+  public:
+    static void Describe(platform::ClassBuilder<GoalCamera>& c);
 };
 
 }  // namespace cameras

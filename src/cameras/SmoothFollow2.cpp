@@ -2,10 +2,8 @@
 
 namespace cameras {
 
-namespace {
-const platform::Registration<SmoothFollow2> kRegistration("SmoothFollow2", [](auto& c) {
+void SmoothFollow2::Describe(platform::ClassBuilder<SmoothFollow2>& c) {
     DampedFollow::Describe(c);
-});
-}  // namespace
+}
 
 }  // namespace cameras

@@ -4,6 +4,9 @@
 
 namespace cameras {
 
-class SmoothFollow2 : public DampedFollow {};
+class SmoothFollow2 : public DampedFollow {
+  public:
+    static void Describe(platform::ClassBuilder<SmoothFollow2>& c);
+};
 
 }  // namespace cameras

@@ -22,14 +22,12 @@ void SmoothFollow3::LateUpdate() {
     transform().LookAt(targetPosition);
 }
 
-namespace {
-const Registration<SmoothFollow3> kSmoothFollow3("SmoothFollow3", [](auto& c) {
+void SmoothFollow3::Describe(platform::ClassBuilder<SmoothFollow3>& c) {
     c.field("target", &SmoothFollow3::target)
         .field("distance", &SmoothFollow3::distance)
         .field("height", &SmoothFollow3::height)
         .field("heightDamping", &SmoothFollow3::heightDamping)
         .field("rotationDamping", &SmoothFollow3::rotationDamping);
-});
-}  // namespace
+}
 
 }  // namespace cameras

@@ -16,6 +16,7 @@ class SmoothFollow3 : public platform::Component {
     float rotationDamping = 3;  // per second
 
     void LateUpdate() override;
+    static void Describe(platform::ClassBuilder<SmoothFollow3>& c);
 };
 
 }  // namespace cameras

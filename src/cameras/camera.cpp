@@ -40,8 +40,7 @@ float camera::ClampAngle(float angle, float min, float max) {
     return Mathf::Clamp(angle, min, max);
 }
 
-namespace {
-const Registration<camera> kCamera("camera", [](auto& c) {
+void camera::Describe(platform::ClassBuilder<camera>& c) {
     c.field("cam_target", &camera::cam_target)
         .field("cam_target_height", &camera::cam_target_height)
         .field("cam_distance", &camera::cam_distance)
@@ -54,7 +53,6 @@ const Registration<camera> kCamera("camera", [](auto& c) {
         .field("zoom_rate", &camera::zoom_rate)
         .field("x", &camera::x)
         .field("y", &camera::y);
-});
-}  // namespace
+}
 
 }  // namespace cameras

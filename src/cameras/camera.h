@@ -29,6 +29,7 @@ class camera : public platform::Component {
 
     // Takes one turn of 360 off an angle beyond a full turn, then clamps it to [min, max].
     static float ClampAngle(float angle, float min, float max);
+    static void Describe(platform::ClassBuilder<camera>& c);
 };
 
 }  // namespace cameras

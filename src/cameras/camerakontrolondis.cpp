@@ -55,15 +55,13 @@ void camerakontrolondis::Update() {
     }
 }
 
-namespace {
-const Registration<camerakontrolondis> kCamerakontrolondis("camerakontrolondis", [](auto& c) {
+void camerakontrolondis::Describe(platform::ClassBuilder<camerakontrolondis>& c) {
     c.field("target1", &camerakontrolondis::target1)
         .field("target2", &camerakontrolondis::target2)
         .field("anacamera", &camerakontrolondis::anacamera)
         .field("anacam", &camerakontrolondis::anacam)
         .field("oncamera", &camerakontrolondis::oncamera)
         .field("degertik", &camerakontrolondis::degertik);
-});
-}  // namespace
+}
 
 }  // namespace cameras

@@ -26,6 +26,9 @@ class camerakontrolondis : public platform::Component {
 
   private:
     void Follow(const platform::Ref<platform::Transform>& target);
+
+  public:
+    static void Describe(platform::ClassBuilder<camerakontrolondis>& c);
 };
 
 }  // namespace cameras

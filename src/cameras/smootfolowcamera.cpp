@@ -2,10 +2,8 @@
 
 namespace cameras {
 
-namespace {
-const platform::Registration<smootfolowcamera> kRegistration("smootfolowcamera", [](auto& c) {
+void smootfolowcamera::Describe(platform::ClassBuilder<smootfolowcamera>& c) {
     DampedFollow::Describe(c);
-});
-}  // namespace
+}
 
 }  // namespace cameras

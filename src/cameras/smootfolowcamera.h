@@ -4,6 +4,9 @@
 
 namespace cameras {
 
-class smootfolowcamera : public DampedFollow {};
+class smootfolowcamera : public DampedFollow {
+  public:
+    static void Describe(platform::ClassBuilder<smootfolowcamera>& c);
+};
 
 }  // namespace cameras

@@ -20,13 +20,11 @@ void touchlook::Update() {
     transform().SetLocalEulerAngles(transform().localEulerAngles() + Vector3(pitch, yaw, 0));
 }
 
-namespace {
-const Registration<touchlook> kTouchlook("touchlook", [](auto& c) {
+void touchlook::Describe(platform::ClassBuilder<touchlook>& c) {
     c.field("sensitivityX", &touchlook::sensitivityX)
         .field("sensitivityY", &touchlook::sensitivityY)
         .field("invertX", &touchlook::invertX)
         .field("invertY", &touchlook::invertY);
-});
-}  // namespace
+}
 
 }  // namespace cameras

@@ -12,6 +12,7 @@ class touchlook : public platform::Component {
     bool invertY = false;
 
     void Update() override;
+    static void Describe(platform::ClassBuilder<touchlook>& c);
 };
 
 }  // namespace cameras

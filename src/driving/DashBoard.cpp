@@ -167,8 +167,7 @@ void DashBoard::OnGUI() {
     if (textMeshGear) textMeshGear->text = gearText;
 }
 
-namespace {
-const Registration<DashBoard> kRegistration("DashBoard", [](auto& c) {
+void DashBoard::Describe(platform::ClassBuilder<DashBoard>& c) {
     c.field("depth", &DashBoard::depth)
         .field("tachoMeter", &DashBoard::tachoMeter)
         .field("tachoMeterDisabled", &DashBoard::tachoMeterDisabled)
@@ -225,7 +224,6 @@ const Registration<DashBoard> kRegistration("DashBoard", [](auto& c) {
             out["digitalSpeedoVelo"] = d.digitalSpeedoVelo;
             out["speedText"] = DashBoard::SpeedText(d.digitalSpeedoVelo);
         });
-});
-}  // namespace
+}
 
 }  // namespace driving

@@ -104,6 +104,9 @@ class DashBoard : public platform::Component, public platform::VehicleInstrument
     platform::Ref<platform::Drivetrain> drivetrain;
     std::int32_t sign = 1;
     std::int32_t shift = 0;
+
+  public:
+    static void Describe(platform::ClassBuilder<DashBoard>& c);
 };
 
 }  // namespace driving

@@ -92,12 +92,10 @@ void DashBoardLayout::Place() {
     }
 }
 
-namespace {
-const Registration<DashBoardLayout> kRegistration("DashBoardLayout", [](auto& c) {
+void DashBoardLayout::Describe(platform::ClassBuilder<DashBoardLayout>& c) {
     c.field("dialSize", &DashBoardLayout::dialSize)
         .field("margin", &DashBoardLayout::margin)
         .field("fontSize", &DashBoardLayout::fontSize);
-});
-}  // namespace
+}
 
 }  // namespace driving

@@ -24,6 +24,9 @@ class DashBoardLayout : public platform::Component {
   private:
     void Place();
     std::optional<std::pair<int, int>> placedFor_;
+
+  public:
+    static void Describe(platform::ClassBuilder<DashBoardLayout>& c);
 };
 
 }  // namespace driving

@@ -69,8 +69,7 @@ void MobileCarController::GetInput(float& throttleIn, float& brakeIn, float& ste
     if (Usable(gearDownButton) && !gearDown) SetAlpha(gearDownButton, kReleasedAlpha);
 }
 
-namespace {
-const Registration<MobileCarController> kRegistration("MobileCarController", [](auto& c) {
+void MobileCarController::Describe(platform::ClassBuilder<MobileCarController>& c) {
     c.field("throttleButton", &MobileCarController::throttleButton)
         .field("brakeButton", &MobileCarController::brakeButton)
         .field("handbrakeButton", &MobileCarController::handbrakeButton)
@@ -78,8 +77,7 @@ const Registration<MobileCarController> kRegistration("MobileCarController", [](
         .field("gearDownButton", &MobileCarController::gearDownButton)
         .field("volante", &MobileCarController::volante);
     CarControllerFields(c);
-});
-}  // namespace
+}
 
 }  // namespace driving
 

@@ -41,6 +41,7 @@ class MobileCarController : public platform::CarController {
     // The steering text as a number, read without the locale; a text that is not wholly a
     // number reads as 0.
     static float ParseSteering(const std::string& text);
+    static void Describe(platform::ClassBuilder<MobileCarController>& c);
 };
 
 }  // namespace driving

@@ -103,8 +103,7 @@ void TruckSounds::OnCollisionEnter(Collision&) {
         Sound::Play(bumpClip, 0.3f + 0.7f * strength);
 }
 
-namespace {
-const Registration<TruckSounds> kRegistration("TruckSounds", [](auto& c) {
+void TruckSounds::Describe(platform::ClassBuilder<TruckSounds>& c) {
     c.field("drivetrain", &TruckSounds::drivetrain)
         .field("engineClip", &TruckSounds::engineClip)
         .field("clipRPM", &TruckSounds::clipRPM)
@@ -120,7 +119,6 @@ const Registration<TruckSounds> kRegistration("TruckSounds", [](auto& c) {
         .field("crashClip", &TruckSounds::crashClip)
         .field("bumpSpeed", &TruckSounds::bumpSpeed)
         .field("crashSpeed", &TruckSounds::crashSpeed);
-});
-}  // namespace
+}
 
 }  // namespace driving

@@ -53,6 +53,9 @@ class TruckSounds : public platform::Component {
     platform::Vector3 velocityBeforeStep_{0, 0, 0};
     std::int32_t gear_ = -1;
     bool handbrakeOn_ = false;
+
+  public:
+    static void Describe(platform::ClassBuilder<TruckSounds>& c);
 };
 
 }  // namespace driving

@@ -31,13 +31,11 @@ void elfreni::Update() {
     }
 }
 
-namespace {
-const Registration<elfreni> kRegistration("elfreni", [](auto& c) {
+void elfreni::Describe(platform::ClassBuilder<elfreni>& c) {
     c.field("elfrenion", &elfreni::elfrenion)
         .field("elfrenioff", &elfreni::elfrenioff)
         .field("far", &elfreni::far)
         .shared("durum", &elfreni::durum);
-});
-}  // namespace
+}
 
 }  // namespace driving

@@ -21,6 +21,7 @@ class elfreni : public platform::Component {
 
     void Start() override;
     void Update() override;
+    static void Describe(platform::ClassBuilder<elfreni>& c);
 };
 
 }  // namespace driving

@@ -83,8 +83,7 @@ void kontrolmobile::OnGUI() {
     GUI::SetMatrix(saved);
 }
 
-namespace {
-const Registration<kontrolmobile> kRegistration("kontrolmobile", [](auto& c) {
+void kontrolmobile::Describe(platform::ClassBuilder<kontrolmobile>& c) {
     c.field("maximumAngle", &kontrolmobile::maximumAngle)
         .field("wheelSize", &kontrolmobile::wheelSize)
         .field("deltaPivot", &kontrolmobile::deltaPivot)
@@ -99,7 +98,6 @@ const Registration<kontrolmobile> kRegistration("kontrolmobile", [](auto& c) {
             out["wheelTempAngle"] = k.wheelTempAngle();
             out["touchId"] = k.touchId();
         });
-});
-}  // namespace
+}
 
 }  // namespace driving

@@ -45,6 +45,9 @@ class kontrolmobile : public platform::Component {
     platform::Vector2 wheelCenter_{0, 0};
     float wheelTempAngle_ = 0;
     std::int32_t touchId_ = -1;
+
+  public:
+    static void Describe(platform::ClassBuilder<kontrolmobile>& c);
 };
 
 }  // namespace driving

@@ -47,15 +47,13 @@ void wheelnew::LeaveSlipMark(Vector3 point) {
     slipMarks_.push_back({mark.ref(), Time::time()});
 }
 
-namespace {
-const Registration<wheelnew> kRegistration("wheelnew", [](auto& c) {
+void wheelnew::Describe(platform::ClassBuilder<wheelnew>& c) {
     c.field("CorrespondingCollider", &wheelnew::CorrespondingCollider)
         .field("CorrespondingColliderRotation", &wheelnew::CorrespondingColliderRotation)
         .field("SlipPrefab", &wheelnew::SlipPrefab)
         .field("cfgJoint", &wheelnew::cfgJoint)
         .field("acoplado", &wheelnew::acoplado)
         .field("RotationValue", &wheelnew::RotationValue);
-});
-}  // namespace
+}
 
 }  // namespace driving

@@ -40,6 +40,9 @@ class wheelnew : public platform::Component {
     };
     void LeaveSlipMark(platform::Vector3 point);
     std::deque<SlipMark> slipMarks_;  // oldest first
+
+  public:
+    static void Describe(platform::ClassBuilder<wheelnew>& c);
 };
 
 }  // namespace driving

@@ -57,10 +57,8 @@ void CombineChildren::Start() {
     }
 }
 
-namespace {
-const Registration<CombineChildren> kRegistration("CombineChildren", [](auto& c) {
+void CombineChildren::Describe(platform::ClassBuilder<CombineChildren>& c) {
     c.field("generateTriangleStrips", &CombineChildren::generateTriangleStrips);
-});
-}  // namespace
+}
 
 }  // namespace effects

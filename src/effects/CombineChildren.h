@@ -10,6 +10,7 @@ class CombineChildren : public platform::Component {
     bool generateTriangleStrips = true;
 
     void Start() override;
+    static void Describe(platform::ClassBuilder<CombineChildren>& c);
 };
 
 }  // namespace effects

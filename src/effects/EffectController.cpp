@@ -16,13 +16,11 @@ void EffectController::Update() {
         if (effect) effect->SetEnabled(on);
 }
 
-namespace {
-const Registration<EffectController> kRegistration("EffectController", [](auto& c) {
+void EffectController::Describe(platform::ClassBuilder<EffectController>& c) {
     c.field("generate2dReflection", &EffectController::generate2dReflection)
         .field("glowEffect", &EffectController::glowEffect)
         .field("motionBlur", &EffectController::motionBlur)
         .field("colorCorrection", &EffectController::colorCorrection);
-});
-}  // namespace
+}
 
 }  // namespace effects

@@ -15,6 +15,7 @@ class EffectController : public platform::Component {
     platform::Ref<ColorCorrectionEffect> colorCorrection;
 
     void Update() override;
+    static void Describe(platform::ClassBuilder<EffectController>& c);
 };
 
 }  // namespace effects

@@ -22,16 +22,16 @@ void ColorCorrectionEffect::OnRenderImage(RenderTexture& source, RenderTexture& 
     Graphics::Blit(source, destination, m);
 }
 
-namespace {
-const Registration<GlowEffect> kGlow("GlowEffect", [](auto& c) {
+void GlowEffect::Describe(platform::ClassBuilder<GlowEffect>& c) {
     c.field("shader", ShaderField<GlowEffect>()).field("glowIntensity", &GlowEffect::glowIntensity);
-});
-const Registration<ColorCorrectionEffect> kColorCorrection("ColorCorrectionEffect", [](auto& c) {
+}
+
+void ColorCorrectionEffect::Describe(platform::ClassBuilder<ColorCorrectionEffect>& c) {
     c.field("shader", ShaderField<ColorCorrectionEffect>())
         .field("saturation", &ColorCorrectionEffect::saturation)
         .field("tint", &ColorCorrectionEffect::tint);
-});
-const Registration<Generate2DReflection> kReflection("Generate2DReflection", [](auto&) {});
-}  // namespace
+}
+
+void Generate2DReflection::Describe(platform::ClassBuilder<Generate2DReflection>&) {}
 
 }  // namespace effects

@@ -10,6 +10,7 @@ class GlowEffect : public ImageEffectBase {
 
     void OnRenderImage(platform::RenderTexture& source,
                        platform::RenderTexture& destination) override;
+    static void Describe(platform::ClassBuilder<GlowEffect>& c);
 };
 
 // Saturation and a tint over the picture.
@@ -20,9 +21,13 @@ class ColorCorrectionEffect : public ImageEffectBase {
 
     void OnRenderImage(platform::RenderTexture& source,
                        platform::RenderTexture& destination) override;
+    static void Describe(platform::ClassBuilder<ColorCorrectionEffect>& c);
 };
 
 // Stands for the generator of the scenery's 2D reflections; the quality rule switches it.
-class Generate2DReflection : public platform::Component {};
+class Generate2DReflection : public platform::Component {
+  public:
+    static void Describe(platform::ClassBuilder<Generate2DReflection>& c);
+};
 
 }  // namespace effects

@@ -65,8 +65,7 @@ void MotionBlurEdge::OnDisable() {
     accumTexture.reset();
 }
 
-namespace {
-const Registration<MotionBlurEdge> kRegistration("MotionBlurEdge", [](auto& c) {
+void MotionBlurEdge::Describe(platform::ClassBuilder<MotionBlurEdge>& c) {
     c.field("shader", ShaderField<MotionBlurEdge>())
         .field("blurAmount", &MotionBlurEdge::blurAmount)
         .field("endRadius", &MotionBlurEdge::endRadius)
@@ -86,7 +85,6 @@ const Registration<MotionBlurEdge> kRegistration("MotionBlurEdge", [](auto& c) {
                                : nlohmann::json(nullptr);
             if (const Material* m = b.effectMaterial()) out["material"] = WriteShaderValues(*m);
         });
-});
-}  // namespace
+}
 
 }  // namespace effects

@@ -40,6 +40,9 @@ class MotionBlurEdge : public ImageEffectBase {
 
   private:
     const platform::Material* lastMaterial_ = nullptr;
+
+  public:
+    static void Describe(platform::ClassBuilder<MotionBlurEdge>& c);
 };
 
 }  // namespace effects

@@ -61,11 +61,9 @@ void BotonesResultado::Start() {
     PlaceOwnTexture(*this, Rule(tipoBoton));
 }
 
-namespace {
-const Registration<BotonesResultado> kRegistration("BotonesResultado", [](auto& c) {
+void BotonesResultado::Describe(platform::ClassBuilder<BotonesResultado>& c) {
     c.field("tipoBoton", &BotonesResultado::tipoBoton);
     DescribePanelSettings(c);
-});
-}  // namespace
+}
 
 }  // namespace level

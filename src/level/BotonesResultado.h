@@ -33,6 +33,7 @@ class BotonesResultado : public PanelSettings {
 
     // The rule of an element, or null for a value without one.
     static const LayoutRule* Rule(Boton element);
+    static void Describe(platform::ClassBuilder<BotonesResultado>& c);
 };
 
 }  // namespace level

@@ -72,8 +72,7 @@ std::string GameManager::EstrellasNivel(int level) {
     return levelStars[level - 1];
 }
 
-namespace {
-const Registration<GameManager> kRegistration("GameManager", [](auto& c) {
+void GameManager::Describe(platform::ClassBuilder<GameManager>& c) {
     for (std::size_t i = 0; i < GameManager::kLevels; ++i)
         c.element("levelReached" + std::to_string(i + 1), &GameManager::levelReached, i);
     for (std::size_t i = 0; i < GameManager::kLevels; ++i)
@@ -85,7 +84,6 @@ const Registration<GameManager> kRegistration("GameManager", [](auto& c) {
         .shared("levelStars", &GameManager::levelStars)
         .shared("levelToLoad", &GameManager::levelToLoad)
         .shared("totalLevels", &GameManager::totalLevels);
-});
-}  // namespace
+}
 
 }  // namespace level

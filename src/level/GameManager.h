@@ -41,6 +41,9 @@ class GameManager : public platform::Component {
 
   private:
     void Refresh();
+
+  public:
+    static void Describe(platform::ClassBuilder<GameManager>& c);
 };
 
 }  // namespace level

@@ -148,8 +148,7 @@ std::string LevelManager::LevelId(const std::string& name) {
                        second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
-namespace {
-const Registration<LevelManager> kRegistration("LevelManager", [](auto& c) {
+void LevelManager::Describe(platform::ClassBuilder<LevelManager>& c) {
     // Seconds on the clock: a day at most, never below nothing.
     constexpr FieldRange kClockRange{0, 86400};
     c.field("time", &LevelManager::time, kClockRange)
@@ -175,7 +174,6 @@ const Registration<LevelManager> kRegistration("LevelManager", [](auto& c) {
         .method("Clock", &LevelManager::Clock)
         .method("StartClock", &LevelManager::StartClock)
         .method("StopClock", &LevelManager::StopClock);
-});
-}  // namespace
+}
 
 }  // namespace level

@@ -51,6 +51,9 @@ class LevelManager : public platform::Component {
   private:
     // The end-of-level panel in place of the level's controls and instruments.
     void ShowResults();
+
+  public:
+    static void Describe(platform::ClassBuilder<LevelManager>& c);
 };
 
 }  // namespace level

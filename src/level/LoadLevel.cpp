@@ -24,10 +24,8 @@ std::string LoadLevel::LevelId(const std::string& name) {
     return LevelManager::LevelId(name);
 }
 
-namespace {
-const Registration<LoadLevel> kRegistration("LoadLevel", [](auto& c) {
+void LoadLevel::Describe(platform::ClassBuilder<LoadLevel>& c) {
     c.field("levelToLoad", &LoadLevel::levelToLoad).field("reklam", &LoadLevel::reklam);
-});
-}  // namespace
+}
 
 }  // namespace level

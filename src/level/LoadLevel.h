@@ -14,6 +14,7 @@ class LoadLevel : public platform::Component {
 
     void Start() override;
     static std::string LevelId(const std::string& name);
+    static void Describe(platform::ClassBuilder<LoadLevel>& c);
 };
 
 }  // namespace level

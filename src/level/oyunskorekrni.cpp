@@ -47,11 +47,9 @@ void oyunskorekrni::Act() {
     }
 }
 
-namespace {
-const Registration<oyunskorekrni> kRegistration("oyunskorekrni", [](auto& c) {
+void oyunskorekrni::Describe(platform::ClassBuilder<oyunskorekrni>& c) {
     c.field("tipoBotton", &oyunskorekrni::tipoBotton);
     DescribePanelSettings(c);
-});
-}  // namespace
+}
 
 }  // namespace level

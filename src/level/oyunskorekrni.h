@@ -19,6 +19,9 @@ class oyunskorekrni : public PanelSettings {
 
   private:
     void Act();
+
+  public:
+    static void Describe(platform::ClassBuilder<oyunskorekrni>& c);
 };
 
 }  // namespace level

@@ -69,10 +69,8 @@ void pausemenu::OnGUI() {
     GUI::SetBackgroundColor({0, 0, 0, 0});
 }
 
-namespace {
-const Registration<pausemenu> kRegistration("pausemenu", [](auto& c) {
+void pausemenu::Describe(platform::ClassBuilder<pausemenu>& c) {
     c.field("pauseButton", &pausemenu::pauseButton).field("guiler", &pausemenu::guiler);
-});
-}  // namespace
+}
 
 }  // namespace level

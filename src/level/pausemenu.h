@@ -21,6 +21,9 @@ class pausemenu : public platform::Component {
   private:
     void Leave();
     bool pausemi = false;
+
+  public:
+    static void Describe(platform::ClassBuilder<pausemenu>& c);
 };
 
 }  // namespace level

@@ -2,11 +2,9 @@
 
 namespace menus {
 
-namespace {
-const platform::Registration<LoadLevelButton> kRegistration("LoadLevelButton", [](auto& c) {
+void LoadLevelButton::Describe(platform::ClassBuilder<LoadLevelButton>& c) {
     c.field("banergizle", &LoadLevelButton::banergizle);
     DescribeLevelSelect<LoadLevelButton, 16>(c);
-});
-}  // namespace
+}
 
 }  // namespace menus

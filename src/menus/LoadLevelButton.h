@@ -14,6 +14,9 @@ class LoadLevelButton : public LevelSelectButton<16> {
     void ChosenByTouch() override {
         if (banergizle) banergizle->SetActive(true);
     }
+
+  public:
+    static void Describe(platform::ClassBuilder<LoadLevelButton>& c);
 };
 
 }  // namespace menus

@@ -2,10 +2,8 @@
 
 namespace menus {
 
-namespace {
-const platform::Registration<LoadLevelButton1> kRegistration("LoadLevelButton1", [](auto& c) {
+void LoadLevelButton1::Describe(platform::ClassBuilder<LoadLevelButton1>& c) {
     DescribeLevelSelect<LoadLevelButton1, 29>(c);
-});
-}  // namespace
+}
 
 }  // namespace menus

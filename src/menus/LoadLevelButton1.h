@@ -4,6 +4,9 @@
 
 namespace menus {
 
-class LoadLevelButton1 : public LevelSelectButton<29> {};
+class LoadLevelButton1 : public LevelSelectButton<29> {
+  public:
+    static void Describe(platform::ClassBuilder<LoadLevelButton1>& c);
+};
 
 }  // namespace menus

@@ -4,10 +4,8 @@
 
 namespace menus {
 
-namespace {
-const platform::Registration<MenuMusic> kRegistration("MenuMusic", [](auto& c) {
+void MenuMusic::Describe(platform::ClassBuilder<MenuMusic>& c) {
     c.field("clip", &MenuMusic::clip);
-});
-}  // namespace
+}
 
 }  // namespace menus

@@ -18,6 +18,9 @@ class MenuMusic : public platform::Component {
 
   private:
     std::optional<platform::MusicClaim> claim_;
+
+  public:
+    static void Describe(platform::ClassBuilder<MenuMusic>& c);
 };
 
 }  // namespace menus

@@ -54,13 +54,11 @@ void SoundControls::OnGUI() {
     GUI::SetBackgroundColor(background);
 }
 
-namespace {
-const Registration<SoundControls> kRegistration("SoundControls", [](auto& c) {
+void SoundControls::Describe(platform::ClassBuilder<SoundControls>& c) {
     c.field("whilePaused", &SoundControls::whilePaused)
         .field("anchor", &SoundControls::anchor)
         .field("offset", &SoundControls::offset)
         .field("size", &SoundControls::size);
-});
-}  // namespace
+}
 
 }  // namespace menus

@@ -25,6 +25,7 @@ class SoundControls : public platform::Component {
 
     // What the middle button reads for a volume in [0, 1].
     static std::string Caption(float volume, bool muted);
+    static void Describe(platform::ClassBuilder<SoundControls>& c);
 };
 
 }  // namespace menus

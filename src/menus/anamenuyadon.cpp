@@ -16,8 +16,6 @@ void anamenuyadon::Update() {
     });
 }
 
-namespace {
-const Registration<anamenuyadon> kRegistration("anamenuyadon", [](auto&) {});
-}  // namespace
+void anamenuyadon::Describe(platform::ClassBuilder<anamenuyadon>&) {}
 
 }  // namespace menus

@@ -7,6 +7,7 @@ namespace menus {
 class anamenuyadon : public platform::Component {
   public:
     void Update() override;
+    static void Describe(platform::ClassBuilder<anamenuyadon>& c);
 };
 
 }  // namespace menus

@@ -55,13 +55,11 @@ void anasayfaasil::OnGUI() {
         Application::OpenURL(StorePage("gamePackageId"));
 }
 
-namespace {
-const Registration<anasayfaasil> kRegistration("anasayfaasil", [](auto& c) {
+void anasayfaasil::Describe(platform::ClassBuilder<anasayfaasil>& c) {
     c.field("iconn", &anasayfaasil::iconn)
         .field("genislik", &anasayfaasil::genislik)
         .field("durum", &anasayfaasil::durum)
         .field("say", &anasayfaasil::say);
-});
-}  // namespace
+}
 
 }  // namespace menus

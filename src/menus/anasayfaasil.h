@@ -21,6 +21,7 @@ class anasayfaasil : public platform::Component {
     void Start() override;
     void Update() override;
     void OnGUI() override;
+    static void Describe(platform::ClassBuilder<anasayfaasil>& c);
 };
 
 }  // namespace menus

@@ -11,10 +11,8 @@ void cikisyaziyaz::Update() {
     if (Input::GetKey(kBackKey)) karar = true;
 }
 
-namespace {
-const Registration<cikisyaziyaz> kRegistration("cikisyaziyaz", [](auto& c) {
+void cikisyaziyaz::Describe(platform::ClassBuilder<cikisyaziyaz>& c) {
     c.field("karar", &cikisyaziyaz::karar);
-});
-}  // namespace
+}
 
 }  // namespace menus

@@ -9,6 +9,7 @@ class cikisyaziyaz : public platform::Component {
     bool karar = false;
 
     void Update() override;
+    static void Describe(platform::ClassBuilder<cikisyaziyaz>& c);
 };
 
 }  // namespace menus

@@ -29,10 +29,8 @@ void f_mainmenu_dizayn::Start() {
     ::level::PlaceOwnTexture(*this, rule ? &*rule : nullptr);
 }
 
-namespace {
-const Registration<f_mainmenu_dizayn> kRegistration("f_mainmenu_dizayn", [](auto& c) {
+void f_mainmenu_dizayn::Describe(platform::ClassBuilder<f_mainmenu_dizayn>& c) {
     c.field("tipoBoton", &f_mainmenu_dizayn::tipoBoton);
-});
-}  // namespace
+}
 
 }  // namespace menus

@@ -57,6 +57,7 @@ class f_mainmenu_dizayn : public platform::Component {
     level tipoBoton = level::l1;
 
     void Start() override;
+    static void Describe(platform::ClassBuilder<f_mainmenu_dizayn>& c);
 };
 
 }  // namespace menus

@@ -46,14 +46,12 @@ void girissayfasi::Act() {
     }
 }
 
-namespace {
-const Registration<girissayfasi> kRegistration("girissayfasi", [](auto& c) {
+void girissayfasi::Describe(platform::ClassBuilder<girissayfasi>& c) {
     c.field("tipoBotonn", &girissayfasi::tipoBotonn)
         .field("kamyon", &girissayfasi::kamyon)
         .field("menu", &girissayfasi::menu)
         .field("yuklen", &girissayfasi::yuklen)
         .method("calis", &girissayfasi::calis);
-});
-}  // namespace
+}
 
 }  // namespace menus

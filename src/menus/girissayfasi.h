@@ -34,6 +34,9 @@ class girissayfasi : public platform::Component {
 
   private:
     void Act();
+
+  public:
+    static void Describe(platform::ClassBuilder<girissayfasi>& c);
 };
 
 }  // namespace menus

@@ -86,8 +86,8 @@ struct Fields {
     }
 };
 
-namespace {
-const Registration<anasayfa> kRegistration("anasayfa:gui", &Fields::Describe);
-}  // namespace
+void anasayfa::Describe(platform::ClassBuilder<anasayfa>& c) {
+    Fields::Describe(c);
+}
 
 }  // namespace menus::gui

@@ -22,6 +22,9 @@ class anasayfa : public platform::Component {
     std::string hangidil;
     // Play was pressed: the level select opens once a pass has drawn the loading text.
     bool playPressed_ = false;
+
+  public:
+    static void Describe(platform::ClassBuilder<anasayfa>& c);
 };
 
 }  // namespace menus::gui

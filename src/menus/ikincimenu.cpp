@@ -17,10 +17,8 @@ void ikincimenu::Update() {
     });
 }
 
-namespace {
-const Registration<ikincimenu> kRegistration("ikincimenu", [](auto& c) {
+void ikincimenu::Describe(platform::ClassBuilder<ikincimenu>& c) {
     c.field("banergizle", &ikincimenu::banergizle);
-});
-}  // namespace
+}
 
 }  // namespace menus

@@ -10,6 +10,7 @@ class ikincimenu : public platform::Component {
     platform::Ref<platform::GameObject> banergizle;
 
     void Update() override;
+    static void Describe(platform::ClassBuilder<ikincimenu>& c);
 };
 
 }  // namespace menus

@@ -65,10 +65,8 @@ void mainmenu_dizayn::Start() {
     ::level::PlaceOwnTexture(*this, rule ? &*rule : nullptr);
 }
 
-namespace {
-const Registration<mainmenu_dizayn> kRegistration("mainmenu_dizayn", [](auto& c) {
+void mainmenu_dizayn::Describe(platform::ClassBuilder<mainmenu_dizayn>& c) {
     c.field("tipoBoton", &mainmenu_dizayn::tipoBoton);
-});
-}  // namespace
+}
 
 }  // namespace menus

@@ -66,6 +66,7 @@ class mainmenu_dizayn : public platform::Component {
 
     // The rule of an element, or none for a value without one.
     static std::optional<level::LayoutRule> Rule(levelmy element);
+    static void Describe(platform::ClassBuilder<mainmenu_dizayn>& c);
 };
 
 // The level-select grid: 7 columns and 3 rows of buttons (n = 0 to 20), with a strip under

@@ -13,10 +13,8 @@ void telefonmenu::Start() {
     if (kucuk) kucuk->SetActive(!large);
 }
 
-namespace {
-const Registration<telefonmenu> kRegistration("telefonmenu", [](auto& c) {
+void telefonmenu::Describe(platform::ClassBuilder<telefonmenu>& c) {
     c.field("buyuk", &telefonmenu::buyuk).field("kucuk", &telefonmenu::kucuk);
-});
-}  // namespace
+}
 
 }  // namespace menus

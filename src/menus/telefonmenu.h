@@ -11,6 +11,7 @@ class telefonmenu : public platform::Component {
     platform::Ref<platform::GameObject> kucuk;
 
     void Start() override;
+    static void Describe(platform::ClassBuilder<telefonmenu>& c);
 };
 
 }  // namespace menus

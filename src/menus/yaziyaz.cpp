@@ -58,10 +58,8 @@ void yaziyaz::OnGUI() {
     }
 }
 
-namespace {
-const Registration<yaziyaz> kRegistration("yaziyaz", [](auto& c) {
+void yaziyaz::Describe(platform::ClassBuilder<yaziyaz>& c) {
     c.field("pano", &yaziyaz::pano).field("login", &yaziyaz::login);
-});
-}  // namespace
+}
 
 }  // namespace menus

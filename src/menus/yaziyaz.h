@@ -20,6 +20,7 @@ class yaziyaz : public platform::Component {
     // The length of UTF-8 `text` in UTF-16 code units: two for a character outside the basic
     // plane.
     static int Utf16Length(const std::string& text);
+    static void Describe(platform::ClassBuilder<yaziyaz>& c);
 };
 
 }  // namespace menus

@@ -40,15 +40,13 @@ Routine Barrier::Phase(std::string clip, std::string state, std::int32_t seconds
     waiting = false;
 }
 
-namespace {
-const Registration<Barrier> kBarrier("Barrier", [](auto& c) {
+void Barrier::Describe(platform::ClassBuilder<Barrier>& c) {
     c.field("barrierTube", &Barrier::barrierTube)
         .field("timeUp", &Barrier::timeUp)
         .field("timeDown", &Barrier::timeDown)
         .field("waiting", &Barrier::waiting)
         .field("barrierState", &Barrier::barrierState)
         .field("gameEnded", &Barrier::gameEnded);
-});
-}  // namespace
+}
 
 }  // namespace objects

@@ -32,6 +32,9 @@ class Barrier : public platform::Component {
     platform::Animation* Tube() const;
     // Plays `clip`, moves to `state` and holds it for `seconds` of game time.
     platform::Routine Phase(std::string clip, std::string state, std::int32_t seconds);
+
+  public:
+    static void Describe(platform::ClassBuilder<Barrier>& c);
 };
 
 }  // namespace objects

@@ -16,8 +16,8 @@ void Rotate::Update() {
     transform().Rotate(speed * Time::deltaTime());
 }
 
-namespace {
-const Registration<Rotate> kRotate("Rotate", [](auto& c) { c.field("speed", &Rotate::speed); });
-}  // namespace
+void Rotate::Describe(platform::ClassBuilder<Rotate>& c) {
+    c.field("speed", &Rotate::speed);
+}
 
 }  // namespace objects

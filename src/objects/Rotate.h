@@ -12,6 +12,7 @@ class Rotate : public platform::Component {
 
     void Start() override;
     void Update() override;
+    static void Describe(platform::ClassBuilder<Rotate>& c);
 };
 
 }  // namespace objects

@@ -14,12 +14,10 @@ void SetScrollSpeed::Update() {
         if (Material* m = r->material()) m->SetFloat("_EnvTimer", timer);
 }
 
-namespace {
-const Registration<SetScrollSpeed> kSetScrollSpeed("SetScrollSpeed", [](auto& c) {
+void SetScrollSpeed::Describe(platform::ClassBuilder<SetScrollSpeed>& c) {
     c.field("flipDirection", &SetScrollSpeed::flipDirection)
         .field("speed", &SetScrollSpeed::speed)
         .field("timer", &SetScrollSpeed::timer);
-});
-}  // namespace
+}
 
 }  // namespace objects

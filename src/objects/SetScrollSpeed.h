@@ -12,6 +12,7 @@ class SetScrollSpeed : public platform::Component {
     float timer = 0;
 
     void Update() override;
+    static void Describe(platform::ClassBuilder<SetScrollSpeed>& c);
 };
 
 }  // namespace objects

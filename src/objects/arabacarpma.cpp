@@ -11,10 +11,8 @@ void arabacarpma::OnTriggerStay(Collider& other) {
         levelManager->Win();
 }
 
-namespace {
-const Registration<arabacarpma> kRegistration("arabacarpma", [](auto& c) {
+void arabacarpma::Describe(platform::ClassBuilder<arabacarpma>& c) {
     c.field("levelManager", &arabacarpma::levelManager);
-});
-}  // namespace
+}
 
 }  // namespace objects

@@ -12,6 +12,7 @@ class arabacarpma : public platform::Component {
     static constexpr const char* kGoal = "WinPoint";
 
     void OnTriggerStay(platform::Collider& other) override;
+    static void Describe(platform::ClassBuilder<arabacarpma>& c);
 };
 
 }  // namespace objects

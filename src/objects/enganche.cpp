@@ -4,10 +4,8 @@
 
 namespace objects {
 
-namespace {
-const platform::Registration<enganche> kRegistration("enganche", [](auto& c) {
+void enganche::Describe(platform::ClassBuilder<enganche>& c) {
     c.field("acoplado", &enganche::acoplado);
-});
-}  // namespace
+}
 
 }  // namespace objects

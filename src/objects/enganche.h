@@ -8,6 +8,7 @@ class enganche : public platform::Component {
   public:
     // The king pin that holds on here, once coupled (state, for the dump).
     bool acoplado = false;
+    static void Describe(platform::ClassBuilder<enganche>& c);
 };
 
 }  // namespace objects

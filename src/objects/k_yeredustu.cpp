@@ -15,10 +15,8 @@ void k_yeredustu::OnCollisionEnter(Collision& collision) {
     }
 }
 
-namespace {
-const Registration<k_yeredustu> kRegistration("k_yeredustu", [](auto& c) {
+void k_yeredustu::Describe(platform::ClassBuilder<k_yeredustu>& c) {
     c.field("levelManager", &k_yeredustu::levelManager);
-});
-}  // namespace
+}
 
 }  // namespace objects

@@ -15,6 +15,7 @@ class k_yeredustu : public platform::Component {
     static constexpr const char* kReason = "Cargo !! Crashed!";
 
     void OnCollisionEnter(platform::Collision& collision) override;
+    static void Describe(platform::ClassBuilder<k_yeredustu>& c);
 };
 
 }  // namespace objects

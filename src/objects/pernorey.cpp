@@ -46,8 +46,7 @@ void pernorey::Couple(Rigidbody& trailer, Rigidbody& truck) {
     Debug::Log("Trailer '" + trailer.gameObject().name + "' coupled");
 }
 
-namespace {
-const Registration<pernorey> kPernorey("pernorey", [](auto& c) {
+void pernorey::Describe(platform::ClassBuilder<pernorey>& c) {
     c.field("acople", &pernorey::acople)
         .field("meta", &pernorey::meta)
         .field("radius", &pernorey::radius)
@@ -55,7 +54,6 @@ const Registration<pernorey> kPernorey("pernorey", [](auto& c) {
         .field("pitchLimit", &pernorey::pitchLimit)
         .field("rollLimit", &pernorey::rollLimit)
         .field("acoplado", &pernorey::acoplado);
-});
-}  // namespace
+}
 
 }  // namespace objects

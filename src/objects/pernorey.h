@@ -25,6 +25,9 @@ class pernorey : public platform::Component {
 
   private:
     void Couple(platform::Rigidbody& trailer, platform::Rigidbody& truck);
+
+  public:
+    static void Describe(platform::ClassBuilder<pernorey>& c);
 };
 
 }  // namespace objects

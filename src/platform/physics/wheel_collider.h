@@ -78,6 +78,9 @@ class WheelCollider : public Component {
     float compression_ = 0;
     bool grounded_ = false;
     WheelHit hit_;
+
+  public:
+    static void Describe(platform::ClassBuilder<WheelCollider>& c);
 };
 
 }  // namespace platform

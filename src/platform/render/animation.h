@@ -74,6 +74,9 @@ class Animation : public Component {
     void Sample(const AnimationClip& clip, float time);
     std::string playing_;  // by name, so that a change of `clips` cannot leave it dangling
     double startTime_ = 0;
+
+  public:
+    static void Describe(platform::ClassBuilder<Animation>& c);
 };
 
 // A clip in a scene file:

@@ -36,6 +36,7 @@ class Mesh {
 class MeshFilter : public Component {
   public:
     std::shared_ptr<Mesh> sharedMesh;
+    static void Describe(platform::ClassBuilder<MeshFilter>& c);
 };
 
 // A mesh in a scene file is a built-in shape's name or a definition
