@@ -14,7 +14,6 @@ class anasayfa : public platform::Component {
     void OnGUI() override;
 
   private:
-    friend struct Fields;
     std::string oyna;
     std::string dil;
     std::string more;

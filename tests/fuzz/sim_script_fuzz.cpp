@@ -45,21 +45,6 @@ bool Affordable(const json& script, double framesPerSecond) {
     return frames <= kFrameBudget;
 }
 
-// The values that component classes share for the whole program, as they are at start-up, so
-// that one input cannot change what the next one plays.
-class SharedValues {
-  public:
-    SharedValues() : initial_(platform::DumpShared()) {}
-    void Restore() const {
-        platform::FieldContext none;
-        for (auto& cls : platform::Registry::Get().classes())
-            for (auto& shared : cls->shared) shared.read(initial_[cls->name][shared.name], none);
-    }
-
-  private:
-    json initial_;
-};
-
 // Plays a script as roadhauler-sim does and gives the state it would write; null when the script
 // names a scene that is not there.
 json Play(const json& script, const platform::ScriptHead& head) {
@@ -94,7 +79,6 @@ json Play(const json& script, const platform::ScriptHead& head) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool registered = (game::RegisterComponents(platform::Registry::Get()), true);
     (void)registered;
-    static const SharedValues shared;
     // Read as roadhauler-sim reads a script file.
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
     json script;
@@ -110,12 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (!Affordable(script, 1.0 / head.dt.value_or(1.0f / 60.0f))) return 0;
-    shared.Restore();
+    // Shared values as at start-up, so that one input cannot change what the next one plays.
+    platform::Registry::Get().ResetShared();
     const json first = Play(script, head);
     // The simulator writes the state out as text.
     (void)first.dump(2, ' ', false, json::error_handler_t::replace);
     // A script gives the same result on every run.
-    shared.Restore();
+    platform::Registry::Get().ResetShared();
     const json second = Play(script, head);
     if (second != first) {
         std::fprintf(stderr, "a second run differs: %s\n",

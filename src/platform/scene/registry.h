@@ -225,12 +225,4 @@ void Registry::Add(std::string name, void (*describe)(ClassBuilder<T>&)) {
     Add(std::move(cls));
 }
 
-// Registration from a static initialiser, until every class is listed by its folder.
-template <class T>
-struct Registration {
-    Registration(std::string name, void (*describe)(ClassBuilder<T>&)) {
-        Registry::Get().Add<T>(std::move(name), describe);
-    }
-};
-
 }  // namespace platform
