@@ -1,12 +1,12 @@
 #include "ads/components.h"
 
-#include "ads/BannerHost.h"
-#include "ads/banergizle.h"
-#include "ads/debe.h"
-#include "ads/r_reklamgoster.h"
-#include "ads/r_reklamiste.h"
-#include "ads/reklam.h"
-#include "ads/tanitim.h"
+#include "ads/banner_hider.h"
+#include "ads/banner_host.h"
+#include "ads/interstitial_request.h"
+#include "ads/interstitial_show.h"
+#include "ads/promotion_feed.h"
+#include "ads/promotion_screen.h"
+#include "ads/promotion_tile.h"
 #include "platform/scene/registry.h"
 
 namespace ads {

@@ -1,12 +1,12 @@
 #include "cameras/components.h"
 
-#include "cameras/GoalCamera.h"
-#include "cameras/SmoothFollow2.h"
-#include "cameras/SmoothFollow3.h"
-#include "cameras/camera.h"
-#include "cameras/camerakontrolondis.h"
-#include "cameras/smootfolowcamera.h"
-#include "cameras/touchlook.h"
+#include "cameras/camera_button.h"
+#include "cameras/chase_camera.h"
+#include "cameras/chase_camera_alias.h"
+#include "cameras/follow_camera.h"
+#include "cameras/goal_camera.h"
+#include "cameras/orbit_camera.h"
+#include "cameras/touch_look.h"
 #include "platform/scene/registry.h"
 
 namespace cameras {

@@ -1,12 +1,12 @@
 #include "driving/components.h"
 
-#include "driving/DashBoard.h"
-#include "driving/DashBoardLayout.h"
-#include "driving/MobileCarController.h"
-#include "driving/TruckSounds.h"
-#include "driving/elfreni.h"
-#include "driving/kontrolmobile.h"
-#include "driving/wheelnew.h"
+#include "driving/dashboard.h"
+#include "driving/dashboard_layout.h"
+#include "driving/handbrake_display.h"
+#include "driving/mobile_car_controller.h"
+#include "driving/steering_wheel.h"
+#include "driving/truck_sounds.h"
+#include "driving/wheel_model.h"
 #include "platform/scene/registry.h"
 
 namespace driving {

@@ -1,9 +1,9 @@
 #include "effects/components.h"
 
-#include "effects/CombineChildren.h"
-#include "effects/EffectController.h"
-#include "effects/GlowEffect.h"
-#include "effects/MotionBlurEdge.h"
+#include "effects/combine_children.h"
+#include "effects/effect_controller.h"
+#include "effects/glow_effect.h"
+#include "effects/motion_blur_edge.h"
 #include "effects/screen_shot.h"
 #include "platform/scene/registry.h"
 

@@ -1,11 +1,11 @@
 #include "level/components.h"
 
-#include "level/BotonesResultado.h"
-#include "level/GameManager.h"
-#include "level/LevelManager.h"
-#include "level/LoadLevel.h"
-#include "level/oyunskorekrni.h"
-#include "level/pausemenu.h"
+#include "level/game_manager.h"
+#include "level/level_layout.h"
+#include "level/level_manager.h"
+#include "level/loading_scene.h"
+#include "level/panel_button.h"
+#include "level/pause_menu.h"
 #include "platform/scene/registry.h"
 
 namespace level {

@@ -1,13 +1,13 @@
 #include "objects/components.h"
 
-#include "objects/Barrier.h"
-#include "objects/Rotate.h"
-#include "objects/SetScrollSpeed.h"
 #include "objects/animate_uv.h"
-#include "objects/arabacarpma.h"
-#include "objects/enganche.h"
-#include "objects/k_yeredustu.h"
-#include "objects/pernorey.h"
+#include "objects/barrier.h"
+#include "objects/cargo_crash_detector.h"
+#include "objects/coupling_point.h"
+#include "objects/goal_trigger.h"
+#include "objects/king_pin.h"
+#include "objects/rotate.h"
+#include "objects/scroll_speed.h"
 #include "platform/scene/registry.h"
 
 namespace objects {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "level/BotonesResultado.h"
-#include "level/GameManager.h"
-#include "level/LevelManager.h"
-#include "level/oyunskorekrni.h"
+#include "level/game_manager.h"
+#include "level/level_layout.h"
+#include "level/level_manager.h"
+#include "level/panel_button.h"
 #include "platform/gui/gui_system.h"
 #include "platform/prefs/prefs.h"
 #include "platform/screen/screen_elements.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "menus/anamenuyadon.h"
-#include "menus/cikisyaziyaz.h"
-#include "menus/girissayfasi.h"
-#include "menus/ikincimenu.h"
+#include "menus/back_key_note.h"
+#include "menus/back_to_home.h"
+#include "menus/back_to_level_select.h"
+#include "menus/entry_page_button.h"
 #include "menus/menu_test.h"
-#include "menus/telefonmenu.h"
-#include "menus/yaziyaz.h"
+#include "menus/name_entry.h"
+#include "menus/phone_layout_switch.h"
 #include "platform/prefs/prefs.h"
 
 namespace {

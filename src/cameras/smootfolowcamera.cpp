@@ -1,9 +1,0 @@
-#include "cameras/smootfolowcamera.h"
-
-namespace cameras {
-
-void smootfolowcamera::Describe(platform::ClassBuilder<smootfolowcamera>& c) {
-    DampedFollow::Describe(c);
-}
-
-}  // namespace cameras

@@ -1,9 +1,0 @@
-#include "menus/LoadLevelButton1.h"
-
-namespace menus {
-
-void LoadLevelButton1::Describe(platform::ClassBuilder<LoadLevelButton1>& c) {
-    DescribeLevelSelect<LoadLevelButton1, 29>(c);
-}
-
-}  // namespace menus
