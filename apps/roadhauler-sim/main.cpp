@@ -162,11 +162,11 @@ int main(int argc, char** argv) {
     if (auto screen = args.screen ? args.screen : head.screen)
         std::tie(options.screenWidth, options.screenHeight) = *screen;
     options.platform = head.platform.value_or(RuntimePlatform::Android);
-    if (args.platform && !ParsePlatform(*args.platform, options.platform))
+    if (args.platform && !ParseEnum(*args.platform, options.platform))
         Usage("unknown platform '" + *args.platform + "'");
     // Scripts play against the recording backend unless they ask for house ads.
     std::string ads = args.ads.value_or(head.ads.value_or("recording"));
-    if (!ParseAdBackendKind(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
+    if (!ParseEnum(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
     // The picture is read into memory at the end, three bytes a pixel.
     if (args.render && !FitsRender(options.screenWidth, options.screenHeight)) Usage(RenderLimit());
 

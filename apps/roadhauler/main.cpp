@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
             options.window.vsync = true;
         } else if (arg == "--platform") {
             std::string name = value();
-            if (!ParsePlatform(name, options.game.platform))
-                Usage("unknown platform '" + name + "'");
+            if (!ParseEnum(name, options.game.platform)) Usage("unknown platform '" + name + "'");
         } else if (arg == "--scene") {
             options.scene = value();
         } else if (arg == "--content") {

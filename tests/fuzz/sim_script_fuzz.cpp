@@ -53,7 +53,7 @@ json Play(const json& script, const platform::ScriptHead& head) {
     if (head.screen) std::tie(options.screenWidth, options.screenHeight) = *head.screen;
     options.platform = head.platform.value_or(options.platform);
     options.ads = platform::AdBackendKind::Recording;
-    if (head.ads && !platform::ParseAdBackendKind(*head.ads, options.ads)) return nullptr;
+    if (head.ads && !platform::ParseEnum(*head.ads, options.ads)) return nullptr;
     auto engine = platform::CreateGameEngine(options);
     for (auto& [key, value] : head.settings.items()) engine->settings["settings"][key] = value;
     platform::Simulator sim(std::move(engine), head.dt.value_or(1.0f / 60.0f));

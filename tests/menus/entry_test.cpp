@@ -97,7 +97,7 @@ TEST_F(EntryTest, EntryPageListensToClicksOnlyInTheWindowsEditor) {
             Frames(1);
             PressUntilUpdated(byTouch);
             EXPECT_EQ(Requested(), (byTouch ? c.touchActs : c.clickActs) ? "yaziyaz" : "")
-                << PlatformName(c.platform) << (byTouch ? " touch" : " click");
+                << EnumName(c.platform) << (byTouch ? " touch" : " click");
         }
     }
 }
@@ -131,7 +131,7 @@ TEST_F(EntryTest, BackButtonsByPlatform) {
             Add<menus::anamenuyadon>(button);
         Frames(1);
         PressUntilUpdated(c.byTouch);
-        SCOPED_TRACE(std::string(PlatformName(c.platform)) + (c.byTouch ? " touch" : " click"));
+        SCOPED_TRACE(EnumName(c.platform) + (c.byTouch ? " touch" : " click"));
         EXPECT_EQ(Requested(), c.scene);
         EXPECT_EQ(banner.activeSelf(), c.bannerHidden);
     }

@@ -36,6 +36,14 @@ std::optional<E> EnumFromName(std::string_view name) {
     return std::nullopt;
 }
 
+// Sets `out` to the member of that name; false, leaving `out` as it was, for any other text.
+template <NamedEnum E>
+bool ParseEnum(std::string_view name, E& out) {
+    const std::optional<E> e = EnumFromName<E>(name);
+    if (e) out = *e;
+    return e.has_value();
+}
+
 // "a, b, c": the names a value may take, for messages.
 template <NamedEnum E>
 std::string EnumNameList() {

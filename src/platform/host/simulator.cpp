@@ -125,7 +125,7 @@ ScriptHead ReadScriptHead(const json& script) {
             (key == "scene" ? head.scene : head.ads) = value.get<std::string>();
         } else if (key == "platform") {
             RuntimePlatform platform;
-            if (!value.is_string() || !ParsePlatform(value.get<std::string>(), platform))
+            if (!value.is_string() || !ParseEnum(value.get<std::string>(), platform))
                 throw wrong("android, iphone, windows-editor or desktop");
             head.platform = platform;
         } else if (key == "screen") {
@@ -329,7 +329,8 @@ void Simulator::Play(const json& step) {
                     throw ScriptError("unknown axis '" + axis + "'");
             }
         } else if (verb == "key") {
-            KeyCode key = ParseKey(NeedAs<std::string>(arg, "name"));
+            KeyCode key =
+                EnumFromName<KeyCode>(NeedAs<std::string>(arg, "name")).value_or(KeyCode::None);
             if (key == KeyCode::None) throw ScriptError("unknown key '" + Text(arg["name"]) + "'");
             bool down = arg.value("down", true);
             if (down && !in.keyHeld[int(key)]) in.keyDown[int(key)] = true;
@@ -515,7 +516,7 @@ json Simulator::State() const {
     Engine& e = *engine_;
     json log = json::array();
     for (auto& line : e.log.Lines())
-        log.push_back({{"level", LogLevelName(line.level)}, {"text", line.text}});
+        log.push_back({{"level", EnumName(line.level)}, {"text", line.text}});
     json state = {
         {"scene", SceneManager::activeSceneName()},
         {"frame", e.timeState.frameCount},
@@ -523,7 +524,7 @@ json Simulator::State() const {
         {"timeScale", e.timeState.timeScale},
         {"targetFrameRate", e.timeState.targetFrameRate},
         {"screen", {e.screenWidth, e.screenHeight}},
-        {"platform", PlatformName(e.platform)},
+        {"platform", EnumName(e.platform)},
         {"objects", e.activeScene() ? DumpScene(*e.activeScene()) : json::array()},
         {"shared", DumpShared()},
         {"prefs", e.prefs->Dump()},
