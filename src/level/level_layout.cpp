@@ -4,7 +4,7 @@ namespace level {
 
 using namespace platform;
 
-const LayoutRule* BotonesResultado::Rule(Boton element) {
+const LayoutRule* BotonesResultado::Rule(LayoutElement element) {
     static const std::array<LayoutRule, 13> rules{{
         // menu, repetir, siguiente: one row of the end-of-level panel.
         {[](int W, int) { return F(W) / 6.5f; }, [](int W, int) { return F(W) / 6.5f; },

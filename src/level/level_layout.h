@@ -9,7 +9,7 @@
 
 namespace level {
 
-enum class Boton {
+enum class LayoutElement {
     menu,
     repetir,
     siguiente,
@@ -27,19 +27,19 @@ enum class Boton {
 
 class BotonesResultado : public PanelSettings {
   public:
-    Boton tipoBoton = Boton::menu;
+    LayoutElement tipoBoton = LayoutElement::menu;
 
     void Start() override;
 
     // The rule of an element, or null for a value without one.
-    static const LayoutRule* Rule(Boton element);
+    static const LayoutRule* Rule(LayoutElement element);
     static void Describe(platform::ClassBuilder<BotonesResultado>& c);
 };
 
 }  // namespace level
 
 template <>
-struct platform::EnumNames<level::Boton> {
+struct platform::EnumNames<level::LayoutElement> {
     static constexpr std::array names{"menu",    "repetir", "siguiente", "kutu",  "yildiz",
                                       "gaz",     "fren",    "vites",     "timer", "pause",
                                       "cameraa", "elfreni", "cikis"};

@@ -14,7 +14,7 @@ using namespace platform;
 
 void oyunskorekrni::Start() {
     // The three buttons are the panel's first three elements, in the same order.
-    PlaceOwnTexture(*this, BotonesResultado::Rule(static_cast<Boton>(tipoBotton)));
+    PlaceOwnTexture(*this, BotonesResultado::Rule(static_cast<LayoutElement>(tipoBotton)));
 }
 
 void oyunskorekrni::Update() {
@@ -28,17 +28,17 @@ void oyunskorekrni::Act() {
     Sound::Tap();
     if (reklamgosterr) reklamgosterr->SetActive(true);
     switch (tipoBotton) {
-        case Botton::menu:
+        case PanelAction::menu:
             PlayerPrefs::SetInt("carpmak", 1);
             SceneManager::LoadScene("main_menu");
             break;
-        case Botton::repetir:
+        case PanelAction::repetir:
             LevelManager::gameEnded = false;
             PlayerPrefs::SetInt("carpmak",
                                 Mathf::WrappingAdd(PlayerPrefs::GetInt("carpmak", 1), 1));
             SceneManager::LoadScene(SceneManager::activeSceneName());
             break;
-        case Botton::siguiente:
+        case PanelAction::siguiente:
             LevelManager::gameEnded = false;
             GameManager::levelToLoad = "level_" + std::to_string(LevelManager::nextLevel);
             PlayerPrefs::SetInt("carpmak", 1);

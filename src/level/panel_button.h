@@ -8,11 +8,11 @@
 
 namespace level {
 
-enum class Botton { menu, repetir, siguiente };
+enum class PanelAction { menu, repetir, siguiente };
 
 class oyunskorekrni : public PanelSettings {
   public:
-    Botton tipoBotton = Botton::menu;
+    PanelAction tipoBotton = PanelAction::menu;
 
     void Start() override;
     void Update() override;
@@ -27,6 +27,6 @@ class oyunskorekrni : public PanelSettings {
 }  // namespace level
 
 template <>
-struct platform::EnumNames<level::Botton> {
+struct platform::EnumNames<level::PanelAction> {
     static constexpr std::array names{"menu", "repetir", "siguiente"};
 };

@@ -20,19 +20,19 @@ void pausemenu::Update() {
     if (!pauseButton) return;
     for (const Touch& touch : Input::touches())
         if (TouchBeganOn(touch, pauseButton.get())) {
-            if (!pausemi) Sound::Tap();
-            pausemi = true;
+            if (!paused_) Sound::Tap();
+            paused_ = true;
             Time::SetTimeScale(0);
         }
 }
 
 void pausemenu::Leave() {
     Time::SetTimeScale(1);
-    pausemi = false;
+    paused_ = false;
 }
 
 void pausemenu::OnGUI() {
-    if (pausemi) {
+    if (paused_) {
         const int W = Screen::width(), H = Screen::height();
         GUI::skin().button.fontSize =
             static_cast<std::int32_t>(static_cast<float>(W) / 800.0f * 25.0f);

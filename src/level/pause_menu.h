@@ -20,7 +20,7 @@ class pausemenu : public platform::Component {
 
   private:
     void Leave();
-    bool pausemi = false;
+    bool paused_ = false;
 
   public:
     static void Describe(platform::ClassBuilder<pausemenu>& c);

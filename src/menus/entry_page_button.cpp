@@ -29,18 +29,18 @@ void girissayfasi::calis() {
 void girissayfasi::Act() {
     Sound::Tap();
     switch (tipoBotonn) {
-        case Botonn::oyna:
+        case EntryAction::oyna:
             calis();
             SceneManager::LoadScene("main_menu");
             break;
-        case Botonn::ayar:
+        case EntryAction::ayar:
             calis();
             SceneManager::LoadScene(ByLanguage("dilseceng", "dilsectr"));
             break;
-        case Botonn::market:
+        case EntryAction::market:
             Application::OpenURL(Settings::GetString("secondStorePublisherUrl"));
             break;
-        case Botonn::arka:
+        case EntryAction::arka:
             SceneManager::LoadScene("yaziyaz");
             break;
     }

@@ -10,12 +10,12 @@
 
 namespace menus {
 
-enum class Botonn { oyna = 0, ayar = 1, market = 2, arka = 3 };
+enum class EntryAction { oyna = 0, ayar = 1, market = 2, arka = 3 };
 
 }  // namespace menus
 
 template <>
-struct platform::EnumNames<menus::Botonn> {
+struct platform::EnumNames<menus::EntryAction> {
     static constexpr std::array names{"oyna", "ayar", "market", "arka"};
 };
 
@@ -23,7 +23,7 @@ namespace menus {
 
 class girissayfasi : public platform::Component {
   public:
-    Botonn tipoBotonn = Botonn::oyna;
+    EntryAction tipoBotonn = EntryAction::oyna;
     platform::Ref<platform::GameObject> kamyon;
     platform::Ref<platform::GameObject> menu;
     platform::Ref<platform::ScreenTexture> yuklen;

@@ -91,12 +91,12 @@ void LevelSelectButton<N>::Refresh() {
     nivelDesbloqueado = EstadoNivel(levelToLoad) == "unlocked";
 
     auto textures = gameObject().template GetComponentsInChildren<ScreenTexture>();
-    levelStarss = textures.size() > 1 ? textures[1] : nullptr;
+    starsTexture_ = textures.size() > 1 ? textures[1] : nullptr;
     ScreenTexture* own = GetComponent<ScreenTexture>();
     const std::string n = std::to_string(levelToLoad);
     if (own) own->texture = Load(nivelDesbloqueado ? "BotonLevel" + n : "BotonLevelCandado");
-    if (levelStarss)
-        levelStarss->texture =
+    if (starsTexture_)
+        starsTexture_->texture =
             Load(nivelDesbloqueado ? "Stars_" + EstrellasNivel(levelToLoad) : "Stars_0");
 }
 

@@ -45,7 +45,7 @@ class LevelSelectButton : public platform::Component {
 
   private:
     void Refresh();
-    platform::ScreenTexture* levelStarss = nullptr;
+    platform::ScreenTexture* starsTexture_ = nullptr;
 };
 
 // The fields of a level-select button, in their declared order, after any of its own.

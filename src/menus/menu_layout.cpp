@@ -37,23 +37,23 @@ LayoutRule GridStrip(int i) {
     return GridCell(i, kStripRow[i / 7], 35.0f);
 }
 
-std::optional<LayoutRule> mainmenu_dizayn::Rule(levelmy element) {
+std::optional<LayoutRule> mainmenu_dizayn::Rule(Element element) {
     const int v = static_cast<int>(element);
     if (v >= 0 && v <= 20) return GridButton(v);
     if (v >= 21 && v <= 40) return GridStrip(v - 21);
     switch (element) {
-        case levelmy::anasayfaekran:
+        case Element::anasayfaekran:
             // The background's width comes from the height.
             return LayoutRule{[](int, int H) { return F(H) + F(H) / 1.2f; },
                               [](int, int H) { return F(H); }, [](int, int) { return 0.0f; },
                               [](int, int) { return 0.0f; }};
-        case levelmy::start:
+        case Element::start:
             return HomeButton(1.4f);
-        case levelmy::free:
+        case Element::free:
             return HomeButton(1.75f);
-        case levelmy::more:
+        case Element::more:
             return HomeButton(2.32f);
-        case levelmy::exit:
+        case Element::exit:
             return HomeButton(3.5f);
         default:
             return std::nullopt;

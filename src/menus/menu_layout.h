@@ -12,7 +12,7 @@ namespace menus {
 
 class mainmenu_dizayn : public platform::Component {
   public:
-    enum class levelmy {
+    enum class Element {
         l1,
         l2,
         l3,
@@ -60,12 +60,12 @@ class mainmenu_dizayn : public platform::Component {
         more,
         exit,
     };
-    levelmy tipoBoton = levelmy::l1;
+    Element tipoBoton = Element::l1;
 
     void Start() override;
 
     // The rule of an element, or none for a value without one.
-    static std::optional<level::LayoutRule> Rule(levelmy element);
+    static std::optional<level::LayoutRule> Rule(Element element);
     static void Describe(platform::ClassBuilder<mainmenu_dizayn>& c);
 };
 
@@ -77,7 +77,7 @@ level::LayoutRule GridStrip(int i);
 }  // namespace menus
 
 template <>
-struct platform::EnumNames<menus::mainmenu_dizayn::levelmy> {
+struct platform::EnumNames<menus::mainmenu_dizayn::Element> {
     static constexpr std::array names{"l1",    "l2",   "l3",   "l4",  "l5",  "l6",  "l7",
                                       "l8",    "l9",   "l10",  "l11", "l12", "l13", "l14",
                                       "l15",   "l16",  "l17",  "l18", "l19", "l20", "lsonraki",

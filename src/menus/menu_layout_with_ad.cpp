@@ -11,7 +11,7 @@ using level::LayoutRule;
 
 namespace {
 // Here the advertisement strip takes value 21, so each grid strip's value is one higher.
-std::optional<LayoutRule> Rule(f_mainmenu_dizayn::level element) {
+std::optional<LayoutRule> Rule(f_mainmenu_dizayn::Element element) {
     const int v = static_cast<int>(element);
     if (v >= 0 && v <= 20) return GridButton(v);
     if (v == 21)
@@ -26,7 +26,7 @@ std::optional<LayoutRule> Rule(f_mainmenu_dizayn::level element) {
 
 void f_mainmenu_dizayn::Start() {
     const auto rule = Rule(tipoBoton);
-    ::level::PlaceOwnTexture(*this, rule ? &*rule : nullptr);
+    level::PlaceOwnTexture(*this, rule ? &*rule : nullptr);
 }
 
 void f_mainmenu_dizayn::Describe(platform::ClassBuilder<f_mainmenu_dizayn>& c) {

@@ -10,7 +10,7 @@ namespace menus {
 
 class f_mainmenu_dizayn : public platform::Component {
   public:
-    enum class level {
+    enum class Element {
         l1,
         l2,
         l3,
@@ -54,7 +54,7 @@ class f_mainmenu_dizayn : public platform::Component {
         y19,
         y20,
     };
-    level tipoBoton = level::l1;
+    Element tipoBoton = Element::l1;
 
     void Start() override;
     static void Describe(platform::ClassBuilder<f_mainmenu_dizayn>& c);
@@ -63,7 +63,7 @@ class f_mainmenu_dizayn : public platform::Component {
 }  // namespace menus
 
 template <>
-struct platform::EnumNames<menus::f_mainmenu_dizayn::level> {
+struct platform::EnumNames<menus::f_mainmenu_dizayn::Element> {
     static constexpr std::array names{
         "l1",  "l2",  "l3",  "l4",  "l5",  "l6",  "l7",  "l8",  "l9",  "l10",      "l11",
         "l12", "l13", "l14", "l15", "l16", "l17", "l18", "l19", "l20", "lsonraki", "reklam",

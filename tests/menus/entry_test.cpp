@@ -12,14 +12,14 @@
 namespace {
 
 using namespace platform;
-using menus::Botonn;
+using menus::EntryAction;
 
 class EntryTest : public menus_test::MenuTest {
   protected:
     static constexpr Rect kButton{100, 100, 200, 80};
     static constexpr Vector2 kOnButton{150, 140};
 
-    menus::girissayfasi& EntryButton(Botonn kind) {
+    menus::girissayfasi& EntryButton(EntryAction kind) {
         ScreenTexture& button = Button("Button", kButton);
         auto& entry = Add<menus::girissayfasi>(button.gameObject());
         entry.tipoBotonn = kind;
@@ -49,19 +49,19 @@ class EntryTest : public menus_test::MenuTest {
 
 TEST_F(EntryTest, EntryPageButtonsByKindAndLanguage) {
     struct Case {
-        Botonn kind;
+        EntryAction kind;
         const char* dil;  // nullptr: nothing stored
         std::string scene;
         std::string url;
         bool swapsForLoading;
     } cases[] = {
-        {Botonn::oyna, nullptr, "main_menu", "", true},
-        {Botonn::ayar, "eng", "dilseceng", "", true},
-        {Botonn::ayar, "tr", "dilsectr", "", true},
-        {Botonn::ayar, nullptr, "dilsectr", "", true},
-        {Botonn::ayar, "ENG", "dilsectr", "", true},
-        {Botonn::market, nullptr, "", "https://second.test/publisher/Test+Maker", false},
-        {Botonn::arka, "eng", "yaziyaz", "", false},
+        {EntryAction::oyna, nullptr, "main_menu", "", true},
+        {EntryAction::ayar, "eng", "dilseceng", "", true},
+        {EntryAction::ayar, "tr", "dilsectr", "", true},
+        {EntryAction::ayar, nullptr, "dilsectr", "", true},
+        {EntryAction::ayar, "ENG", "dilsectr", "", true},
+        {EntryAction::market, nullptr, "", "https://second.test/publisher/Test+Maker", false},
+        {EntryAction::arka, "eng", "yaziyaz", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.kind)) + " " + (c.dil ? c.dil : "(none)"));
@@ -93,7 +93,7 @@ TEST_F(EntryTest, EntryPageListensToClicksOnlyInTheWindowsEditor) {
     for (const Case& c : cases) {
         for (bool byTouch : {true, false}) {
             Restart(1280, 720, c.platform);
-            EntryButton(Botonn::arka);
+            EntryButton(EntryAction::arka);
             Frames(1);
             PressUntilUpdated(byTouch);
             EXPECT_EQ(Requested(), (byTouch ? c.touchActs : c.clickActs) ? "yaziyaz" : "")
@@ -138,7 +138,7 @@ TEST_F(EntryTest, BackButtonsByPlatform) {
 }
 
 TEST_F(EntryTest, EveryTouchOnAButtonActs) {
-    EntryButton(Botonn::market);
+    EntryButton(EntryAction::market);
     Frames(1);
     TouchBegin(kOnButton, 0);
     TouchBegin(kOnButton, 1);

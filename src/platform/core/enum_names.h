@@ -1,7 +1,7 @@
 #pragma once
 // One table of names per enumeration, by value from 0, read both ways: scene files, the
 // simulator's scripts and dumps, the log. Specialise with
-//   template <> struct EnumNames<Boton> { static constexpr std::array names{"menu", ...}; };
+//   template <> struct EnumNames<PanelAction> { static constexpr std::array names{"menu", ...}; };
 #include <array>
 #include <cstddef>
 #include <optional>
