@@ -349,9 +349,7 @@ void Simulator::Play(const json& step) {
             const ComponentClass* cls = Registry::Get().Find(name.substr(0, dot));
             if (!cls || dot == std::string::npos)
                 throw ScriptError("no shared value '" + name + "'");
-            const SharedInfo* shared = nullptr;
-            for (auto& s : cls->shared)
-                if (s.name == name.substr(dot + 1)) shared = &s;
+            const SharedInfo* shared = cls->FindShared(name.substr(dot + 1));
             if (!shared) throw ScriptError("no shared value '" + name + "'");
             FieldContext ctx{engine_->activeScene(), nullptr, engine_->resources.get(), nullptr};
             try {
@@ -461,8 +459,7 @@ json Simulator::Select(const json& args, std::string& what) const {
         // The one value asked for, not every class's: the autopilot asks each frame.
         std::string_view field = std::string_view(name).substr(dot + 1);
         if (const ComponentClass* cls = Registry::Get().Find(std::string_view(name).substr(0, dot)))
-            for (const SharedInfo& shared : cls->shared)
-                if (shared.name == field) return shared.write();
+            if (const SharedInfo* shared = cls->FindShared(field)) return shared->write();
         throw ScriptError("no shared value '" + name + "'");
     }
     if (auto s = args.find("state"); s != args.end()) {

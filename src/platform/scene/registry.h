@@ -111,6 +111,9 @@ class ClassBuilder {
     // A number or vector field whose values must lie in `range`.
     template <class V>
     ClassBuilder& field(std::string name, V T::*member, FieldRange range) {
+        static_assert(
+            requires(V v, FieldRange r) { CheckRange(v, r); },
+            "a range fits numbers and vectors only");
         return add(std::move(name), member, range);
     }
     // A field declared in a base class of T.
@@ -178,19 +181,21 @@ class ClassBuilder {
   private:
     template <class V>
     ClassBuilder& add(std::string name, V T::*member, std::optional<FieldRange> range) {
-        auto read = [member, range](Component& c, const nlohmann::json& j, FieldContext& ctx) {
-            if constexpr (requires(V v, FieldRange r) { CheckRange(v, r); }) {
-                if (range) {
+        std::function<void(Component&, const nlohmann::json&, FieldContext&)> read =
+            [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
+            };
+        if constexpr (requires(V v, FieldRange r) { CheckRange(v, r); }) {
+            if (range)
+                read = [member, limits = *range](Component& c, const nlohmann::json& j,
+                                                 FieldContext& ctx) {
                     // Checked before it is stored: a refused value leaves the field as it was.
                     V value{};
                     FieldCodec<V>::Read(j, value, ctx);
-                    CheckRange(value, *range);
+                    CheckRange(value, limits);
                     static_cast<T&>(c).*member = value;
-                    return;
-                }
-            }
-            FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
-        };
+                };
+        }
         cls_.fields.push_back({std::move(name), FieldCodec<V>::TypeName(),
                                FieldCodec<V>::Write(probe_.*member), range, std::move(read),
                                [member](const Component& c) {
@@ -219,7 +224,7 @@ void Registry::Add(std::string name, void (*describe)(ClassBuilder<T>&)) {
     cls.name = std::move(name);
     cls.type = &typeid(T);
     cls.create = [] { return std::make_unique<T>(); };
-    const T probe;
+    const T probe{};
     ClassBuilder<T> builder(cls, probe);
     describe(builder);
     Add(std::move(cls));

@@ -54,8 +54,12 @@ TEST(Registry, FieldsOfTheGameCarryTypeDefaultAndRange) {
         ASSERT_NE(cls, nullptr);
         const FieldInfo* f = cls->FindField(c.field);
         ASSERT_NE(f, nullptr);
-        if (*c.type) EXPECT_EQ(f->type, c.type);
-        if (!c.defaultValue.is_null()) EXPECT_EQ(f->defaultValue, c.defaultValue);
+        if (*c.type) {
+            EXPECT_EQ(f->type, c.type);
+        }
+        if (!c.defaultValue.is_null()) {
+            EXPECT_EQ(f->defaultValue, c.defaultValue);
+        }
         EXPECT_EQ(f->range.has_value(), c.ranged);
     }
     // An enumeration names its members.
