@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "benchmarks.h"
+#include "game/components.h"
+#include "platform/scene/registry.h"
 
 namespace {
 
@@ -193,6 +195,7 @@ void PrintTable(const std::vector<Figure>& figures, const std::map<std::string, 
 }  // namespace
 
 int main(int argc, char** argv) {
+    game::RegisterComponents(platform::Registry::Get());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     const std::string level = HeaviestLevel();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driving/kontrolmobile.h"
+#include "driving/steering_wheel.h"
 #include "platform/host/simulator.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/drivetrain.h"

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/components.h"
 #include "platform/host/command_line.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
@@ -18,6 +19,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/screen_capture.h"
 #include "platform/scene/loader.h"
+#include "platform/scene/registry.h"
 #include "roadhauler-sim/autopilot.h"
 #include "roadhauler-sim/backends.h"
 
@@ -149,6 +151,7 @@ json ReadScript(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    game::RegisterComponents(Registry::Get());
     Args args = ParseArgs(argc, argv);
     json script = args.script ? ReadScript(*args.script) : json::object();
     ScriptHead head;
@@ -168,11 +171,11 @@ int main(int argc, char** argv) {
     if (auto screen = args.screen ? args.screen : head.screen)
         std::tie(options.screenWidth, options.screenHeight) = *screen;
     options.platform = head.platform.value_or(RuntimePlatform::Android);
-    if (args.platform && !ParsePlatform(*args.platform, options.platform))
+    if (args.platform && !ParseEnum(*args.platform, options.platform))
         Usage("unknown platform '" + *args.platform + "'");
     // Scripts play against the recording backend unless they ask for house ads.
     std::string ads = args.ads.value_or(head.ads.value_or("recording"));
-    if (!ParseAdBackendKind(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
+    if (!ParseEnum(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
     // The picture is read into memory at the end, three bytes a pixel.
     if (args.render && !FitsRender(options.screenWidth, options.screenHeight)) Usage(RenderLimit());
 

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <exception>
 
+#include "game/components.h"
 #include "platform/host/web_host.h"
+#include "platform/scene/registry.h"
 
 int main() {
     using namespace platform;
+    game::RegisterComponents(Registry::Get());
     WebOptions options;
     options.game.platform = BrowserPlatform();
     try {

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "game/components.h"
 #include "platform/host/command_line.h"
 #include "platform/host/desktop_host.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/registry.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    game::RegisterComponents(Registry::Get());
     DesktopOptions options;
     options.game.reachInternet = true;
     int frames = 0;  // 0: until the window closes
@@ -46,8 +49,7 @@ int main(int argc, char** argv) {
             options.window.vsync = true;
         } else if (arg == "--platform") {
             std::string name = value();
-            if (!ParsePlatform(name, options.game.platform))
-                Usage("unknown platform '" + name + "'");
+            if (!ParseEnum(name, options.game.platform)) Usage("unknown platform '" + name + "'");
         } else if (arg == "--scene") {
             options.scene = value();
         } else if (arg == "--content") {

@@ -29,8 +29,6 @@ Routine screen_shot::save_screen() {
     if (std::string error = WriteNewFile(path, bytes); !error.empty()) Debug::LogError(error);
 }
 
-namespace {
-const Registration<screen_shot> kRegistration("screen_shot", [](auto&) {});
-}  // namespace
+void screen_shot::Describe(platform::ClassBuilder<screen_shot>&) {}
 
 }  // namespace effects

@@ -9,6 +9,7 @@ class screen_shot : public platform::Component {
   public:
     void Update() override;
     platform::Routine save_screen();
+    static void Describe(platform::ClassBuilder<screen_shot>& c);
 };
 
 }  // namespace effects

@@ -16,10 +16,8 @@ void yazicozunurluk::OnGUI() {
     GUI::Label({screenResolution.x - 110, screenResolution.y - 30, 100, 20}, "Hello World!");
 }
 
-namespace {
-const Registration<yazicozunurluk> kRegistration("yazicozunurluk:label", [](auto& c) {
+void yazicozunurluk::Describe(platform::ClassBuilder<yazicozunurluk>& c) {
     c.field("screenResolution", &yazicozunurluk::screenResolution);
-});
-}  // namespace
+}
 
 }  // namespace menus::cornerlabel

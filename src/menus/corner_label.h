@@ -12,6 +12,7 @@ class yazicozunurluk : public platform::Component {
     void OnGUI() override;
 
     platform::Vector2 screenResolution{0, 0};
+    static void Describe(platform::ClassBuilder<yazicozunurluk>& c);
 };
 
 }  // namespace menus::cornerlabel

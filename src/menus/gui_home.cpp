@@ -76,18 +76,12 @@ void anasayfa::OnGUI() {
     if (GUI::Button({x, H / 1.35f, width, height}, cikis)) Application::Quit();
 }
 
-struct Fields {
-    static void Describe(ClassBuilder<anasayfa>& c) {
-        c.field("oyna", &anasayfa::oyna)
-            .field("dil", &anasayfa::dil)
-            .field("more", &anasayfa::more)
-            .field("cikis", &anasayfa::cikis)
-            .field("hangidil", &anasayfa::hangidil);
-    }
-};
-
-namespace {
-const Registration<anasayfa> kRegistration("anasayfa:gui", &Fields::Describe);
-}  // namespace
+void anasayfa::Describe(platform::ClassBuilder<anasayfa>& c) {
+    c.field("oyna", &anasayfa::oyna)
+        .field("dil", &anasayfa::dil)
+        .field("more", &anasayfa::more)
+        .field("cikis", &anasayfa::cikis)
+        .field("hangidil", &anasayfa::hangidil);
+}
 
 }  // namespace menus::gui

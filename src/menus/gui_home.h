@@ -14,7 +14,6 @@ class anasayfa : public platform::Component {
     void OnGUI() override;
 
   private:
-    friend struct Fields;
     std::string oyna;
     std::string dil;
     std::string more;
@@ -22,6 +21,9 @@ class anasayfa : public platform::Component {
     std::string hangidil;
     // Play was pressed: the level select opens once a pass has drawn the loading text.
     bool playPressed_ = false;
+
+  public:
+    static void Describe(platform::ClassBuilder<anasayfa>& c);
 };
 
 }  // namespace menus::gui

@@ -54,15 +54,13 @@ void ortala::Update() {
         right->pixelInset.x = static_cast<float>(Screen::width() / 2 + 10);
 }
 
-namespace {
-const Registration<ortala> kRegistration("ortala", [](auto& c) {
+void ortala::Describe(platform::ClassBuilder<ortala>& c) {
     c.field("resim", &ortala::resim)
         .field("indir", &ortala::indir)
         .field("kapat", &ortala::kapat)
         .field("baslik", &ortala::baslik)
         .field("loading", &ortala::loading)
         .method("CheckForInternetConnection", &ortala::CheckForInternetConnection);
-});
-}  // namespace
+}
 
 }  // namespace menus::panel

@@ -21,6 +21,7 @@ class ortala : public platform::Component {
     void Update() override;
     // Blocks until the probe page answers or fails, at most the probe's time-out.
     bool CheckForInternetConnection();
+    static void Describe(platform::ClassBuilder<ortala>& c);
 };
 
 }  // namespace menus::panel

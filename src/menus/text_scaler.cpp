@@ -19,8 +19,6 @@ void yazicozunurluk::Start() {
         transform().SetPosition({(W * 0.5f) / W, (H / 1.37f) / H, 0});
 }
 
-namespace {
-const Registration<yazicozunurluk> kRegistration("yazicozunurluk:scaler", [](auto&) {});
-}  // namespace
+void yazicozunurluk::Describe(platform::ClassBuilder<yazicozunurluk>&) {}
 
 }  // namespace menus::textscale

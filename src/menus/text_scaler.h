@@ -8,6 +8,7 @@ namespace menus::textscale {
 class yazicozunurluk : public platform::Component {
   public:
     void Start() override;
+    static void Describe(platform::ClassBuilder<yazicozunurluk>& c);
 };
 
 }  // namespace menus::textscale

@@ -31,14 +31,12 @@ void anasayfa::Update() {
     }
 }
 
-namespace {
-const Registration<anasayfa> kRegistration("anasayfa:texture", [](auto& c) {
+void anasayfa::Describe(platform::ClassBuilder<anasayfa>& c) {
     c.field("img_start", &anasayfa::img_start)
         .field("img_free", &anasayfa::img_free)
         .field("img_more", &anasayfa::img_more)
         .field("img_exit", &anasayfa::img_exit)
         .field("banergizle", &anasayfa::banergizle);
-});
-}  // namespace
+}
 
 }  // namespace menus::texture

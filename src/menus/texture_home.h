@@ -17,6 +17,7 @@ class anasayfa : public platform::Component {
 
     void Start() override;
     void Update() override;
+    static void Describe(platform::ClassBuilder<anasayfa>& c);
 };
 
 }  // namespace menus::texture

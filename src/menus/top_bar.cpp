@@ -15,9 +15,8 @@ void ORTALA::Update() {
                            static_cast<float>(Screen::height() - 70), 310, 50};
 }
 
-namespace {
-const Registration<ORTALA> kRegistration("ORTALA",
-                                         [](auto& c) { c.field("texture", &ORTALA::texture); });
-}  // namespace
+void ORTALA::Describe(platform::ClassBuilder<ORTALA>& c) {
+    c.field("texture", &ORTALA::texture);
+}
 
 }  // namespace menus::bar

@@ -11,6 +11,7 @@ class ORTALA : public platform::Component {
     platform::Ref<platform::ScreenTexture> texture;
 
     void Update() override;
+    static void Describe(platform::ClassBuilder<ORTALA>& c);
 };
 
 }  // namespace menus::bar

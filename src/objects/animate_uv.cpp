@@ -36,12 +36,10 @@ void animate_uv::Update() {
     m.SetTextureOffset("_BumpMap", {0, -(t * river_speed)});
 }
 
-namespace {
-const Registration<animate_uv> kAnimateUv("animate_uv", [](auto& c) {
+void animate_uv::Describe(platform::ClassBuilder<animate_uv>& c) {
     c.field("river_speed", &animate_uv::river_speed)
         .field("material_index", &animate_uv::material_index)
         .field("myRenderer", &animate_uv::myRenderer);
-});
-}  // namespace
+}
 
 }  // namespace objects

@@ -22,6 +22,7 @@ class animate_uv : public platform::Component {
     void Awake() override;
     void Start() override;
     void Update() override;
+    static void Describe(platform::ClassBuilder<animate_uv>& c);
 };
 
 }  // namespace objects

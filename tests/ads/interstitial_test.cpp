@@ -1,8 +1,8 @@
 // Interstitials by the attempt counter, the menu banner and the promotion tile.
 #include <gtest/gtest.h>
 
-#include "ads/BannerHost.h"
-#include "ads/r_reklamiste.h"
+#include "ads/banner_host.h"
+#include "ads/interstitial_request.h"
 #include "platform/ads/ads.h"
 #include "platform/prefs/prefs.h"
 #include "support/game_test.h"

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <thread>
 
-#include "ads/debe.h"
-#include "ads/tanitim.h"
+#include "ads/promotion_feed.h"
+#include "ads/promotion_screen.h"
 #include "platform/ads/ads.h"
 #include "platform/gui/gui_system.h"
 #include "platform/prefs/prefs.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cameras/DampedFollow.h"
+#include "cameras/damped_follow.h"
 #include "platform/physics/physics.h"
 #include "support/game_test.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cameras/SmoothFollow3.h"
+#include "cameras/follow_camera.h"
 #include "support/game_test.h"
 
 namespace {

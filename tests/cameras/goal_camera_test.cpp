@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cameras/GoalCamera.h"
+#include "cameras/goal_camera.h"
 #include "platform/physics/physics.h"
 #include "support/game_test.h"
 

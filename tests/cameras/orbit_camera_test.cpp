@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cameras/camera.h"
+#include "cameras/orbit_camera.h"
 #include "platform/physics/physics.h"
 #include "support/game_test.h"
 

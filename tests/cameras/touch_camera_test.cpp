@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "cameras/SmoothFollow3.h"
-#include "cameras/camerakontrolondis.h"
-#include "cameras/touchlook.h"
+#include "cameras/camera_button.h"
+#include "cameras/follow_camera.h"
+#include "cameras/touch_look.h"
 #include "support/game_test.h"
 
 namespace {

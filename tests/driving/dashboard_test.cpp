@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driving/DashBoard.h"
+#include "driving/dashboard.h"
 #include "platform/gui/gui_system.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driving/elfreni.h"
-#include "driving/wheelnew.h"
+#include "driving/handbrake_display.h"
+#include "driving/wheel_model.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
 #include "platform/screen/screen_elements.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driving/MobileCarController.h"
+#include "driving/mobile_car_controller.h"
 #include "platform/screen/screen_elements.h"
 #include "support/game_test.h"
 

@@ -1,10 +1,10 @@
-#include "effects/CombineChildren.h"
+#include "effects/combine_children.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "effects/MeshCombineUtility.h"
+#include "effects/mesh_combine.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"

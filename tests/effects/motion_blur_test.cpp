@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "effects/EffectController.h"
-#include "effects/MotionBlurEdge.h"
+#include "effects/effect_controller.h"
+#include "effects/motion_blur_edge.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"

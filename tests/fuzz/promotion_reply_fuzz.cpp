@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ads/debe.h"
+#include "ads/promotion_feed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

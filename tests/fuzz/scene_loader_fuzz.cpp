@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/components.h"
 #include "platform/core/log.h"
 #include "platform/host/game_setup.h"
 #include "platform/resources/resources.h"
@@ -72,6 +73,8 @@ platform::SceneLibrary& Library() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool registered = (game::RegisterComponents(platform::Registry::Get()), true);
+    (void)registered;
     std::ofstream(Library().folder() / "fuzz.json", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     platform::Scene scene("fuzz");

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/components.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
 #include "platform/scene/loader.h"
@@ -44,21 +45,6 @@ bool Affordable(const json& script, double framesPerSecond) {
     return frames <= kFrameBudget;
 }
 
-// The values that component classes share for the whole program, as they are at start-up, so
-// that one input cannot change what the next one plays.
-class SharedValues {
-  public:
-    SharedValues() : initial_(platform::DumpShared()) {}
-    void Restore() const {
-        platform::FieldContext none;
-        for (auto& cls : platform::Registry::Get().classes())
-            for (auto& shared : cls->shared) shared.read(initial_[cls->name][shared.name], none);
-    }
-
-  private:
-    json initial_;
-};
-
 // Plays a script as roadhauler-sim does and gives the state it would write; null when the script
 // names a scene that is not there.
 json Play(const json& script, const platform::ScriptHead& head) {
@@ -67,7 +53,7 @@ json Play(const json& script, const platform::ScriptHead& head) {
     if (head.screen) std::tie(options.screenWidth, options.screenHeight) = *head.screen;
     options.platform = head.platform.value_or(options.platform);
     options.ads = platform::AdBackendKind::Recording;
-    if (head.ads && !platform::ParseAdBackendKind(*head.ads, options.ads)) return nullptr;
+    if (head.ads && !platform::ParseEnum(*head.ads, options.ads)) return nullptr;
     auto engine = platform::CreateGameEngine(options);
     for (auto& [key, value] : head.settings.items()) engine->settings["settings"][key] = value;
     platform::Simulator sim(std::move(engine), head.dt.value_or(1.0f / 60.0f));
@@ -91,7 +77,8 @@ json Play(const json& script, const platform::ScriptHead& head) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const SharedValues shared;
+    static const bool registered = (game::RegisterComponents(platform::Registry::Get()), true);
+    (void)registered;
     // Read as roadhauler-sim reads a script file.
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
     json script;
@@ -107,12 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (!Affordable(script, 1.0 / head.dt.value_or(1.0f / 60.0f))) return 0;
-    shared.Restore();
+    // Shared values as at start-up, so that one input cannot change what the next one plays.
+    platform::Registry::Get().ResetShared();
     const json first = Play(script, head);
     // The simulator writes the state out as text.
     (void)first.dump(2, ' ', false, json::error_handler_t::replace);
     // A script gives the same result on every run.
-    shared.Restore();
+    platform::Registry::Get().ResetShared();
     const json second = Play(script, head);
     if (second != first) {
         std::fprintf(stderr, "a second run differs: %s\n",

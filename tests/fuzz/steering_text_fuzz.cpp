@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "driving/MobileCarController.h"
+#include "driving/mobile_car_controller.h"
 
 namespace {
 

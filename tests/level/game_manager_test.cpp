@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "level/GameManager.h"
-#include "level/LevelManager.h"
+#include "level/game_manager.h"
+#include "level/level_manager.h"
 #include "platform/prefs/prefs.h"
 #include "support/game_test.h"
 

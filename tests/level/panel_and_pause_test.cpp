@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "level/BotonesResultado.h"
-#include "level/GameManager.h"
-#include "level/LevelManager.h"
-#include "level/oyunskorekrni.h"
+#include "level/game_manager.h"
+#include "level/level_layout.h"
+#include "level/level_manager.h"
+#include "level/panel_button.h"
 #include "platform/gui/gui_system.h"
 #include "platform/prefs/prefs.h"
 #include "platform/screen/screen_elements.h"
@@ -104,13 +104,13 @@ TEST_F(PanelTest, LayoutPlacesOnceWhenTheSceneStarts) {
     auto& texture = o.AddComponent<ScreenTexture>();
     texture.pixelInset = {1, 2, 3, 4};
     auto& layout = o.AddComponent<level::BotonesResultado>();
-    layout.tipoBoton = static_cast<level::Boton>(13);
+    layout.tipoBoton = static_cast<level::LayoutElement>(13);
     GameObject& bare = engine().CreateObject("NoTexture");
-    bare.AddComponent<level::BotonesResultado>().tipoBoton = level::Boton::kutu;
+    bare.AddComponent<level::BotonesResultado>().tipoBoton = level::LayoutElement::kutu;
     Frames(1);
     EXPECT_EQ(texture.pixelInset, (Rect{1, 2, 3, 4})) << "a value without a rule leaves it";
 
-    layout.tipoBoton = level::Boton::timer;
+    layout.tipoBoton = level::LayoutElement::timer;
     layout.Start();
     EXPECT_NEAR(texture.pixelInset.x, -384.3f, 1e-3);
     engine().screenWidth = 1280;

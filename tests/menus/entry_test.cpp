@@ -1,25 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "menus/anamenuyadon.h"
-#include "menus/cikisyaziyaz.h"
-#include "menus/girissayfasi.h"
-#include "menus/ikincimenu.h"
+#include "menus/back_key_note.h"
+#include "menus/back_to_home.h"
+#include "menus/back_to_level_select.h"
+#include "menus/entry_page_button.h"
 #include "menus/menu_test.h"
-#include "menus/telefonmenu.h"
-#include "menus/yaziyaz.h"
+#include "menus/name_entry.h"
+#include "menus/phone_layout_switch.h"
 #include "platform/prefs/prefs.h"
 
 namespace {
 
 using namespace platform;
-using menus::Botonn;
+using menus::EntryAction;
 
 class EntryTest : public menus_test::MenuTest {
   protected:
     static constexpr Rect kButton{100, 100, 200, 80};
     static constexpr Vector2 kOnButton{150, 140};
 
-    menus::girissayfasi& EntryButton(Botonn kind) {
+    menus::girissayfasi& EntryButton(EntryAction kind) {
         ScreenTexture& button = Button("Button", kButton);
         auto& entry = Add<menus::girissayfasi>(button.gameObject());
         entry.tipoBotonn = kind;
@@ -49,19 +49,19 @@ class EntryTest : public menus_test::MenuTest {
 
 TEST_F(EntryTest, EntryPageButtonsByKindAndLanguage) {
     struct Case {
-        Botonn kind;
+        EntryAction kind;
         const char* dil;  // nullptr: nothing stored
         std::string scene;
         std::string url;
         bool swapsForLoading;
     } cases[] = {
-        {Botonn::oyna, nullptr, "main_menu", "", true},
-        {Botonn::ayar, "eng", "dilseceng", "", true},
-        {Botonn::ayar, "tr", "dilsectr", "", true},
-        {Botonn::ayar, nullptr, "dilsectr", "", true},
-        {Botonn::ayar, "ENG", "dilsectr", "", true},
-        {Botonn::market, nullptr, "", "https://second.test/publisher/Test+Maker", false},
-        {Botonn::arka, "eng", "yaziyaz", "", false},
+        {EntryAction::oyna, nullptr, "main_menu", "", true},
+        {EntryAction::ayar, "eng", "dilseceng", "", true},
+        {EntryAction::ayar, "tr", "dilsectr", "", true},
+        {EntryAction::ayar, nullptr, "dilsectr", "", true},
+        {EntryAction::ayar, "ENG", "dilsectr", "", true},
+        {EntryAction::market, nullptr, "", "https://second.test/publisher/Test+Maker", false},
+        {EntryAction::arka, "eng", "yaziyaz", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.kind)) + " " + (c.dil ? c.dil : "(none)"));
@@ -93,11 +93,11 @@ TEST_F(EntryTest, EntryPageListensToClicksOnlyInTheWindowsEditor) {
     for (const Case& c : cases) {
         for (bool byTouch : {true, false}) {
             Restart(1280, 720, c.platform);
-            EntryButton(Botonn::arka);
+            EntryButton(EntryAction::arka);
             Frames(1);
             PressUntilUpdated(byTouch);
             EXPECT_EQ(Requested(), (byTouch ? c.touchActs : c.clickActs) ? "yaziyaz" : "")
-                << PlatformName(c.platform) << (byTouch ? " touch" : " click");
+                << EnumName(c.platform) << (byTouch ? " touch" : " click");
         }
     }
 }
@@ -131,14 +131,14 @@ TEST_F(EntryTest, BackButtonsByPlatform) {
             Add<menus::anamenuyadon>(button);
         Frames(1);
         PressUntilUpdated(c.byTouch);
-        SCOPED_TRACE(std::string(PlatformName(c.platform)) + (c.byTouch ? " touch" : " click"));
+        SCOPED_TRACE(EnumName(c.platform) + (c.byTouch ? " touch" : " click"));
         EXPECT_EQ(Requested(), c.scene);
         EXPECT_EQ(banner.activeSelf(), c.bannerHidden);
     }
 }
 
 TEST_F(EntryTest, EveryTouchOnAButtonActs) {
-    EntryButton(Botonn::market);
+    EntryButton(EntryAction::market);
     Frames(1);
     TouchBegin(kOnButton, 0);
     TouchBegin(kOnButton, 1);

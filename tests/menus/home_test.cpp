@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "menus/anasayfaasil.h"
 #include "menus/gui_home.h"
+#include "menus/icon_home.h"
 #include "menus/menu_test.h"
 #include "menus/texture_home.h"
 #include "platform/resources/resources.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "level/GameManager.h"
-#include "menus/LoadLevelButton.h"
-#include "menus/LoadLevelButton1.h"
+#include "level/game_manager.h"
+#include "menus/level_button_16.h"
+#include "menus/level_button_29.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"

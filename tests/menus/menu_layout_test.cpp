@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "menus/f_mainmenu_dizayn.h"
-#include "menus/mainmenu_dizayn.h"
+#include "menus/menu_layout.h"
+#include "menus/menu_layout_with_ad.h"
 #include "platform/screen/screen_elements.h"
 #include "support/game_test.h"
 

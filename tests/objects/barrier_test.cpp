@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "level/LevelManager.h"
-#include "objects/Barrier.h"
+#include "level/level_manager.h"
+#include "objects/barrier.h"
 #include "platform/render/animation.h"
 #include "support/game_test.h"
 

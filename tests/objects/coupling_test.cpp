@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "level/LevelManager.h"
-#include "objects/arabacarpma.h"
-#include "objects/enganche.h"
-#include "objects/pernorey.h"
+#include "level/level_manager.h"
+#include "objects/coupling_point.h"
+#include "objects/goal_trigger.h"
+#include "objects/king_pin.h"
 #include "platform/physics/joints.h"
 #include "platform/physics/physics.h"
 #include "platform/screen/screen_elements.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "level/LevelManager.h"
-#include "objects/arabacarpma.h"
-#include "objects/k_yeredustu.h"
+#include "level/level_manager.h"
+#include "objects/cargo_crash_detector.h"
+#include "objects/goal_trigger.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/screen/screen_elements.h"

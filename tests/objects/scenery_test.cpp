@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "objects/Rotate.h"
-#include "objects/SetScrollSpeed.h"
+#include "objects/rotate.h"
+#include "objects/scroll_speed.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/loader.h"
 #include "support/game_test.h"

@@ -2,17 +2,10 @@
 
 #include <fstream>
 
-#include "ads/debe.h"
-#include "ads/r_reklamiste.h"
-#include "driving/elfreni.h"
-#include "level/GameManager.h"
-#include "level/LevelManager.h"
-#include "menus/LoadLevelButton.h"
-#include "menus/LoadLevelButton1.h"
-
 #include "platform/audio/audio.h"
 #include "platform/host/game_setup.h"
 #include "platform/scene/loader.h"
+#include "platform/scene/registry.h"
 #include "roadhauler-sim/autopilot.h"
 
 namespace testing_support {
@@ -20,22 +13,7 @@ namespace testing_support {
 using namespace platform;
 
 void ResetSharedValues() {
-    level::GameManager::levels = level::GameManager::InitialReached();
-    level::GameManager::levelStars = level::GameManager::InitialStars();
-    level::GameManager::levelToLoad.clear();
-    level::GameManager::totalLevels = 0;
-    level::LevelManager::requireTrailerToWin = false;
-    level::LevelManager::gameEnded = false;
-    level::LevelManager::nextLevel = 0;
-    driving::elfreni::durum = 0;
-    ads::r_reklamiste::reklamObjesi.reset();
-    ads::debe::goster = 1;
-    menus::LoadLevelButton::levels = menus::LoadLevelButton::InitialReached();
-    menus::LoadLevelButton::levelStars = menus::LoadLevelButton::InitialStars();
-    menus::LoadLevelButton::totalLevels = 0;
-    menus::LoadLevelButton1::levels = menus::LoadLevelButton1::InitialReached();
-    menus::LoadLevelButton1::levelStars = menus::LoadLevelButton1::InitialStars();
-    menus::LoadLevelButton1::totalLevels = 0;
+    Registry::Get().ResetShared();
 }
 
 std::string FixturePath(const std::string& relative) {

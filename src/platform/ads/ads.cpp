@@ -14,34 +14,16 @@ using nlohmann::json;
 
 namespace {
 
-const char* GenderName(AdGender g) {
-    switch (g) {
-        case AdGender::Male:
-            return "male";
-        case AdGender::Female:
-            return "female";
-        default:
-            return "unknown";
-    }
-}
-
-const char* SizeName(AdSize s) {
-    return s == AdSize::SmartBanner ? "SmartBanner" : "Banner";
-}
-const char* PositionName(AdPosition p) {
-    return p == AdPosition::Top ? "Top" : "Bottom";
-}
-
 json DumpAd(const Ad& ad) {
     json out = {{"ad", ad.id()},
                 {"kind", ad.kind()},
                 {"adUnitId", ad.adUnitId()},
-                {"state", AdLoadStateName(ad.loadState())}};
+                {"state", EnumName(ad.loadState())}};
     if (auto* i = dynamic_cast<const InterstitialAd*>(&ad)) out["shown"] = i->shown();
     if (auto* b = dynamic_cast<const BannerView*>(&ad)) {
         out["visible"] = b->visible();
-        out["size"] = SizeName(b->size());
-        out["position"] = PositionName(b->position());
+        out["size"] = EnumName(b->size());
+        out["position"] = EnumName(b->position());
         out["handlers"] = {{"OnAdLoaded", b->OnAdLoaded.size()},
                            {"OnAdFailedToLoad", b->OnAdFailedToLoad.size()},
                            {"OnAdOpening", b->OnAdOpening.size()},
@@ -68,9 +50,9 @@ bool IsHexDigits(const std::string& text, std::size_t count) {
 }  // namespace
 
 json AdRequest::ToJson() const {
-    json out = {{"testDevices", testDevices},   {"keywords", keywords},
-                {"gender", GenderName(gender)}, {"birthday", nullptr},
-                {"childDirected", nullptr},     {"extras", json::object()}};
+    json out = {{"testDevices", testDevices}, {"keywords", keywords},
+                {"gender", EnumName(gender)}, {"birthday", nullptr},
+                {"childDirected", nullptr},   {"extras", json::object()}};
     if (birthday) {
         char text[16];
         std::snprintf(text, sizeof text, "%04d-%02d-%02d", (*birthday)[0], (*birthday)[1],
@@ -133,34 +115,6 @@ AdSettings AdSettings::FromJson(const json& ads) {
     if (!s.testDeviceId.empty() && !IsHexDigits(s.testDeviceId, 32))
         throw std::runtime_error("settings.ads.testDeviceId must be 32 hexadecimal digits");
     return s;
-}
-
-const char* AdLoadStateName(AdLoadState state) {
-    switch (state) {
-        case AdLoadState::Unloaded:
-            return "unloaded";
-        case AdLoadState::Loading:
-            return "loading";
-        case AdLoadState::Loaded:
-            return "loaded";
-        case AdLoadState::Failed:
-            return "failed";
-    }
-    return "?";
-}
-
-const char* AdBackendKindName(AdBackendKind kind) {
-    return kind == AdBackendKind::House ? "house" : "recording";
-}
-
-bool ParseAdBackendKind(std::string_view text, AdBackendKind& out) {
-    if (text == "house")
-        out = AdBackendKind::House;
-    else if (text == "recording")
-        out = AdBackendKind::Recording;
-    else
-        return false;
-    return true;
 }
 
 bool IsOpenableLink(const std::string& url) {
@@ -239,8 +193,8 @@ std::shared_ptr<BannerView> AdService::CreateBanner(const std::string& adUnitId,
     Record({{"call", "CreateBanner"},
             {"ad", ad->id()},
             {"adUnitId", adUnitId},
-            {"size", SizeName(size)},
-            {"position", PositionName(position)}});
+            {"size", EnumName(size)},
+            {"position", EnumName(position)}});
     return ad;
 }
 
@@ -375,7 +329,7 @@ void AdService::DumpState(json& state) const {
             c.contains("call") ? c["call"].get<std::string>() : c["event"].get<std::string>();
         counts[name] = counts.value(name, 0) + c.value("times", 1);
     }
-    state["ads"] = {{"backend", AdBackendKindName(kind_)},
+    state["ads"] = {{"backend", EnumName(kind_)},
                     {"counts", std::move(counts)},
                     {"calls", calls_},
                     {"live", std::move(ads)},
@@ -430,7 +384,7 @@ void ReadAdRef(const json& j, std::shared_ptr<T>& out) {
 template <class T>
 json WriteAdRef(const std::shared_ptr<T>& ad) {
     if (!ad) return nullptr;
-    return {{"ad", ad->id()}, {"state", AdLoadStateName(ad->loadState())}};
+    return {{"ad", ad->id()}, {"state", EnumName(ad->loadState())}};
 }
 }  // namespace
 

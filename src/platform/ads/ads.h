@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/enum_names.h"
 #include "platform/math/math.h"
 #include "platform/scene/field_codec.h"
 
@@ -24,6 +25,10 @@ struct Image;
 class AdService;
 
 enum class AdGender { Unknown, Male, Female };
+template <>
+struct EnumNames<AdGender> {
+    static constexpr std::array names{"unknown", "male", "female"};
+};
 
 struct AdRequest {
     std::vector<std::string> testDevices;
@@ -56,6 +61,18 @@ class AdRequestBuilder {
 enum class AdLoadState { Unloaded, Loading, Loaded, Failed };
 enum class AdSize { SmartBanner, Banner };
 enum class AdPosition { Top, Bottom };
+template <>
+struct EnumNames<AdLoadState> {
+    static constexpr std::array names{"unloaded", "loading", "loaded", "failed"};
+};
+template <>
+struct EnumNames<AdSize> {
+    static constexpr std::array names{"SmartBanner", "Banner"};
+};
+template <>
+struct EnumNames<AdPosition> {
+    static constexpr std::array names{"Top", "Bottom"};
+};
 
 // What a loaded ad shows: its picture and where a press on it leads.
 struct AdCreative {
@@ -196,8 +213,10 @@ class AdBackend {
 };
 
 enum class AdBackendKind { House, Recording };
-const char* AdBackendKindName(AdBackendKind kind);
-bool ParseAdBackendKind(std::string_view text, AdBackendKind& out);
+template <>
+struct EnumNames<AdBackendKind> {
+    static constexpr std::array names{"house", "recording"};
+};
 
 // The advertising service of one engine; it joins the frame to settle loads, to take the
 // input while a full-screen ad is up and to draw the overlay.
@@ -258,8 +277,6 @@ class AdService : public Subsystem {
     std::optional<InputState> heldInput_;  // the frame's whole input while the backend took some
 };
 
-const char* AdLoadStateName(AdLoadState state);
-
 // Whether a link from outside (a feed, an ad's click-through) may go to the system's URL
 // opener: only store and web addresses, never files or anything else a system might run.
 bool IsOpenableLink(const std::string& url);
@@ -279,11 +296,13 @@ const AdSettings& settings();
 // A shared interstitial in the state dump: its id and load state, or null.
 template <>
 struct FieldCodec<std::shared_ptr<InterstitialAd>> {
+    static std::string TypeName() { return "interstitial"; }
     static void Read(const nlohmann::json& j, std::shared_ptr<InterstitialAd>& out, FieldContext&);
     static nlohmann::json Write(const std::shared_ptr<InterstitialAd>& ad);
 };
 template <>
 struct FieldCodec<std::shared_ptr<BannerView>> {
+    static std::string TypeName() { return "banner"; }
     static void Read(const nlohmann::json& j, std::shared_ptr<BannerView>& out, FieldContext&);
     static nlohmann::json Write(const std::shared_ptr<BannerView>& ad);
 };

@@ -4,18 +4,6 @@
 
 namespace platform {
 
-const char* LogLevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Info:
-            return "info";
-        case LogLevel::Warning:
-            return "warning";
-        case LogLevel::Error:
-            return "error";
-    }
-    return "info";
-}
-
 std::string ValidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -54,7 +42,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     // Lines may quote a server's reply or a stored value; the log stays valid text.
     lines_.push_back({level, ValidUtf8(text)});
     const std::string& line = lines_.back().text;
-    if (echo_) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
+    if (echo_) std::fprintf(stderr, "[%s] %s\n", EnumName(level).c_str(), line.c_str());
 }
 
 bool Log::Contains(std::string_view fragment) const {

@@ -5,9 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/enum_names.h"
+
 namespace platform {
 
 enum class LogLevel { Info, Warning, Error };
+template <>
+struct EnumNames<LogLevel> {
+    static constexpr std::array names{"info", "warning", "error"};
+};
 
 struct LogLine {
     LogLevel level;
@@ -30,8 +36,6 @@ class Log {
     std::vector<LogLine> lines_;
     bool echo_ = false;
 };
-
-const char* LogLevelName(LogLevel level);
 
 // `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);

@@ -15,6 +15,8 @@ class Component;
 class GameObject;
 class Scene;
 struct ComponentClass;
+template <class T>
+class ClassBuilder;
 
 enum class Space { Self, World };
 

@@ -29,6 +29,7 @@ struct GUIStyle {
 // any key may be left out.
 template <>
 struct FieldCodec<GUIStyle> {
+    static std::string TypeName() { return "GUIStyle"; }
     static void Read(const nlohmann::json& j, GUIStyle& out, FieldContext& ctx);
     static nlohmann::json Write(const GUIStyle& style);
 };

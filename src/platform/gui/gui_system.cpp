@@ -100,24 +100,6 @@ std::string EncodeStandIn(char32_t code) {
 
 }  // namespace
 
-const char* GuiCallKindName(GuiCallKind kind) {
-    switch (kind) {
-        case GuiCallKind::Box:
-            return "box";
-        case GuiCallKind::Button:
-            return "button";
-        case GuiCallKind::ImageButton:
-            return "imageButton";
-        case GuiCallKind::Label:
-            return "label";
-        case GuiCallKind::TextField:
-            return "textField";
-        case GuiCallKind::Texture:
-            return "texture";
-    }
-    return "?";
-}
-
 struct GuiSystem::Backend {
     ImGuiContext* context = nullptr;
     ImDrawListSplitter* splitter = nullptr;  // the window's, while a pass runs
@@ -413,7 +395,7 @@ const GuiCall* GuiSystem::FindButton(std::string_view text) const {
 void GuiSystem::DumpState(json& state) const {
     json calls = json::array();
     for (const GuiCall& c : calls_) {
-        json entry = {{"kind", GuiCallKindName(c.kind)},
+        json entry = {{"kind", EnumName(c.kind)},
                       {"rect", FieldCodec<Rect>::Write(c.rect)},
                       {"text", c.text},
                       {"fontSize", c.fontSize},

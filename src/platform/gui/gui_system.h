@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/enum_names.h"
 #include "platform/gui/gui.h"
 
 struct ImDrawData;
@@ -15,7 +16,11 @@ struct ImFontAtlas;
 namespace platform {
 
 enum class GuiCallKind { Box, Button, ImageButton, Label, TextField, Texture };
-const char* GuiCallKindName(GuiCallKind kind);
+template <>
+struct EnumNames<GuiCallKind> {
+    static constexpr std::array names{"box",   "button",    "imageButton",
+                                      "label", "textField", "texture"};
+};
 
 // One call of a GUI pass as the game made it, for tests and the simulator's dump.
 struct GuiCall {

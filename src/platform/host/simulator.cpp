@@ -125,7 +125,7 @@ ScriptHead ReadScriptHead(const json& script) {
             (key == "scene" ? head.scene : head.ads) = value.get<std::string>();
         } else if (key == "platform") {
             RuntimePlatform platform;
-            if (!value.is_string() || !ParsePlatform(value.get<std::string>(), platform))
+            if (!value.is_string() || !ParseEnum(value.get<std::string>(), platform))
                 throw wrong("android, iphone, windows-editor or desktop");
             head.platform = platform;
         } else if (key == "screen") {
@@ -329,7 +329,8 @@ void Simulator::Play(const json& step) {
                     throw ScriptError("unknown axis '" + axis + "'");
             }
         } else if (verb == "key") {
-            KeyCode key = ParseKey(NeedAs<std::string>(arg, "name"));
+            KeyCode key =
+                EnumFromName<KeyCode>(NeedAs<std::string>(arg, "name")).value_or(KeyCode::None);
             if (key == KeyCode::None) throw ScriptError("unknown key '" + Text(arg["name"]) + "'");
             bool down = arg.value("down", true);
             if (down && !in.keyHeld[int(key)]) in.keyDown[int(key)] = true;
@@ -348,9 +349,7 @@ void Simulator::Play(const json& step) {
             const ComponentClass* cls = Registry::Get().Find(name.substr(0, dot));
             if (!cls || dot == std::string::npos)
                 throw ScriptError("no shared value '" + name + "'");
-            const SharedInfo* shared = nullptr;
-            for (auto& s : cls->shared)
-                if (s.name == name.substr(dot + 1)) shared = &s;
+            const SharedInfo* shared = cls->FindShared(name.substr(dot + 1));
             if (!shared) throw ScriptError("no shared value '" + name + "'");
             FieldContext ctx{engine_->activeScene(), nullptr, engine_->resources.get(), nullptr};
             try {
@@ -460,8 +459,7 @@ json Simulator::Select(const json& args, std::string& what) const {
         // The one value asked for, not every class's: the autopilot asks each frame.
         std::string_view field = std::string_view(name).substr(dot + 1);
         if (const ComponentClass* cls = Registry::Get().Find(std::string_view(name).substr(0, dot)))
-            for (const SharedInfo& shared : cls->shared)
-                if (shared.name == field) return shared.write();
+            if (const SharedInfo* shared = cls->FindShared(field)) return shared->write();
         throw ScriptError("no shared value '" + name + "'");
     }
     if (auto s = args.find("state"); s != args.end()) {
@@ -515,7 +513,7 @@ json Simulator::State() const {
     Engine& e = *engine_;
     json log = json::array();
     for (auto& line : e.log.Lines())
-        log.push_back({{"level", LogLevelName(line.level)}, {"text", line.text}});
+        log.push_back({{"level", EnumName(line.level)}, {"text", line.text}});
     json state = {
         {"scene", SceneManager::activeSceneName()},
         {"frame", e.timeState.frameCount},
@@ -523,7 +521,7 @@ json Simulator::State() const {
         {"timeScale", e.timeState.timeScale},
         {"targetFrameRate", e.timeState.targetFrameRate},
         {"screen", {e.screenWidth, e.screenHeight}},
-        {"platform", PlatformName(e.platform)},
+        {"platform", EnumName(e.platform)},
         {"objects", e.activeScene() ? DumpScene(*e.activeScene()) : json::array()},
         {"shared", DumpShared()},
         {"prefs", e.prefs->Dump()},

@@ -6,63 +6,7 @@
 
 namespace platform {
 
-namespace {
-constexpr std::array<std::pair<TouchPhase, const char*>, 5> kPhases{{
-    {TouchPhase::Began, "began"},
-    {TouchPhase::Moved, "moved"},
-    {TouchPhase::Stationary, "stationary"},
-    {TouchPhase::Ended, "ended"},
-    {TouchPhase::Canceled, "cancelled"},
-}};
-constexpr std::array<const char*, static_cast<int>(KeyCode::Count)> kKeyNames{
-    "None", "Escape", "S", "Space", "Return", "Backspace", "Up", "Down", "Left", "Right"};
-constexpr std::array<std::pair<RuntimePlatform, const char*>, 4> kPlatforms{{
-    {RuntimePlatform::Android, "android"},
-    {RuntimePlatform::IPhonePlayer, "iphone"},
-    {RuntimePlatform::WindowsEditor, "windows-editor"},
-    {RuntimePlatform::LinuxPlayer, "desktop"},
-}};
-}  // namespace
-
-const char* TouchPhaseName(TouchPhase phase) {
-    for (auto& [p, name] : kPhases)
-        if (p == phase) return name;
-    return "began";
-}
-
-bool ParseTouchPhase(std::string_view text, TouchPhase& out) {
-    for (auto& [p, name] : kPhases)
-        if (text == name) {
-            out = p;
-            return true;
-        }
-    return false;
-}
-
-const char* KeyName(KeyCode key) {
-    return kKeyNames[static_cast<int>(key)];
-}
-
-KeyCode ParseKey(std::string_view text) {
-    for (int i = 1; i < static_cast<int>(KeyCode::Count); ++i)
-        if (text == kKeyNames[i]) return static_cast<KeyCode>(i);
-    return KeyCode::None;
-}
-
-const char* PlatformName(RuntimePlatform platform) {
-    for (auto& [p, name] : kPlatforms)
-        if (p == platform) return name;
-    return "android";
-}
-
-bool ParsePlatform(std::string_view text, RuntimePlatform& out) {
-    for (auto& [p, name] : kPlatforms)
-        if (text == name) {
-            out = p;
-            return true;
-        }
-    return false;
-}
+namespace {}  // namespace
 
 void InputState::Advance() {
     std::erase_if(touches, [](const Touch& t) {

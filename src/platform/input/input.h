@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/enum_names.h"
 #include "platform/math/math.h"
 
 namespace platform {
@@ -26,12 +27,21 @@ inline constexpr KeyCode kBackKey = KeyCode::Escape;
 
 enum class RuntimePlatform { Android, IPhonePlayer, WindowsEditor, LinuxPlayer };
 
-const char* TouchPhaseName(TouchPhase phase);
-bool ParseTouchPhase(std::string_view text, TouchPhase& out);
-const char* KeyName(KeyCode key);
-KeyCode ParseKey(std::string_view text);
-const char* PlatformName(RuntimePlatform platform);
-bool ParsePlatform(std::string_view text, RuntimePlatform& out);
+template <>
+struct EnumNames<TouchPhase> {
+    static constexpr std::array names{"began", "moved", "stationary", "ended", "cancelled"};
+};
+// Count is no key.
+template <>
+struct EnumNames<KeyCode> {
+    static constexpr std::array names{"None",      "Escape", "S",    "Space", "Return",
+                                      "Backspace", "Up",     "Down", "Left",  "Right"};
+    static_assert(names.size() == static_cast<std::size_t>(KeyCode::Count));
+};
+template <>
+struct EnumNames<RuntimePlatform> {
+    static constexpr std::array names{"android", "iphone", "windows-editor", "desktop"};
+};
 // Android and iPhone: the platforms whose input is touches.
 inline bool IsTouchPlatform(RuntimePlatform platform) {
     return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhonePlayer;

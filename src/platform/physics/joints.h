@@ -24,7 +24,10 @@ class Joint : public Component {
     bool broken_ = false;
 };
 
-class FixedJoint : public Joint {};
+class FixedJoint : public Joint {
+  public:
+    static void Describe(platform::ClassBuilder<FixedJoint>& c);
+};
 
 // Turns about `axis` through `anchor`, between the limits when `useLimits` is set.
 class HingeJoint : public Joint {
@@ -37,6 +40,9 @@ class HingeJoint : public Joint {
   private:
     friend struct physics_detail::World;
     float angle_ = 0;
+
+  public:
+    static void Describe(platform::ClassBuilder<HingeJoint>& c);
 };
 
 enum class ConfigurableJointMotion { Locked, Limited, Free };
@@ -62,6 +68,7 @@ class ConfigurableJoint : public Joint {
     float highAngularXLimit = 30;
     float angularYLimit = 30;  // degrees, each way
     float angularZLimit = 30;
+    static void Describe(platform::ClassBuilder<ConfigurableJoint>& c);
 };
 
 }  // namespace platform

@@ -38,11 +38,13 @@ class Collider : public Component {
 class BoxCollider : public Collider {
   public:
     Vector3 size{1, 1, 1};
+    static void Describe(platform::ClassBuilder<BoxCollider>& c);
 };
 
 class SphereCollider : public Collider {
   public:
     float radius = 0.5f;
+    static void Describe(platform::ClassBuilder<SphereCollider>& c);
 };
 
 enum class CapsuleDirection { X, Y, Z };
@@ -56,6 +58,7 @@ class CapsuleCollider : public Collider {
     float radius = 0.5f;
     float height = 2;  // end to end, caps included
     CapsuleDirection direction = CapsuleDirection::Y;
+    static void Describe(platform::ClassBuilder<CapsuleCollider>& c);
 };
 
 // A triangle mesh given by its own vertices (object space) and index triples. A convex one is
@@ -66,6 +69,7 @@ class MeshCollider : public Collider {
     std::vector<Vector3> vertices;
     std::vector<std::int32_t> triangles;
     bool convex = false;
+    static void Describe(platform::ClassBuilder<MeshCollider>& c);
 };
 
 // Axes a Rigidbody may not move along or turn about, in world axes; combined as flags.
@@ -86,6 +90,7 @@ struct ConstraintFlags {
 };
 template <>
 struct FieldCodec<ConstraintFlags> {
+    static std::string TypeName() { return "constraints"; }
     static void Read(const nlohmann::json& j, ConstraintFlags& out, FieldContext&);
     static nlohmann::json Write(ConstraintFlags flags);
 };
@@ -127,6 +132,9 @@ class Rigidbody : public Component {
     physics_detail::BodyRecord* body_ = nullptr;
     Vector3 velocity_{0, 0, 0};
     Vector3 angularVelocity_{0, 0, 0};
+
+  public:
+    static void Describe(platform::ClassBuilder<Rigidbody>& c);
 };
 
 struct ContactPoint {

@@ -86,7 +86,9 @@ void DumpWheel(const WheelCollider& w, nlohmann::json& out) {
     out["sidewaysSlip"] = hit.sidewaysSlip;
 }
 
-const Registration<Rigidbody> kRigidbody("Rigidbody", [](auto& c) {
+}  // namespace
+
+void Rigidbody::Describe(platform::ClassBuilder<Rigidbody>& c) {
     c.atMostPerScene("rigid bodies", kMaxRigidbodies);
     c.field("mass", &Rigidbody::mass, kMassRange)
         .field("drag", &Rigidbody::drag)
@@ -100,33 +102,33 @@ const Registration<Rigidbody> kRigidbody("Rigidbody", [](auto& c) {
         .method("SetVelocity", &Rigidbody::SetVelocity)
         .method("SetAngularVelocity", &Rigidbody::SetAngularVelocity)
         .dump(DumpRigidbody);
-});
+}
 
-const Registration<BoxCollider> kBox("BoxCollider", [](auto& c) {
+void BoxCollider::Describe(platform::ClassBuilder<BoxCollider>& c) {
     ColliderFields(c);
     c.field("size", &BoxCollider::size, kSizeRange);
-});
+}
 
-const Registration<SphereCollider> kSphere("SphereCollider", [](auto& c) {
+void SphereCollider::Describe(platform::ClassBuilder<SphereCollider>& c) {
     ColliderFields(c);
     c.field("radius", &SphereCollider::radius, kSizeRange);
-});
+}
 
-const Registration<CapsuleCollider> kCapsule("CapsuleCollider", [](auto& c) {
+void CapsuleCollider::Describe(platform::ClassBuilder<CapsuleCollider>& c) {
     ColliderFields(c);
     c.field("radius", &CapsuleCollider::radius, kSizeRange)
         .field("height", &CapsuleCollider::height, kSizeRange)
         .field("direction", &CapsuleCollider::direction);
-});
+}
 
-const Registration<MeshCollider> kMesh("MeshCollider", [](auto& c) {
+void MeshCollider::Describe(platform::ClassBuilder<MeshCollider>& c) {
     ColliderFields(c);
     c.field("vertices", &MeshCollider::vertices)
         .field("triangles", &MeshCollider::triangles)
         .field("convex", &MeshCollider::convex);
-});
+}
 
-const Registration<WheelCollider> kWheel("WheelCollider", [](auto& c) {
+void WheelCollider::Describe(platform::ClassBuilder<WheelCollider>& c) {
     c.atMostPerScene("colliders", kMaxColliders);
     c.field("center", &WheelCollider::center, kCoordinateRange)
         // The wheel's maths divides by the radius.
@@ -141,18 +143,20 @@ const Registration<WheelCollider> kWheel("WheelCollider", [](auto& c) {
         .field("motorTorque", &WheelCollider::motorTorque)
         .field("brakeTorque", &WheelCollider::brakeTorque)
         .dump(DumpWheel);
-});
+}
 
-const Registration<FixedJoint> kFixed("FixedJoint", [](auto& c) { JointFields(c); });
+void FixedJoint::Describe(platform::ClassBuilder<FixedJoint>& c) {
+    JointFields(c);
+}
 
-const Registration<HingeJoint> kHinge("HingeJoint", [](auto& c) {
+void HingeJoint::Describe(platform::ClassBuilder<HingeJoint>& c) {
     JointFields(c);
     c.field("useLimits", &HingeJoint::useLimits)
         .field("minAngle", &HingeJoint::minAngle)
         .field("maxAngle", &HingeJoint::maxAngle);
-});
+}
 
-const Registration<ConfigurableJoint> kConfigurable("ConfigurableJoint", [](auto& c) {
+void ConfigurableJoint::Describe(platform::ClassBuilder<ConfigurableJoint>& c) {
     JointFields(c);
     c.field("secondaryAxis", &ConfigurableJoint::secondaryAxis)
         .field("xMotion", &ConfigurableJoint::xMotion)
@@ -166,9 +170,7 @@ const Registration<ConfigurableJoint> kConfigurable("ConfigurableJoint", [](auto
         .field("highAngularXLimit", &ConfigurableJoint::highAngularXLimit)
         .field("angularYLimit", &ConfigurableJoint::angularYLimit)
         .field("angularZLimit", &ConfigurableJoint::angularZLimit);
-});
-
-}  // namespace
+}
 
 void FieldCodec<ConstraintFlags>::Read(const nlohmann::json& j, ConstraintFlags& out,
                                        FieldContext&) {

@@ -15,6 +15,7 @@ struct JointSpring {
 };
 template <>
 struct FieldCodec<JointSpring> {
+    static std::string TypeName() { return "JointSpring"; }
     static void Read(const nlohmann::json& j, JointSpring& out, FieldContext& ctx);
     static nlohmann::json Write(const JointSpring& s);
 };
@@ -28,6 +29,7 @@ struct WheelFrictionCurve {
 };
 template <>
 struct FieldCodec<WheelFrictionCurve> {
+    static std::string TypeName() { return "WheelFrictionCurve"; }
     static void Read(const nlohmann::json& j, WheelFrictionCurve& out, FieldContext& ctx);
     static nlohmann::json Write(const WheelFrictionCurve& f);
 };
@@ -76,6 +78,9 @@ class WheelCollider : public Component {
     float compression_ = 0;
     bool grounded_ = false;
     WheelHit hit_;
+
+  public:
+    static void Describe(platform::ClassBuilder<WheelCollider>& c);
 };
 
 }  // namespace platform

@@ -181,8 +181,7 @@ json FieldCodec<AnimationClip>::Write(const AnimationClip& clip) {
             {"tracks", std::move(tracks)}};
 }
 
-namespace {
-const Registration<Animation> kAnimation("Animation", [](auto& c) {
+void Animation::Describe(platform::ClassBuilder<Animation>& c) {
     c.field("clips", &Animation::clips)
         .field("clip", &Animation::clip)
         .field("playAutomatically", &Animation::playAutomatically)
@@ -194,7 +193,6 @@ const Registration<Animation> kAnimation("Animation", [](auto& c) {
                 a.isPlaying() ? nlohmann::json(a.playingClip()) : nlohmann::json(nullptr);
             if (Engine::HasCurrent()) out["playTime"] = a.playTime();
         });
-});
-}  // namespace
+}
 
 }  // namespace platform

@@ -74,6 +74,9 @@ class Animation : public Component {
     void Sample(const AnimationClip& clip, float time);
     std::string playing_;  // by name, so that a change of `clips` cannot leave it dangling
     double startTime_ = 0;
+
+  public:
+    static void Describe(platform::ClassBuilder<Animation>& c);
 };
 
 // A clip in a scene file:
@@ -83,6 +86,7 @@ class Animation : public Component {
 // Each key is [time, x, y, z]; keys must come in order of time.
 template <>
 struct FieldCodec<AnimationClip> {
+    static std::string TypeName() { return "AnimationClip"; }
     static void Read(const nlohmann::json& j, AnimationClip& out, FieldContext& ctx);
     static nlohmann::json Write(const AnimationClip& clip);
 };

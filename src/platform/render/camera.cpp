@@ -20,14 +20,12 @@ Matrix4 Camera::projectionMatrix(float aspect) const {
     return glm::perspective(fieldOfView * Mathf::Deg2Rad, aspect, nearClipPlane, farClipPlane);
 }
 
-namespace {
-const Registration<Camera> kCamera("Camera", [](auto& c) {
+void Camera::Describe(platform::ClassBuilder<Camera>& c) {
     c.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)
         .field("farClipPlane", &Camera::farClipPlane)
         .field("depth", &Camera::depth)
         .field("backgroundColor", &Camera::backgroundColor);
-});
-}  // namespace
+}
 
 }  // namespace platform

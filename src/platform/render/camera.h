@@ -19,6 +19,7 @@ class Camera : public Component {
     // World to view space, looking down the view's -z as OpenGL does.
     Matrix4 worldToCameraMatrix() const;
     Matrix4 projectionMatrix(float aspect) const;
+    static void Describe(platform::ClassBuilder<Camera>& c);
 };
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 #include "platform/scene/registry.h"
 
 namespace platform {
-namespace {
-const Registration<Light> kLight("Light", [](auto& c) {
+
+void Light::Describe(platform::ClassBuilder<Light>& c) {
     c.field("color", &Light::color).field("intensity", &Light::intensity);
-});
-}  // namespace
+}
+
 }  // namespace platform

@@ -10,6 +10,7 @@ class Light : public Component {
   public:
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1;
+    static void Describe(platform::ClassBuilder<Light>& c);
 };
 
 }  // namespace platform

@@ -80,6 +80,7 @@ class Material : public ShaderValues {
 // or the name of a material defined earlier in the same scene, which is then shared.
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
+    static std::string TypeName() { return "material"; }
     static void Read(const nlohmann::json& j, std::shared_ptr<Material>& out, FieldContext& ctx);
     static nlohmann::json Write(const std::shared_ptr<Material>& material);
 };

@@ -131,10 +131,8 @@ nlohmann::json FieldCodec<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Me
             {"subMeshes", std::move(subMeshes)}};
 }
 
-namespace {
-const Registration<MeshFilter> kMeshFilter("MeshFilter", [](auto& c) {
+void MeshFilter::Describe(platform::ClassBuilder<MeshFilter>& c) {
     c.field("mesh", &MeshFilter::sharedMesh);
-});
-}  // namespace
+}
 
 }  // namespace platform

@@ -38,6 +38,7 @@ class Mesh {
 class MeshFilter : public Component {
   public:
     std::shared_ptr<Mesh> sharedMesh;
+    static void Describe(platform::ClassBuilder<MeshFilter>& c);
 };
 
 // A mesh definition
@@ -50,6 +51,7 @@ std::shared_ptr<Mesh> MeshFromJson(const nlohmann::json& j, FieldContext& ctx);
 // content/models holds a definition) or a definition.
 template <>
 struct FieldCodec<std::shared_ptr<Mesh>> {
+    static std::string TypeName() { return "mesh"; }
     static void Read(const nlohmann::json& j, std::shared_ptr<Mesh>& out, FieldContext& ctx);
     static nlohmann::json Write(const std::shared_ptr<Mesh>& mesh);
 };

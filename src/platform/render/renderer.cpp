@@ -51,10 +51,8 @@ std::vector<Material*> MeshRenderer::materials() {
     return out;
 }
 
-namespace {
-const Registration<MeshRenderer> kMeshRenderer("MeshRenderer", [](auto& c) {
+void MeshRenderer::Describe(platform::ClassBuilder<MeshRenderer>& c) {
     c.field("materials", &MeshRenderer::sharedMaterials);
-});
-}  // namespace
+}
 
 }  // namespace platform

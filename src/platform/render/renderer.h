@@ -36,6 +36,9 @@ class MeshRenderer : public Component {
     };
     const Instance* FindInstance(std::size_t index) const;
     std::vector<Instance> own_;
+
+  public:
+    static void Describe(platform::ClassBuilder<MeshRenderer>& c);
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/enum_names.h"
 #include "platform/core/object.h"
 #include "platform/math/math.h"
 
@@ -56,16 +57,6 @@ struct FieldContext {
     GameObject& Resolve(const nlohmann::json& value) const;
 };
 
-// Names of an enumeration's members, by value from 0: specialise with
-//   template <> struct EnumNames<Boton> { static constexpr std::array names{"menu", ...}; };
-template <class E>
-struct EnumNames;
-
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires {
-    EnumNames<E>::names;
-};
-
 std::string JsonTypeName(const nlohmann::json& value);
 // The whole number `value` holds when it lies in [low, high]; nothing for any other value, so
 // that 4294967297 never wraps around to 1.
@@ -78,11 +69,14 @@ std::optional<float> FloatIn(const nlohmann::json& value);
 float ReadFloat(const nlohmann::json& value, const char* expected);
 [[noreturn]] void ThrowWrongType(const char* expected, const nlohmann::json& value);
 
+// Each codec reads and writes one C++ type and names it for people (TypeName: "float",
+// "list of string").
 template <class T, class Enable = void>
 struct FieldCodec;
 
 template <>
 struct FieldCodec<bool> {
+    static std::string TypeName() { return "bool"; }
     static void Read(const nlohmann::json& j, bool& out, FieldContext&) {
         if (!j.is_boolean()) ThrowWrongType("a boolean", j);
         out = j.get<bool>();
@@ -92,12 +86,14 @@ struct FieldCodec<bool> {
 
 template <>
 struct FieldCodec<std::int32_t> {
+    static std::string TypeName() { return "int"; }
     static void Read(const nlohmann::json& j, std::int32_t& out, FieldContext&);
     static nlohmann::json Write(std::int32_t v) { return v; }
 };
 
 template <>
 struct FieldCodec<float> {
+    static std::string TypeName() { return "float"; }
     static void Read(const nlohmann::json& j, float& out, FieldContext&) {
         out = ReadFloat(j, "a number");
     }
@@ -106,6 +102,7 @@ struct FieldCodec<float> {
 
 template <>
 struct FieldCodec<std::string> {
+    static std::string TypeName() { return "string"; }
     static void Read(const nlohmann::json& j, std::string& out, FieldContext&) {
         if (!j.is_string()) ThrowWrongType("a string", j);
         out = j.get<std::string>();
@@ -128,6 +125,7 @@ void ReadFloats(const nlohmann::json& j, float (&out)[N]) {
 
 template <>
 struct FieldCodec<Vector2> {
+    static std::string TypeName() { return "Vector2"; }
     static void Read(const nlohmann::json& j, Vector2& out, FieldContext&) {
         float v[2];
         ReadFloats(j, v);
@@ -138,6 +136,7 @@ struct FieldCodec<Vector2> {
 
 template <>
 struct FieldCodec<Vector3> {
+    static std::string TypeName() { return "Vector3"; }
     static void Read(const nlohmann::json& j, Vector3& out, FieldContext&) {
         float v[3];
         ReadFloats(j, v);
@@ -148,6 +147,7 @@ struct FieldCodec<Vector3> {
 
 template <>
 struct FieldCodec<Vector4> {
+    static std::string TypeName() { return "Vector4"; }
     static void Read(const nlohmann::json& j, Vector4& out, FieldContext&) {
         float v[4];
         ReadFloats(j, v);
@@ -159,6 +159,7 @@ struct FieldCodec<Vector4> {
 // Colours are [r, g, b, a] in 0 to 1.
 template <>
 struct FieldCodec<Color> {
+    static std::string TypeName() { return "Color"; }
     static void Read(const nlohmann::json& j, Color& out, FieldContext&) {
         float v[4];
         ReadFloats(j, v);
@@ -170,6 +171,7 @@ struct FieldCodec<Color> {
 // Rectangles are [x, y, width, height].
 template <>
 struct FieldCodec<Rect> {
+    static std::string TypeName() { return "Rect"; }
     static void Read(const nlohmann::json& j, Rect& out, FieldContext&) {
         float v[4];
         ReadFloats(j, v);
@@ -181,17 +183,15 @@ struct FieldCodec<Rect> {
 // Enumerations are written by member name; a number in range is accepted too.
 template <NamedEnum E>
 struct FieldCodec<E> {
+    static std::string TypeName() { return "one of " + EnumNameList<E>(); }
     static void Read(const nlohmann::json& j, E& out, FieldContext&) {
         const auto& names = EnumNames<E>::names;
         if (j.is_string()) {
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (j.get<std::string>() == names[i]) {
-                    out = static_cast<E>(i);
-                    return;
-                }
-            std::string all;
-            for (auto n : names) all += std::string(all.empty() ? "" : ", ") + n;
-            throw FieldError("'" + j.get<std::string>() + "' is not one of " + all);
+            if (auto e = EnumFromName<E>(j.get<std::string>())) {
+                out = *e;
+                return;
+            }
+            throw FieldError("'" + j.get<std::string>() + "' is not one of " + EnumNameList<E>());
         }
         if (j.is_number_integer()) {
             const auto i = WholeNumberIn(j, 0, std::int64_t(names.size()) - 1);
@@ -213,6 +213,7 @@ struct FieldCodec<E> {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
+    static std::string TypeName() { return "list of " + FieldCodec<T>::TypeName(); }
     static void Read(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx) {
         if (!j.is_array()) ThrowWrongType("an array", j);
         out.assign(j.size(), T{});
@@ -227,6 +228,7 @@ struct FieldCodec<std::vector<T>> {
 
 template <class T, std::size_t N>
 struct FieldCodec<std::array<T, N>> {
+    static std::string TypeName() { return std::to_string(N) + " of " + FieldCodec<T>::TypeName(); }
     static void Read(const nlohmann::json& j, std::array<T, N>& out, FieldContext& ctx) {
         if (!j.is_array() || j.size() != N)
             throw FieldError("expected an array of " + std::to_string(N) + " values, got " +
@@ -244,6 +246,7 @@ nlohmann::json WriteReference(const GameObject* object);
 
 template <>
 struct FieldCodec<Ref<GameObject>> {
+    static std::string TypeName() { return "object"; }
     static void Read(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx) {
         if (j.is_null()) {
             out = {};
@@ -256,6 +259,7 @@ struct FieldCodec<Ref<GameObject>> {
 
 template <>
 struct FieldCodec<Ref<Transform>> {
+    static std::string TypeName() { return "transform"; }
     static void Read(const nlohmann::json& j, Ref<Transform>& out, FieldContext& ctx) {
         if (j.is_null()) {
             out = {};
@@ -273,6 +277,7 @@ struct FieldCodec<Ref<Transform>> {
 // field's type is taken.
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static std::string TypeName() { return "component"; }
     static void Read(const nlohmann::json& j, Ref<T>& out, FieldContext& ctx) {
         if (j.is_null()) {
             out = {};
@@ -291,12 +296,14 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 // Images are named as in content/images; a missing image reads as none.
 template <>
 struct FieldCodec<const Image*> {
+    static std::string TypeName() { return "image"; }
     static void Read(const nlohmann::json& j, const Image*& out, FieldContext& ctx);
     static nlohmann::json Write(const Image* image);
 };
 
 template <>
 struct FieldCodec<const Template*> {
+    static std::string TypeName() { return "template"; }
     static void Read(const nlohmann::json& j, const Template*& out, FieldContext& ctx);
     static nlohmann::json Write(const Template* t);
 };

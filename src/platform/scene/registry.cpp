@@ -10,6 +10,12 @@ const FieldInfo* ComponentClass::FindField(std::string_view field) const {
     return nullptr;
 }
 
+const SharedInfo* ComponentClass::FindShared(std::string_view name) const {
+    for (auto& s : shared)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
 const MethodInfo* ComponentClass::FindMethod(std::string_view method) const {
     for (auto& m : methods)
         if (m.name == method) return &m;
@@ -42,6 +48,11 @@ const ComponentClass* Registry::Find(const std::type_info& type) const {
     for (auto& c : classes_)
         if (c->type && *c->type == type) return c.get();
     return nullptr;
+}
+
+void Registry::ResetShared() const {
+    for (auto& cls : classes_)
+        for (auto& s : cls->shared) s.reset();
 }
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #pragma once
 // The component registry: every component class registers once with its registry name, a
-// factory, its field table, the shared (class-wide) values it declares and the operations a
-// script may call by name. The scene loader, the simulator's dump, repeated calls by name and
-// the tests all read the same table. A field's default lives only in its member initializer.
+// factory, its field table (name, type, default, range), the shared (class-wide) values it
+// declares and the operations a script may call by name. The scene loader, the simulator's dump
+// and set, repeated calls by name and the tests all read the same table. A field's default lives
+// only in its member initializer: the table reads it from a default-made instance.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -17,16 +19,25 @@
 
 namespace platform {
 
+// One field of a component class: its scene name, a readable type name ("float", "list of
+// string"), the value a default-made instance holds, the numbers it accepts (if limited) and how
+// it is read and written.
 struct FieldInfo {
     std::string name;
+    std::string type;
+    nlohmann::json defaultValue;
+    std::optional<FieldRange> range;
     std::function<void(Component&, const nlohmann::json&, FieldContext&)> read;
     std::function<nlohmann::json(const Component&)> write;
 };
 
 struct SharedInfo {
     std::string name;
+    std::string type;
+    nlohmann::json defaultValue;  // as it was when the class registered
     std::function<void(const nlohmann::json&, FieldContext&)> read;
     std::function<nlohmann::json()> write;
+    std::function<void()> reset;  // back to the registered value
 };
 
 struct MethodInfo {
@@ -51,56 +62,65 @@ struct ComponentClass {
     int mostPerScene = 0;
 
     const FieldInfo* FindField(std::string_view field) const;
+    const SharedInfo* FindShared(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view method) const;
     std::unique_ptr<Component> Create() const;
 };
 
+template <class T>
+class ClassBuilder;
+
+// The component classes a program knows. Each folder of components lists its classes in one
+// function (`level::RegisterComponents`), which the program calls before it loads a scene; each
+// class describes its own fields in a static `Describe(ClassBuilder<T>&)`.
 class Registry {
   public:
     static Registry& Get();
-    void Add(ComponentClass cls);
+
+    // Registers T under `name`, with the fields T::Describe lists.
+    template <class T>
+    void Add(std::string name) {
+        Add<T>(std::move(name), &T::Describe);
+    }
+    template <class T>
+    void Add(std::string name, void (*describe)(ClassBuilder<T>&));
+
     const ComponentClass* Find(std::string_view name) const;
     // The class registered for a component made without the registry (added while the game
     // runs), or null.
     const ComponentClass* Find(const std::type_info& type) const;
     const std::vector<std::unique_ptr<ComponentClass>>& classes() const { return classes_; }
+    // Every shared value back to the value it had when its class registered.
+    void ResetShared() const;
 
   private:
+    void Add(ComponentClass cls);
     std::vector<std::unique_ptr<ComponentClass>> classes_;
 };
 
 template <class T>
 class ClassBuilder {
   public:
-    explicit ClassBuilder(ComponentClass& cls) : cls_(cls) {}
+    // `probe` is a default-made instance, whose members give the fields' defaults.
+    ClassBuilder(ComponentClass& cls, const T& probe) : cls_(cls), probe_(probe) {}
 
     template <class V>
     ClassBuilder& field(std::string name, V T::*member) {
-        cls_.fields.push_back({std::move(name),
-                               [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
-                                   FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
-                               },
-                               [member](const Component& c) {
-                                   return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
-                               }});
-        return *this;
+        return add(std::move(name), member, std::nullopt);
     }
-
     // A number or vector field whose values must lie in `range`.
     template <class V>
     ClassBuilder& field(std::string name, V T::*member, FieldRange range) {
-        cls_.fields.push_back(
-            {std::move(name),
-             [member, range](Component& c, const nlohmann::json& j, FieldContext& ctx) {
-                 V value{};
-                 FieldCodec<V>::Read(j, value, ctx);
-                 CheckRange(value, range);
-                 static_cast<T&>(c).*member = value;
-             },
-             [member](const Component& c) {
-                 return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
-             }});
-        return *this;
+        static_assert(
+            requires(V v, FieldRange r) { CheckRange(v, r); },
+            "a range fits numbers and vectors only");
+        return add(std::move(name), member, range);
+    }
+    // A field declared in a base class of T.
+    template <class V, class Base>
+    requires(std::is_base_of_v<Base, T> &&
+             !std::is_same_v<Base, T>) ClassBuilder& field(std::string name, V Base::*member) {
+        return field(std::move(name), static_cast<V T::*>(member));
     }
     template <class V, class Base>
     requires(std::is_base_of_v<Base, T> &&
@@ -109,18 +129,12 @@ class ClassBuilder {
         return field(std::move(name), static_cast<V T::*>(member), range);
     }
 
-    // A field declared in a base class of T.
-    template <class V, class Base>
-    requires(std::is_base_of_v<Base, T> &&
-             !std::is_same_v<Base, T>) ClassBuilder& field(std::string name, V Base::*member) {
-        return field(std::move(name), static_cast<V T::*>(member));
-    }
-
     // One element of an array member, listed as a field of its own ("star1" for star[0]).
     template <class V, std::size_t N>
     ClassBuilder& element(std::string name, std::array<V, N> T::*member, std::size_t index) {
         cls_.fields.push_back(
-            {std::move(name),
+            {std::move(name), FieldCodec<V>::TypeName(),
+             FieldCodec<V>::Write((probe_.*member)[index]), std::nullopt,
              [member, index](Component& c, const nlohmann::json& j, FieldContext& ctx) {
                  FieldCodec<V>::Read(j, (static_cast<T&>(c).*member)[index], ctx);
              },
@@ -133,11 +147,13 @@ class ClassBuilder {
     // A value shared by every instance of the class for the life of the application.
     template <class V>
     ClassBuilder& shared(std::string name, V* value) {
-        cls_.shared.push_back({std::move(name),
+        cls_.shared.push_back({std::move(name), FieldCodec<V>::TypeName(),
+                               FieldCodec<V>::Write(*value),
                                [value](const nlohmann::json& j, FieldContext& ctx) {
                                    FieldCodec<V>::Read(j, *value, ctx);
                                },
-                               [value] { return FieldCodec<V>::Write(*value); }});
+                               [value] { return FieldCodec<V>::Write(*value); },
+                               [value, initial = *value] { *value = initial; }});
         return *this;
     }
 
@@ -163,6 +179,31 @@ class ClassBuilder {
     }
 
   private:
+    template <class V>
+    ClassBuilder& add(std::string name, V T::*member, std::optional<FieldRange> range) {
+        std::function<void(Component&, const nlohmann::json&, FieldContext&)> read =
+            [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
+            };
+        if constexpr (requires(V v, FieldRange r) { CheckRange(v, r); }) {
+            if (range)
+                read = [member, limits = *range](Component& c, const nlohmann::json& j,
+                                                 FieldContext& ctx) {
+                    // Checked before it is stored: a refused value leaves the field as it was.
+                    V value{};
+                    FieldCodec<V>::Read(j, value, ctx);
+                    CheckRange(value, limits);
+                    static_cast<T&>(c).*member = value;
+                };
+        }
+        cls_.fields.push_back({std::move(name), FieldCodec<V>::TypeName(),
+                               FieldCodec<V>::Write(probe_.*member), range, std::move(read),
+                               [member](const Component& c) {
+                                   return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
+                               }});
+        return *this;
+    }
+
     template <class R, class... Args, std::size_t... I>
     static void CallWith(T& target, R (T::*fn)(Args...), const nlohmann::json& args,
                          std::index_sequence<I...>) {
@@ -174,23 +215,19 @@ class ClassBuilder {
         (target.*fn)(std::get<I>(values)...);
     }
     ComponentClass& cls_;
+    const T& probe_;
 };
 
-// Registers a component class from a static initialiser in its own .cpp file:
-//   const platform::Registration<LevelManager> kRegistration("LevelManager", [](auto& c) {
-//       c.field("time", &LevelManager::time).method("Win", &LevelManager::Win);
-//   });
 template <class T>
-struct Registration {
-    Registration(std::string name, void (*describe)(ClassBuilder<T>&)) {
-        ComponentClass cls;
-        cls.name = std::move(name);
-        cls.type = &typeid(T);
-        cls.create = [] { return std::make_unique<T>(); };
-        ClassBuilder<T> builder(cls);
-        describe(builder);
-        Registry::Get().Add(std::move(cls));
-    }
-};
+void Registry::Add(std::string name, void (*describe)(ClassBuilder<T>&)) {
+    ComponentClass cls;
+    cls.name = std::move(name);
+    cls.type = &typeid(T);
+    cls.create = [] { return std::make_unique<T>(); };
+    const T probe{};
+    ClassBuilder<T> builder(cls, probe);
+    describe(builder);
+    Add(std::move(cls));
+}
 
 }  // namespace platform

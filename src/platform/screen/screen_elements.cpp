@@ -76,9 +76,7 @@ Rect ScreenText::DrawnRect() const {
     return {left, bottom, size.x, size.y};
 }
 
-namespace {
-
-const Registration<ScreenTexture> kScreenTexture("ScreenTexture", [](auto& c) {
+void ScreenTexture::Describe(platform::ClassBuilder<ScreenTexture>& c) {
     c.field("texture", &ScreenTexture::texture)
         .field("pixelInset", &ScreenTexture::pixelInset)
         .field("color", &ScreenTexture::color)
@@ -86,9 +84,9 @@ const Registration<ScreenTexture> kScreenTexture("ScreenTexture", [](auto& c) {
         .dump([](const ScreenTexture& t, nlohmann::json& out) {
             if (Engine::HasCurrent()) out["drawnRect"] = FieldCodec<Rect>::Write(t.DrawnRect());
         });
-});
+}
 
-const Registration<ScreenText> kScreenText("ScreenText", [](auto& c) {
+void ScreenText::Describe(platform::ClassBuilder<ScreenText>& c) {
     c.field("text", &ScreenText::text)
         .field("fontSize", &ScreenText::fontSize)
         .field("color", &ScreenText::color)
@@ -97,16 +95,14 @@ const Registration<ScreenText> kScreenText("ScreenText", [](auto& c) {
         .dump([](const ScreenText& t, nlohmann::json& out) {
             if (Engine::HasCurrent()) out["drawnRect"] = FieldCodec<Rect>::Write(t.DrawnRect());
         });
-});
+}
 
-const Registration<TextMesh> kTextMesh("TextMesh", [](auto& c) {
+void TextMesh::Describe(platform::ClassBuilder<TextMesh>& c) {
     c.field("text", &TextMesh::text)
         .field("fontSize", &TextMesh::fontSize)
         .field("characterSize", &TextMesh::characterSize)
         .field("color", &TextMesh::color)
         .field("anchor", &TextMesh::anchor);
-});
-
-}  // namespace
+}
 
 }  // namespace platform

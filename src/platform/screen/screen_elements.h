@@ -31,6 +31,7 @@ class ScreenTexture : public Component {
     // shown, the point lies inside its drawn rectangle, and no control drawn over it takes it.
     bool HitTest(Vector2 screenPoint) const;
     bool HitTest(Vector3 screenPoint) const { return HitTest(Vector2(screenPoint)); }
+    static void Describe(platform::ClassBuilder<ScreenTexture>& c);
 };
 
 enum class TextAnchor {
@@ -63,6 +64,7 @@ class ScreenText : public Component {
     Vector2 ScreenPosition() const;
     // The box the text covers on screen, in pixels from the bottom-left.
     Rect DrawnRect() const;
+    static void Describe(platform::ClassBuilder<ScreenText>& c);
 };
 
 // The size in pixels of a text in the game's font at a font size (0: the default size), one
@@ -77,6 +79,7 @@ class TextMesh : public Component {
     float characterSize = 1;
     Color color{1, 1, 1, 1};
     TextAnchor anchor = TextAnchor::MiddleCenter;
+    static void Describe(platform::ClassBuilder<TextMesh>& c);
 };
 
 }  // namespace platform

@@ -104,9 +104,7 @@ void HideWhilePaused::Update() {
     if (text) text->SetEnabled(!paused && textWasEnabled_);
 }
 
-namespace {
-
-const Registration<ScreenPlacement> kScreenPlacement("ScreenPlacement", [](auto& c) {
+void ScreenPlacement::Describe(platform::ClassBuilder<ScreenPlacement>& c) {
     c.field("anchor", &ScreenPlacement::anchor)
         .field("pivot", &ScreenPlacement::pivot)
         .field("relativeTo", &ScreenPlacement::relativeTo)
@@ -115,10 +113,8 @@ const Registration<ScreenPlacement> kScreenPlacement("ScreenPlacement", [](auto&
         .field("screenShare", &ScreenPlacement::screenShare)
         .field("cover", &ScreenPlacement::cover)
         .field("fontSize", &ScreenPlacement::fontSize);
-});
+}
 
-const Registration<HideWhilePaused> kHideWhilePaused("HideWhilePaused", [](auto&) {});
-
-}  // namespace
+void HideWhilePaused::Describe(platform::ClassBuilder<HideWhilePaused>&) {}
 
 }  // namespace platform

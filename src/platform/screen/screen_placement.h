@@ -47,6 +47,9 @@ class ScreenPlacement : public Component {
         bool operator==(const Inputs&) const = default;
     };
     std::optional<Inputs> placed_;
+
+  public:
+    static void Describe(platform::ClassBuilder<ScreenPlacement>& c);
 };
 
 // The rectangle (screen pixels from the bottom-left) of a `size` put with its `pivot` point at
@@ -62,6 +65,9 @@ class HideWhilePaused : public Component {
   private:
     bool hidden_ = false;
     bool textureWasEnabled_ = false, textWasEnabled_ = false;
+
+  public:
+    static void Describe(platform::ClassBuilder<HideWhilePaused>& c);
 };
 
 }  // namespace platform

@@ -165,16 +165,16 @@ void VehicleSetup::Awake() {
             instrument->AttachController(*chosen);
 }
 
-namespace {
+void AxisCarController::Describe(platform::ClassBuilder<AxisCarController>& c) {
+    CarControllerFields(c);
+}
 
-const Registration<AxisCarController> kAxis("AxisCarController",
-                                            [](auto& c) { CarControllerFields(c); });
-const Registration<MouseCarController> kMouse("MouseCarController",
-                                              [](auto& c) { CarControllerFields(c); });
-const Registration<VehicleSetup> kSetup("VehicleSetup", [](auto& c) {
+void MouseCarController::Describe(platform::ClassBuilder<MouseCarController>& c) {
+    CarControllerFields(c);
+}
+
+void VehicleSetup::Describe(platform::ClassBuilder<VehicleSetup>& c) {
     c.field("controllerType", &VehicleSetup::controllerType);
-});
-
-}  // namespace
+}
 
 }  // namespace platform

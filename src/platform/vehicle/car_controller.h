@@ -56,6 +56,7 @@ class AxisCarController : public CarController {
   public:
     void GetInput(float& throttleInput, float& brakeInput, float& steerInput, float& handbrakeInput,
                   float& clutchInput, bool& startEngineInput, std::int32_t& targetGear) override;
+    static void Describe(platform::ClassBuilder<AxisCarController>& c);
 };
 
 // Drives with the mouse: its horizontal place steers, the left button is the throttle and
@@ -64,6 +65,7 @@ class MouseCarController : public CarController {
   public:
     void GetInput(float& throttleInput, float& brakeInput, float& steerInput, float& handbrakeInput,
                   float& clutchInput, bool& startEngineInput, std::int32_t& targetGear) override;
+    static void Describe(platform::ClassBuilder<MouseCarController>& c);
 };
 
 // A part of the vehicle that reads its controller (a dashboard).
@@ -85,6 +87,9 @@ class VehicleSetup : public Component {
 
   private:
     Ref<CarController> active_;
+
+  public:
+    static void Describe(platform::ClassBuilder<VehicleSetup>& c);
 };
 
 }  // namespace platform

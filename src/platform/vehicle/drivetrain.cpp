@@ -91,8 +91,7 @@ void Drivetrain::Drive(float throttle, float clutchPedal, float dt) {
         if (w) w->motorTorque = wheelTorque;
 }
 
-namespace {
-const Registration<Drivetrain> kRegistration("Drivetrain", [](auto& c) {
+void Drivetrain::Describe(platform::ClassBuilder<Drivetrain>& c) {
     c.field("minRPM", &Drivetrain::minRPM)
         .field("maxRPM", &Drivetrain::maxRPM)
         .field("torqueCurve", &Drivetrain::torqueCurve)
@@ -115,7 +114,6 @@ const Registration<Drivetrain> kRegistration("Drivetrain", [](auto& c) {
             out["changingGear"] = d.changingGear;
             out["clutchPosition"] = d.clutch() ? d.clutch()->GetClutchPosition() : 0.0f;
         });
-});
-}  // namespace
+}
 
 }  // namespace platform

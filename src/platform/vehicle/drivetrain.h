@@ -65,6 +65,9 @@ class Drivetrain : public Component {
   private:
     Clutch clutch_;
     float shiftLeft_ = 0;
+
+  public:
+    static void Describe(platform::ClassBuilder<Drivetrain>& c);
 };
 
 }  // namespace platform

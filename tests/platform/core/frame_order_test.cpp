@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/host/frame_loop.h"
 #include "platform/scene/registry.h"
+#include "support/test_components.h"
 
 namespace {
 
@@ -35,8 +36,9 @@ class Recorder : public Component {
     std::function<void()> onUpdate;
 };
 
-const Registration<Recorder> kRecorder("test.Recorder",
-                                       [](auto& c) { c.method("Tick", &Recorder::Tick); });
+void DescribeRecorder(ClassBuilder<Recorder>& c) {
+    c.method("Tick", &Recorder::Tick);
+}
 
 // A scene provider that builds named scenes from functions.
 class ScriptedScenes : public SceneProvider {
@@ -47,7 +49,8 @@ class ScriptedScenes : public SceneProvider {
 };
 
 Recorder& AddRecorder(GameObject& o) {
-    return static_cast<Recorder&>(o.AddComponent(Registry::Get().Find("test.Recorder")->Create()));
+    return static_cast<Recorder&>(
+        o.AddComponent(testing_support::MakeTestComponent("test.Recorder", &DescribeRecorder)));
 }
 
 class FrameOrderTest : public testing::Test {
@@ -228,13 +231,15 @@ class Timed : public Component {
         if (firstTick < 0) firstTick = Time::frameCount();
     }
 };
-const Registration<Timed> kTimed("test.Timed", [](auto& c) { c.method("Tick", &Timed::Tick); });
+void DescribeTimed(ClassBuilder<Timed>& c) {
+    c.method("Tick", &Timed::Tick);
+}
 
 TEST_F(FrameOrderTest, StartSeesItsFramesTime) {
     Timed* timed = nullptr;
     scenes->scenes["a"] = [&timed](Scene& s) {
-        timed = &static_cast<Timed&>(
-            s.CreateObject("A").AddComponent(Registry::Get().Find("test.Timed")->Create()));
+        timed = &static_cast<Timed&>(s.CreateObject("A").AddComponent(
+            testing_support::MakeTestComponent("test.Timed", &DescribeTimed)));
     };
     engine.OpenScene("a");
     Frame();

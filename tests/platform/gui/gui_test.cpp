@@ -286,7 +286,7 @@ TEST_F(GuiTest, SimulatorPressesAButtonByItsText) {
         DrawCountedButton();
         Play({{"frames", 1}});
         Play({{"gui_press", "OK"}});
-        EXPECT_EQ(presses, 1) << PlatformName(platform);
+        EXPECT_EQ(presses, 1) << EnumName(platform);
         EXPECT_THROW(Play({{"gui_press", "Cancel"}}), ScriptError);
     }
     Play({{"touch_begin", {{"x", 5}, {"y", 5}}}});

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "level/LevelManager.h"
+#include "level/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/scene/loader.h"
 #include "platform/screen/screen_elements.h"

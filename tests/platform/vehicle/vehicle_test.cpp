@@ -7,6 +7,7 @@
 #include "platform/scene/registry.h"
 #include "platform/vehicle/car_controller.h"
 #include "support/game_test.h"
+#include "support/test_components.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class ScriptedController : public CarController {
         if (gearWanted >= 0) gear = gearWanted;
     }
 };
-const Registration<ScriptedController> kScripted("test.ScriptedController", [](auto&) {});
+void DescribeScripted(ClassBuilder<ScriptedController>&) {}
 
 class Instrument : public Component, public VehicleInstrument {
   public:
@@ -96,8 +97,8 @@ class VehicleTest : public testing_support::GameTest {
         drivetrain->gear = 2;
     }
     ScriptedController& Controller() {
-        auto& c = static_cast<ScriptedController&>(
-            truck->AddComponent(Registry::Get().Find("test.ScriptedController")->Create()));
+        auto& c = static_cast<ScriptedController&>(truck->AddComponent(
+            testing_support::MakeTestComponent("test.ScriptedController", &DescribeScripted)));
         c.steeredWheels = {wheels[0]->ref<WheelCollider>(), wheels[1]->ref<WheelCollider>()};
         c.handbrakeWheels = {wheels[2]->ref<WheelCollider>(), wheels[3]->ref<WheelCollider>()};
         return c;

@@ -1,0 +1,17 @@
+#include "ads/banner_hider.h"
+
+#include "platform/scene/registry.h"
+
+namespace ads {
+
+using namespace platform;
+
+void banergizle::Start() {
+    if (reklam && reklam->bannerView) reklam->bannerView->Hide();
+}
+
+void banergizle::Describe(platform::ClassBuilder<banergizle>& c) {
+    c.field("reklam", &banergizle::reklam);
+}
+
+}  // namespace ads

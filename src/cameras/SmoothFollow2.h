@@ -1,9 +1,0 @@
-#pragma once
-// The same chase camera as smootfolowcamera, under the name some scenes use.
-#include "cameras/DampedFollow.h"
-
-namespace cameras {
-
-class SmoothFollow2 : public DampedFollow {};
-
-}  // namespace cameras

@@ -1,0 +1,25 @@
+#include "cameras/components.h"
+
+#include "cameras/camera_button.h"
+#include "cameras/chase_camera.h"
+#include "cameras/chase_camera_alias.h"
+#include "cameras/follow_camera.h"
+#include "cameras/goal_camera.h"
+#include "cameras/orbit_camera.h"
+#include "cameras/touch_look.h"
+#include "platform/scene/registry.h"
+
+namespace cameras {
+
+void RegisterComponents(platform::Registry& registry) {
+    registry.Add<GoalCamera>("GoalCamera");
+    registry.Add<CameraFraming>("CameraFraming");
+    registry.Add<SmoothFollow2>("SmoothFollow2");
+    registry.Add<SmoothFollow3>("SmoothFollow3");
+    registry.Add<camera>("camera");
+    registry.Add<camerakontrolondis>("camerakontrolondis");
+    registry.Add<smootfolowcamera>("smootfolowcamera");
+    registry.Add<touchlook>("touchlook");
+}
+
+}  // namespace cameras

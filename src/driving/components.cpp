@@ -1,0 +1,24 @@
+#include "driving/components.h"
+
+#include "driving/dashboard.h"
+#include "driving/dashboard_layout.h"
+#include "driving/handbrake_display.h"
+#include "driving/mobile_car_controller.h"
+#include "driving/steering_wheel.h"
+#include "driving/truck_sounds.h"
+#include "driving/wheel_model.h"
+#include "platform/scene/registry.h"
+
+namespace driving {
+
+void RegisterComponents(platform::Registry& registry) {
+    registry.Add<DashBoard>("DashBoard");
+    registry.Add<DashBoardLayout>("DashBoardLayout");
+    registry.Add<MobileCarController>("MobileCarController");
+    registry.Add<TruckSounds>("TruckSounds");
+    registry.Add<elfreni>("elfreni");
+    registry.Add<kontrolmobile>("kontrolmobile");
+    registry.Add<wheelnew>("wheelnew");
+}
+
+}  // namespace driving

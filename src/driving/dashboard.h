@@ -1,0 +1,125 @@
+#pragma once
+// The truck's instruments over the 3D view: dials with needles, warning lights, pedal bars,
+// the gear and the speed; and the same readings on instruments modelled in the cab.
+#include <array>
+#include <cstdint>
+
+#include "platform/gui/gui.h"
+#include "platform/vehicle/car_controller.h"
+
+namespace platform {
+struct Image;
+class TextMesh;
+}  // namespace platform
+
+namespace driving {
+
+class DashBoard : public platform::Component, public platform::VehicleInstrument {
+  public:
+    enum class Docking : std::int32_t { Left = 0, Right = 1 };
+    enum class Unit : std::int32_t { Kmh = 0, Mph = 1 };
+    enum class SpeedoMeterType : std::int32_t { RigidBody = 0, Wheel = 1 };
+
+    std::int32_t depth = 2;
+    const platform::Image* tachoMeter = nullptr;
+    bool tachoMeterDisabled = false;
+    platform::Vector2 tachoMeterPosition{0, 0};
+    Docking tachoMeterDocking = Docking::Left;
+    float tachoMeterDimension = 1;
+    const platform::Image* tachoMeterNeedle = nullptr;
+    platform::Vector2 tachoMeterNeedleSize{0, 0};
+    float tachoMeterNeedleAngle = 0;
+    float actualtachoMeterNeedleAngle = 0;
+    float RPMFactor = 3.5714f;
+    const platform::Image* speedoMeter = nullptr;
+    bool speedoMeterDisabled = false;
+    platform::Vector2 speedoMeterPosition{0, 0};
+    Docking speedoMeterDocking = Docking::Right;
+    float speedoMeterDimension = 1;
+    const platform::Image* speedoMeterNeedle = nullptr;
+    platform::Vector2 speedoMeterNeedleSize{0, 0};
+    float speedoMeterNeedleAngle = 0;
+    float actualspeedoMeterNeedleAngle = 0;
+    float speedoMeterFactor = 0;
+    SpeedoMeterType speedoMeterType = SpeedoMeterType::RigidBody;
+    Unit digitalSpeedoUnit = Unit::Kmh;
+    platform::GUIStyle digitalSpeedoStyle;
+    platform::Vector2 digitalSpeedoPosition{0, 0};
+    Docking digitalSpeedoDocking = Docking::Left;
+    platform::GUIStyle gearMonitorStyle;
+    platform::Vector2 gearMonitorPosition{0, 0};
+    Docking gearMonitorDocking = Docking::Left;
+    const platform::Image* clutchMonitor = nullptr;
+    const platform::Image* throttleMonitor = nullptr;
+    const platform::Image* brakeMonitor = nullptr;
+    platform::Vector2 pedalsMonitorPosition{0, 0};
+    const platform::Image* ABS = nullptr;
+    const platform::Image* TCS = nullptr;
+    const platform::Image* ESP = nullptr;
+    platform::Vector2 dashboardLightsPosition{0, 0};
+    Docking dashboardLightsDocking = Docking::Left;
+    float dashboardLightsDimension = 1;
+    platform::Ref<platform::GameObject> digitalSpeedoOnBoard;
+    platform::Ref<platform::GameObject> digitalGearOnBoard;
+    platform::Ref<platform::GameObject> tachoMeterNeedleOnBoard;
+    platform::Ref<platform::GameObject> speedoMeterNeedleOnBoard;
+    bool showGUIDashboard = true;
+    platform::Ref<platform::CarController> carController;
+
+    static constexpr float kKmhPerMps = 3.6f;
+    static constexpr float kMphPerMps = 2.237f;
+
+    void Start() override;
+    void OnGUI() override;
+    void AttachController(platform::CarController& controller) override;
+
+    // "R" below neutral, "H" at neutral, else the forward gear's number.
+    static std::string GearText(std::int32_t gear, std::int32_t neutral);
+    // Whole units, ties to even.
+    static std::string SpeedText(float speed);
+
+    // The last drawn rectangles and the readings, for the state dump and tests.
+    platform::Rect tachoMeterRect, tachoMeterNeedleRect, speedoMeterRect, speedoMeterNeedleRect,
+        instrumentalPanelRect, gearRect, speedoRect;
+    platform::Vector2 pivot{0, 0};
+    float speedoMeterVelo = 0, digitalSpeedoVelo = 0, factor = 0, absVelo = 0;
+
+  private:
+    struct Dial {
+        const platform::Image* dial;
+        const platform::Image* needle;
+        platform::Vector2 position;
+        Docking docking;
+        float dimension;
+        platform::Vector2& needleSize;
+        float needleAngle;
+        platform::Rect* dialRect;  // null: not kept
+        platform::Rect& needleRect;
+        float dockWidth;  // the texture width a right docking measures from
+    };
+    void DrawDial(const Dial& dial);
+    void DockFrom(Docking docking, float rightShift);
+
+    platform::Ref<platform::TextMesh> textMeshSpeed, textMeshGear;
+    platform::Ref<platform::Drivetrain> drivetrain;
+    std::int32_t sign = 1;
+    std::int32_t shift = 0;
+
+  public:
+    static void Describe(platform::ClassBuilder<DashBoard>& c);
+};
+
+}  // namespace driving
+
+template <>
+struct platform::EnumNames<driving::DashBoard::Docking> {
+    static constexpr std::array names{"Left", "Right"};
+};
+template <>
+struct platform::EnumNames<driving::DashBoard::Unit> {
+    static constexpr std::array names{"Kmh", "Mph"};
+};
+template <>
+struct platform::EnumNames<driving::DashBoard::SpeedoMeterType> {
+    static constexpr std::array names{"RigidBody", "Wheel"};
+};

@@ -1,0 +1,209 @@
+#include "level/level_manager.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "level/game_manager.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/registry.h"
+#include "platform/screen/screen_elements.h"
+
+namespace level {
+
+using namespace platform;
+
+bool LevelManager::requireTrailerToWin = false;
+bool LevelManager::gameEnded = false;
+std::int32_t LevelManager::nextLevel = 0;
+
+namespace {
+
+enum class Text {
+    ParkTask,
+    TrailerTask,
+    ThreeStars,
+    TwoStars,
+    OneStar,
+    LastLevel,
+    TrailerAttached,
+    TrailerFirst,
+    Count
+};
+
+struct Language {
+    std::string_view code;
+    std::array<std::string_view, static_cast<int>(Text::Count)> texts;
+};
+
+constexpr std::array<Language, 4> kTexts{{
+    {"eng",
+     {"Task: Park in the parking zone", "Task: Attach the trailer", "Excellent!", "Good job!",
+      "Could be better..", "Congratulations! You've unlocked all levels", "Trailer attached",
+      "Attach the trailer first!"}},
+    {"tr",
+     {"Görev: Park alanına park etmek", "Görev: Römork'u bağlamak", "Mükemmel!",
+      "Güzel! Fena değil", "Daha iyisini yapabilirsiniz...", "Tebrikler! Tüm leveleri bitirdiniz.",
+      "Römork bağlandı", "Önce römorku bağlayın!"}},
+    {"ru",
+     {"Задача: Парк в зоне парковки", "Задача: Прикрепите трейлер", "отлично!", "Хорошая работа!",
+      "Могло быть лучше ..", "Поздравляем! Вы открыли все уровни", "Трейлер прикреплен",
+      "Сначала прикрепите трейлер!"}},
+    {"alman",
+     {"Aufgabe: Park in der Parkzone", "Aufgabe: Bringen Sie den Trailer", "ausgezeichnet!",
+      "Good job!", "Konnte besser sein ...", "Gratulation!Sie haben alle Ebenen freigeschaltet",
+      "Trailer angehängt", "Bringen Sie zuerst den Trailer an!"}},
+}};
+
+const Language* Spoken() {
+    for (const Language& language : kTexts)
+        if (language.code == LevelManager::kLanguage) return &language;
+    return nullptr;
+}
+
+// Sets `label` to the text in the controller's language; a language outside the table leaves
+// the label as it is.
+void SetText(const Ref<ScreenText>& label, Text which) {
+    if (label && Spoken()) label->text = std::string(Spoken()->texts[static_cast<int>(which)]);
+}
+
+void SetActive(const Ref<GameObject>& object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+}  // namespace
+
+void LevelManager::Start() {
+    Time::SetTargetFrameRate(60);
+    InvokeRepeating("Clock", 1, 1);
+    gameEnded = false;
+    requireTrailerToWin = romorkgereklimi;
+    SetText(GUITask, requireTrailerToWin ? Text::TrailerTask : Text::ParkTask);
+}
+
+void LevelManager::TrailerCoupled() {
+    SetText(GUITask, Text::ParkTask);
+}
+
+std::string LevelManager::HintText(Hint hint) {
+    const Text which = hint == Hint::TrailerAttached ? Text::TrailerAttached : Text::TrailerFirst;
+    return Spoken() ? std::string(Spoken()->texts[static_cast<int>(which)]) : std::string();
+}
+
+void LevelManager::Win() {
+    StopClock();
+    ShowResults();
+
+    std::string id = LevelId(SceneManager::activeSceneName());
+    int n = 0;
+    auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), n);
+    if (ec != std::errc() || end != id.data() + id.size() || id.empty()) {
+        // Level scenes are named "level_" and their number; anything else stores nothing.
+        Debug::LogError("Scene '" + SceneManager::activeSceneName() + "' has no level number");
+        n = -1;
+    }
+    nextLevel = Mathf::WrappingAdd(n, 1);
+    gameEnded = true;
+    Sound::Play("win", 1, 1, SoundGroup::Interface);
+
+    int stars = time >= timeFor3Stars ? 3 : time >= timeFor2Stars ? 2 : 1;
+    if (n >= 1 && n <= GameManager::kLevels)
+        PlayerPrefs::SetString("level" + std::to_string(n) + "star", std::to_string(stars));
+    if (starsResult)
+        starsResult->texture =
+            Engine::Current().resources
+                ? Engine::Current().resources->LoadImage("Stars_" + std::to_string(stars))
+                : nullptr;
+    SetText(resultLabel, stars == 3   ? Text::ThreeStars
+                         : stars == 2 ? Text::TwoStars
+                                      : Text::OneStar);
+
+    if (n == GameManager::totalLevels) {
+        SetText(resultLabel, Text::LastLevel);
+        SetActive(GUIButtonNextLevel, false);
+    } else if (nextLevel >= 1 && nextLevel <= GameManager::kLevels) {
+        PlayerPrefs::SetString("level" + std::to_string(nextLevel), "unlocked");
+    }
+}
+
+void LevelManager::GameOver(std::string reason) {
+    StopClock();
+    if (resultLabel) resultLabel->text = std::move(reason);
+    ShowResults();
+    SetActive(GUIButtonNextLevel, false);
+    gameEnded = true;
+    Sound::Play("lose", 1, 1, SoundGroup::Interface);
+}
+
+void LevelManager::ShowResults() {
+    SetActive(GUIGameControls, false);
+    SetActive(dashboard, false);
+    SetActive(GUIResults, true);
+    SetActive(tpause, false);
+    SetActive(tcamera, false);
+}
+
+void LevelManager::Clock() {
+    time -= 1;
+    SetActive(GUIGameControls, true);
+    if (TimerLabel) TimerLabel->text = std::to_string(time);
+    if (time <= 0) {
+        StopClock();
+        GameOver("Time Out!");
+    }
+}
+
+void LevelManager::StartClock() {
+    InvokeRepeating("Clock", 1, 1);
+}
+
+void LevelManager::StopClock() {
+    CancelInvoke("Clock");
+}
+
+std::string LevelManager::LevelId(const std::string& name) {
+    auto first = name.find('_');
+    if (first == std::string::npos) return {};
+    auto second = name.find('_', first + 1);
+    return name.substr(first + 1,
+                       second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+void LevelManager::Describe(platform::ClassBuilder<LevelManager>& c) {
+    // Seconds on the clock: a day at most, never below nothing.
+    constexpr FieldRange kClockRange{0, 86400};
+    c.field("time", &LevelManager::time, kClockRange)
+        .field("timeFor3Stars", &LevelManager::timeFor3Stars, kClockRange)
+        .field("timeFor2Stars", &LevelManager::timeFor2Stars, kClockRange)
+        .field("romorkgereklimi", &LevelManager::romorkgereklimi)
+        .field("GUIGameControls", &LevelManager::GUIGameControls)
+        .field("dashboard", &LevelManager::dashboard)
+        .field("GUIResults", &LevelManager::GUIResults)
+        .field("tcamera", &LevelManager::tcamera)
+        .field("tpause", &LevelManager::tpause)
+        .field("GUIButtonNextLevel", &LevelManager::GUIButtonNextLevel)
+        .field("TimerLabel", &LevelManager::TimerLabel)
+        .field("GUITask", &LevelManager::GUITask)
+        .field("starsResult", &LevelManager::starsResult)
+        .field("resultLabel", &LevelManager::resultLabel)
+        .field("karar", &LevelManager::karar)
+        .shared("requireTrailerToWin", &LevelManager::requireTrailerToWin)
+        .shared("gameEnded", &LevelManager::gameEnded)
+        .shared("nextLevel", &LevelManager::nextLevel)
+        .method("Win", &LevelManager::Win)
+        .method("GameOver", &LevelManager::GameOver)
+        .method("Clock", &LevelManager::Clock)
+        .method("StartClock", &LevelManager::StartClock)
+<<<<<<< HEAD:src/level/LevelManager.cpp
+        .method("StopClock", &LevelManager::StopClock)
+        .method("TrailerCoupled", &LevelManager::TrailerCoupled);
+});
+}  // namespace
+=======
+        .method("StopClock", &LevelManager::StopClock);
+}
+>>>>>>> registry:src/level/level_manager.cpp
+
+}  // namespace level

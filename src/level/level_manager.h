@@ -1,0 +1,65 @@
+#pragma once
+// The level controller: shows the task, runs the countdown clock, and ends the level as a
+// win (stars stored, next level unlocked) or as a loss with a reason.
+#include <cstdint>
+#include <string>
+
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+
+namespace platform {
+class ScreenText;
+class ScreenTexture;
+}  // namespace platform
+
+namespace level {
+
+class LevelManager : public platform::Component {
+  public:
+    std::int32_t time = 30;
+    std::int32_t timeFor3Stars = 0;
+    std::int32_t timeFor2Stars = 0;
+    bool romorkgereklimi = false;
+    platform::Ref<platform::GameObject> GUIGameControls;
+    // The instruments drawn over the view; hidden with the controls when the level ends.
+    platform::Ref<platform::GameObject> dashboard;
+    platform::Ref<platform::GameObject> GUIResults;
+    platform::Ref<platform::GameObject> tcamera;
+    platform::Ref<platform::GameObject> tpause;
+    platform::Ref<platform::GameObject> GUIButtonNextLevel;
+    platform::Ref<platform::ScreenText> TimerLabel;
+    platform::Ref<platform::ScreenText> GUITask;
+    platform::Ref<platform::ScreenTexture> starsResult;
+    platform::Ref<platform::ScreenText> resultLabel;
+    bool karar = false;
+
+    static bool requireTrailerToWin;
+    static bool gameEnded;
+    static std::int32_t nextLevel;
+
+    // The controller's texts come in these languages; it always speaks this one.
+    static constexpr const char* kLanguage = "eng";
+
+    void Start() override;
+    void Win();
+    void GameOver(std::string reason);
+    void Clock();
+    void StartClock();
+    void StopClock();
+    static std::string LevelId(const std::string& name);
+
+    // The trailer is on: what is left is to park it.
+    void TrailerCoupled();
+    // What a trailer level tells the player on the way, in the controller's language.
+    enum class Hint { TrailerAttached, TrailerFirst };
+    static std::string HintText(Hint hint);
+
+  private:
+    // The end-of-level panel in place of the level's controls and instruments.
+    void ShowResults();
+
+  public:
+    static void Describe(platform::ClassBuilder<LevelManager>& c);
+};
+
+}  // namespace level

@@ -1,9 +1,0 @@
-#pragma once
-// The level-select button of the 29-level game; it activates nothing when a level is chosen.
-#include "menus/LevelSelectButton.h"
-
-namespace menus {
-
-class LoadLevelButton1 : public LevelSelectButton<29> {};
-
-}  // namespace menus

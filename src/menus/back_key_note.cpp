@@ -1,0 +1,18 @@
+#include "menus/back_key_note.h"
+
+#include "platform/core/engine.h"
+#include "platform/scene/registry.h"
+
+namespace menus {
+
+using namespace platform;
+
+void cikisyaziyaz::Update() {
+    if (Input::GetKey(kBackKey)) karar = true;
+}
+
+void cikisyaziyaz::Describe(platform::ClassBuilder<cikisyaziyaz>& c) {
+    c.field("karar", &cikisyaziyaz::karar);
+}
+
+}  // namespace menus

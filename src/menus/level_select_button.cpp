@@ -1,0 +1,134 @@
+#include "menus/level_select_button.h"
+
+#include "level/game_manager.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/prefs/prefs.h"
+#include "platform/resources/resources.h"
+#include "platform/screen/screen_elements.h"
+#include "platform/screen/screen_presses.h"
+
+namespace menus {
+
+using namespace platform;
+
+template <int N>
+std::array<std::string, N> LevelSelectButton<N>::InitialReached() {
+    std::array<std::string, N> out;
+    out.fill("locked");
+    out[0] = "unlocked";
+    return out;
+}
+
+template <int N>
+std::array<std::string, N> LevelSelectButton<N>::InitialStars() {
+    std::array<std::string, N> out;
+    out.fill("0");
+    return out;
+}
+
+template <int N>
+std::array<std::string, N> LevelSelectButton<N>::levels = InitialReached();
+template <int N>
+std::array<std::string, N> LevelSelectButton<N>::levelStars = InitialStars();
+template <int N>
+std::int32_t LevelSelectButton<N>::totalLevels = 0;
+
+template <int N>
+std::string LevelSelectButton<N>::EstadoNivel(int level) {
+    // A level the tables do not know reads as no state, so its button stays locked.
+    if (level < 1 || level > N) return {};
+    return levels[level - 1];
+}
+
+template <int N>
+std::string LevelSelectButton<N>::EstrellasNivel(int level) {
+    if (level < 1 || level > N) return {};
+    return levelStars[level - 1];
+}
+
+namespace {
+const Image* Load(const std::string& name) {
+    Resources* resources = Engine::Current().resources.get();
+    return resources ? resources->LoadImage(name) : nullptr;
+}
+}  // namespace
+
+namespace {
+// The unlock and star keys of every level, and what they held at a revision of the store: every
+// button of the screen reads the same keys every frame, and they rarely change.
+template <int N>
+struct Progress {
+    std::array<std::string, N> reachedKeys, starKeys;
+    std::array<std::string, N> reached, stars;
+    std::uint64_t revision = 0;  // no store has it
+
+    Progress() {
+        for (int n = 1; n <= N; ++n) {
+            reachedKeys[n - 1] = "level" + std::to_string(n);
+            starKeys[n - 1] = reachedKeys[n - 1] + "star";
+        }
+    }
+    void Read(const PrefsStore& prefs) {
+        if (prefs.revision() == revision) return;
+        reached[0] = "unlocked";
+        for (int n = 2; n <= N; ++n) reached[n - 1] = prefs.GetString(reachedKeys[n - 1]);
+        for (int n = 1; n <= N; ++n) stars[n - 1] = prefs.GetString(starKeys[n - 1]);
+        revision = prefs.revision();
+    }
+};
+}  // namespace
+
+template <int N>
+void LevelSelectButton<N>::Refresh() {
+    totalLevels = static_cast<std::int32_t>(levels.size());
+    static Progress<N> progress;
+    progress.Read(*Engine::Current().prefs);
+    levelReached = progress.reached;
+    star = progress.stars;
+    levels = levelReached;
+    levelStars = star;
+    nivelDesbloqueado = EstadoNivel(levelToLoad) == "unlocked";
+
+    auto textures = gameObject().template GetComponentsInChildren<ScreenTexture>();
+    starsTexture_ = textures.size() > 1 ? textures[1] : nullptr;
+    ScreenTexture* own = GetComponent<ScreenTexture>();
+    const std::string n = std::to_string(levelToLoad);
+    if (own) own->texture = Load(nivelDesbloqueado ? "BotonLevel" + n : "BotonLevelCandado");
+    if (starsTexture_)
+        starsTexture_->texture =
+            Load(nivelDesbloqueado ? "Stars_" + EstrellasNivel(levelToLoad) : "Stars_0");
+}
+
+template <int N>
+void LevelSelectButton<N>::Start() {
+    Refresh();
+}
+
+template <int N>
+void LevelSelectButton<N>::Update() {
+    Refresh();
+    ScreenTexture* own = GetComponent<ScreenTexture>();
+    if (!own) return;
+    if (IsTouchPlatform(Application::platform())) {
+        for (const Touch& touch : Input::touches())
+            if (TouchBeganOn(touch, own) && nivelDesbloqueado) {
+                ChosenByTouch();
+                CargarNivel(std::to_string(levelToLoad));
+            }
+    } else if (ClickedOn(own) && nivelDesbloqueado) {
+        CargarNivel(std::to_string(levelToLoad));
+    }
+}
+
+template <int N>
+void LevelSelectButton<N>::CargarNivel(std::string level) {
+    Sound::Tap();
+    level::GameManager::levelToLoad = "level_" + level;
+    SceneManager::LoadScene("loading");
+}
+
+template class LevelSelectButton<16>;
+template class LevelSelectButton<29>;
+
+}  // namespace menus

@@ -1,0 +1,25 @@
+#include "objects/cargo_crash_detector.h"
+
+#include "platform/audio/audio.h"
+#include "platform/scene/registry.h"
+
+namespace objects {
+
+using namespace platform;
+
+void k_yeredustu::OnCollisionEnter(Collision& collision) {
+    const std::string& hit = collision.gameObject().name;
+    if (hit == kGround || hit == kForbidden) Crash();
+}
+
+void k_yeredustu::Crash() {
+    if (level::LevelManager::gameEnded || !levelManager) return;
+    Sound::Play("cargo_fall");
+    levelManager->GameOver(kReason);
+}
+
+void k_yeredustu::Describe(platform::ClassBuilder<k_yeredustu>& c) {
+    c.field("levelManager", &k_yeredustu::levelManager);
+}
+
+}  // namespace objects

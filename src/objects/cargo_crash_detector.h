@@ -1,0 +1,26 @@
+#pragma once
+// Loses the level when the cargo that carries it hits the ground ("Terrain") or a forbidden
+// object ("yasak").
+#include "level/level_manager.h"
+#include "platform/physics/physics.h"
+
+namespace objects {
+
+class k_yeredustu : public platform::Component {
+  public:
+    platform::Ref<level::LevelManager> levelManager;
+
+    static constexpr const char* kGround = "Terrain";
+    static constexpr const char* kForbidden = "yasak";
+    static constexpr const char* kReason = "Cargo !! Crashed!";
+
+    void OnCollisionEnter(platform::Collision& collision) override;
+<<<<<<< HEAD:src/objects/k_yeredustu.h
+    // The cargo is down: the level is lost, unless it has already ended.
+    void Crash();
+=======
+    static void Describe(platform::ClassBuilder<k_yeredustu>& c);
+>>>>>>> registry:src/objects/cargo_crash_detector.h
+};
+
+}  // namespace objects

@@ -1,0 +1,11 @@
+#include "objects/coupling_point.h"
+
+#include "platform/scene/registry.h"
+
+namespace objects {
+
+void enganche::Describe(platform::ClassBuilder<enganche>& c) {
+    c.field("acoplado", &enganche::acoplado);
+}
+
+}  // namespace objects

@@ -1,0 +1,23 @@
+#include "objects/rotate.h"
+
+#include "platform/core/engine.h"
+#include "platform/math/random.h"
+#include "platform/scene/registry.h"
+
+namespace objects {
+
+using namespace platform;
+
+void Rotate::Start() {
+    transform().Rotate(speed * Random::value());
+}
+
+void Rotate::Update() {
+    transform().Rotate(speed * Time::deltaTime());
+}
+
+void Rotate::Describe(platform::ClassBuilder<Rotate>& c) {
+    c.field("speed", &Rotate::speed);
+}
+
+}  // namespace objects
