@@ -36,8 +36,7 @@ void CameraShake::OnDisable() {
     Update();
 }
 
-namespace {
-const Registration<CameraShake> kRegistration("CameraShake", [](auto& c) {
+void CameraShake::Describe(platform::ClassBuilder<CameraShake>& c) {
     c.field("impacts", &CameraShake::impacts)
         .field("amplitude", &CameraShake::amplitude, FieldRange{0, 10})
         .field("duration", &CameraShake::duration, FieldRange{0, 10})
@@ -45,7 +44,6 @@ const Registration<CameraShake> kRegistration("CameraShake", [](auto& c) {
         .dump(+[](const CameraShake& shake, nlohmann::json& out) {
             out["offset"] = FieldCodec<Vector3>::Write(shake.applied());
         });
-});
-}  // namespace
+}
 
 }  // namespace cameras

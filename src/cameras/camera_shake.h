@@ -25,6 +25,9 @@ class CameraShake : public platform::Component {
 
   private:
     platform::Vector3 applied_{0, 0, 0};  // in the parent's space
+
+  public:
+    static void Describe(platform::ClassBuilder<CameraShake>& c);
 };
 
 }  // namespace cameras

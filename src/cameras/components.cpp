@@ -1,6 +1,7 @@
 #include "cameras/components.h"
 
 #include "cameras/camera_button.h"
+#include "cameras/camera_shake.h"
 #include "cameras/chase_camera.h"
 #include "cameras/chase_camera_alias.h"
 #include "cameras/follow_camera.h"
@@ -20,6 +21,7 @@ void RegisterComponents(platform::Registry& registry) {
     registry.Add<camerakontrolondis>("camerakontrolondis");
     registry.Add<smootfolowcamera>("smootfolowcamera");
     registry.Add<touchlook>("touchlook");
+    registry.Add<CameraShake>("CameraShake");
 }
 
 }  // namespace cameras

@@ -58,8 +58,7 @@ void CargoLoad::FixedUpdate() {
     if ((shift_ > maxShift || tilt_ > maxTilt || thrown) && crashDetector) crashDetector->Crash();
 }
 
-namespace {
-const Registration<CargoLoad> kRegistration("CargoLoad", [](auto& c) {
+void CargoLoad::Describe(platform::ClassBuilder<CargoLoad>& c) {
     c.field("bed", &CargoLoad::bed)
         .field("crashDetector", &CargoLoad::crashDetector)
         .field("maxShift", &CargoLoad::maxShift, FieldRange{0, 100})
@@ -72,7 +71,6 @@ const Registration<CargoLoad> kRegistration("CargoLoad", [](auto& c) {
             out["worstShift"] = load.worstShift();
             out["worstTilt"] = load.worstTilt();
         });
-});
-}  // namespace
+}
 
 }  // namespace driving

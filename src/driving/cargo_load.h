@@ -6,7 +6,7 @@
 // vehicle tears any lashing. Then its crash detector ends the level as a fall onto the ground
 // does.
 #include "driving/impact_meter.h"
-#include "objects/k_yeredustu.h"
+#include "objects/cargo_crash_detector.h"
 
 namespace driving {
 
@@ -38,6 +38,9 @@ class CargoLoad : public platform::Component {
     platform::Quaternion loadedTurn_{1, 0, 0, 0};
     bool loaded_ = false;
     float shift_ = 0, tilt_ = 0, worstShift_ = 0, worstTilt_ = 0;
+
+  public:
+    static void Describe(platform::ClassBuilder<CargoLoad>& c);
 };
 
 }  // namespace driving

@@ -51,8 +51,7 @@ void ImpactMeter::OnCollisionEnter(Collision& collision) {
     Measure(body->velocity());
 }
 
-namespace {
-const Registration<ImpactMeter> kRegistration("ImpactMeter", [](auto& c) {
+void ImpactMeter::Describe(platform::ClassBuilder<ImpactMeter>& c) {
     c.field("window", &ImpactMeter::window, FieldRange{0, 10})
         .field("weakest", &ImpactMeter::weakest, FieldRange{0, 100})
         .field("strongest", &ImpactMeter::strongest, FieldRange{0, 100})
@@ -60,7 +59,6 @@ const Registration<ImpactMeter> kRegistration("ImpactMeter", [](auto& c) {
             out["speedLost"] = m.speedLost();
             out["hits"] = m.hits();
         });
-});
-}  // namespace
+}
 
 }  // namespace driving

@@ -36,6 +36,9 @@ class ImpactMeter : public platform::Component {
     float startedAt_ = -platform::Physics::kInfinity;
     float speedLost_ = 0;
     std::int32_t hits_ = 0;
+
+  public:
+    static void Describe(platform::ClassBuilder<ImpactMeter>& c);
 };
 
 }  // namespace driving

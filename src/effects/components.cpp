@@ -1,6 +1,7 @@
 #include "effects/components.h"
 
 #include "effects/combine_children.h"
+#include "effects/edge_flash.h"
 #include "effects/effect_controller.h"
 #include "effects/glow_effect.h"
 #include "effects/motion_blur_edge.h"
@@ -17,6 +18,7 @@ void RegisterComponents(platform::Registry& registry) {
     registry.Add<Generate2DReflection>("Generate2DReflection");
     registry.Add<MotionBlurEdge>("MotionBlurEdge");
     registry.Add<screen_shot>("screen_shot");
+    registry.Add<EdgeFlash>("EdgeFlash");
 }
 
 }  // namespace effects

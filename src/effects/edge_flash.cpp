@@ -24,12 +24,10 @@ void EdgeFlash::Update() {
     frame->SetEnabled(opacity > 0.01f);
 }
 
-namespace {
-const Registration<EdgeFlash> kRegistration("EdgeFlash", [](auto& c) {
+void EdgeFlash::Describe(platform::ClassBuilder<EdgeFlash>& c) {
     c.field("impacts", &EdgeFlash::impacts)
         .field("color", &EdgeFlash::color)
         .field("duration", &EdgeFlash::duration, FieldRange{0, 10});
-});
-}  // namespace
+}
 
 }  // namespace effects

@@ -18,6 +18,7 @@ class EdgeFlash : public platform::Component {
 
     // The flash's opacity `age` seconds into a hit felt at `felt`.
     float Opacity(float felt, float age) const;
+    static void Describe(platform::ClassBuilder<EdgeFlash>& c);
 };
 
 }  // namespace effects

@@ -5,7 +5,9 @@
 #include "level/level_manager.h"
 #include "level/loading_scene.h"
 #include "level/panel_button.h"
+#include "level/parking_sensor.h"
 #include "level/pause_menu.h"
+#include "level/trailer_hints.h"
 #include "platform/scene/registry.h"
 
 namespace level {
@@ -17,6 +19,8 @@ void RegisterComponents(platform::Registry& registry) {
     registry.Add<LoadLevel>("LoadLevel");
     registry.Add<oyunskorekrni>("oyunskorekrni");
     registry.Add<pausemenu>("pausemenu");
+    registry.Add<ParkingSensor>("ParkingSensor");
+    registry.Add<TrailerHints>("TrailerHints");
 }
 
 }  // namespace level

@@ -196,14 +196,8 @@ void LevelManager::Describe(platform::ClassBuilder<LevelManager>& c) {
         .method("GameOver", &LevelManager::GameOver)
         .method("Clock", &LevelManager::Clock)
         .method("StartClock", &LevelManager::StartClock)
-<<<<<<< HEAD:src/level/LevelManager.cpp
         .method("StopClock", &LevelManager::StopClock)
         .method("TrailerCoupled", &LevelManager::TrailerCoupled);
-});
-}  // namespace
-=======
-        .method("StopClock", &LevelManager::StopClock);
 }
->>>>>>> registry:src/level/level_manager.cpp
 
 }  // namespace level

@@ -13,8 +13,10 @@
 #include "menus/menu_layout_with_ad.h"
 #include "menus/menu_music.h"
 #include "menus/name_entry.h"
+#include "menus/name_greeting.h"
 #include "menus/net_panel.h"
 #include "menus/phone_layout_switch.h"
+#include "menus/scene_button.h"
 #include "menus/sound_controls.h"
 #include "menus/text_scaler.h"
 #include "menus/texture_home.h"
@@ -43,6 +45,8 @@ void RegisterComponents(platform::Registry& registry) {
     registry.Add<texture::anasayfa>("anasayfa:texture");
     registry.Add<bar::ORTALA>("ORTALA");
     registry.Add<yaziyaz>("yaziyaz");
+    registry.Add<NameGreeting>("NameGreeting");
+    registry.Add<SceneButton>("SceneButton");
 }
 
 }  // namespace menus

@@ -21,10 +21,8 @@ void NameGreeting::Start() {
     text->text = line;
 }
 
-namespace {
-const Registration<NameGreeting> kRegistration("NameGreeting", [](auto& c) {
+void NameGreeting::Describe(platform::ClassBuilder<NameGreeting>& c) {
     c.field("greeting", &NameGreeting::greeting);
-});
-}  // namespace
+}
 
 }  // namespace menus

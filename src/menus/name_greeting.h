@@ -13,6 +13,7 @@ class NameGreeting : public platform::Component {
     std::string greeting = "{name}";
 
     void Start() override;
+    static void Describe(platform::ClassBuilder<NameGreeting>& c);
 };
 
 }  // namespace menus

@@ -18,12 +18,10 @@ void SceneButton::Update() {
     });
 }
 
-namespace {
-const Registration<SceneButton> kRegistration("SceneButton", [](auto& c) {
+void SceneButton::Describe(platform::ClassBuilder<SceneButton>& c) {
     c.field("scene", &SceneButton::scene)
         .field("sceneTr", &SceneButton::sceneTr)
         .field("dil", &SceneButton::dil);
-});
-}  // namespace
+}
 
 }  // namespace menus

@@ -15,6 +15,7 @@ class SceneButton : public platform::Component {
     std::string dil;      // the language code stored on a press; empty stores nothing
 
     void Update() override;
+    static void Describe(platform::ClassBuilder<SceneButton>& c);
 };
 
 }  // namespace menus

@@ -15,12 +15,9 @@ class k_yeredustu : public platform::Component {
     static constexpr const char* kReason = "Cargo !! Crashed!";
 
     void OnCollisionEnter(platform::Collision& collision) override;
-<<<<<<< HEAD:src/objects/k_yeredustu.h
     // The cargo is down: the level is lost, unless it has already ended.
     void Crash();
-=======
     static void Describe(platform::ClassBuilder<k_yeredustu>& c);
->>>>>>> registry:src/objects/cargo_crash_detector.h
 };
 
 }  // namespace objects

@@ -5,8 +5,8 @@
 
 #include "driving/cargo_load.h"
 #include "driving/impact_meter.h"
-#include "level/LevelManager.h"
-#include "objects/k_yeredustu.h"
+#include "level/level_manager.h"
+#include "objects/cargo_crash_detector.h"
 #include "platform/physics/joints.h"
 #include "platform/physics/physics.h"
 #include "platform/screen/screen_elements.h"

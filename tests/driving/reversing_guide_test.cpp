@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "driving/ReversingGuide.h"
+#include "driving/reversing_guide.h"
 #include "support/game_test.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "level/ParkingSensor.h"
-#include "objects/arabacarpma.h"
+#include "level/parking_sensor.h"
+#include "objects/goal_trigger.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
 #include "platform/physics/physics.h"

@@ -1,4 +1,4 @@
-#include "level/ParkingSensor.h"
+#include "level/parking_sensor.h"
 
 #include <algorithm>
 
@@ -29,12 +29,10 @@ void ParkingSensor::Follow() {
     if (auto* trigger = GetComponent<Collider>()) trigger->SetEnabled(aligned);
 }
 
-namespace {
-const Registration<ParkingSensor> kRegistration("ParkingSensor", [](auto& c) {
+void ParkingSensor::Describe(platform::ClassBuilder<ParkingSensor>& c) {
     c.field("bay", &ParkingSensor::bay)
         .field("maxAngle", &ParkingSensor::maxAngle, FieldRange{0, 90})
         .field("aligned", &ParkingSensor::aligned);
-});
-}  // namespace
+}
 
 }  // namespace level

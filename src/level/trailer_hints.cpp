@@ -1,6 +1,6 @@
-#include "level/TrailerHints.h"
+#include "level/trailer_hints.h"
 
-#include "objects/arabacarpma.h"
+#include "objects/goal_trigger.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/registry.h"
@@ -32,15 +32,13 @@ void TrailerHints::Say(LevelManager::Hint hint) {
     messageLeft_ = messageSeconds;
 }
 
-namespace {
-const Registration<TrailerHints> kRegistration("TrailerHints", [](auto& c) {
+void TrailerHints::Describe(platform::ClassBuilder<TrailerHints>& c) {
     c.field("levelManager", &TrailerHints::levelManager)
         .field("coupling", &TrailerHints::coupling)
         .field("message", &TrailerHints::message)
         .field("kingPinMarks", &TrailerHints::kingPinMarks)
         .field("messageSeconds", &TrailerHints::messageSeconds, FieldRange{0, 60})
         .field("coupled", &TrailerHints::coupled);
-});
-}  // namespace
+}
 
 }  // namespace level

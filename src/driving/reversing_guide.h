@@ -25,6 +25,9 @@ class ReversingGuide : public platform::Component {
 
   private:
     void Show(bool show);
+
+  public:
+    static void Describe(platform::ClassBuilder<ReversingGuide>& c);
 };
 
 }  // namespace driving

@@ -1,4 +1,4 @@
-#include "driving/ReversingGuide.h"
+#include "driving/reversing_guide.h"
 
 #include <cmath>
 
@@ -84,15 +84,13 @@ void ReversingGuide::Update() {
     }
 }
 
-namespace {
-const Registration<ReversingGuide> kRegistration("ReversingGuide", [](auto& c) {
+void ReversingGuide::Describe(platform::ClassBuilder<ReversingGuide>& c) {
     c.field("drivetrain", &ReversingGuide::drivetrain)
         .field("steeredWheels", &ReversingGuide::steeredWheels)
         .field("fixedWheels", &ReversingGuide::fixedWheels)
         .field("spacing", &ReversingGuide::spacing, FieldRange{0.05, 100})
         .field("lift", &ReversingGuide::lift, FieldRange{0, 10})
         .field("showing", &ReversingGuide::showing);
-});
-}  // namespace
+}
 
 }  // namespace driving

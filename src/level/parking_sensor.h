@@ -19,6 +19,9 @@ class ParkingSensor : public platform::Component {
 
   private:
     void Follow();
+
+  public:
+    static void Describe(platform::ClassBuilder<ParkingSensor>& c);
 };
 
 }  // namespace level

@@ -3,8 +3,8 @@
 // it says "Trailer attached", turns the task to parking and takes the king pin's marks away;
 // while the truck alone stands in the parking zone it reminds the player to fetch the trailer
 // first. It sits on the truck, so that the truck's colliders report the zone to it.
-#include "level/LevelManager.h"
-#include "objects/enganche.h"
+#include "level/level_manager.h"
+#include "objects/coupling_point.h"
 #include "platform/core/object.h"
 
 namespace platform {
@@ -28,6 +28,9 @@ class TrailerHints : public platform::Component {
   private:
     void Say(LevelManager::Hint hint);
     float messageLeft_ = 0;  // seconds
+
+  public:
+    static void Describe(platform::ClassBuilder<TrailerHints>& c);
 };
 
 }  // namespace level
