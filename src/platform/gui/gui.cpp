@@ -38,7 +38,7 @@ GuiSystem* System() {
     if (!Engine::HasCurrent()) return nullptr;
     Engine& engine = Engine::Current();
     if (GuiSystem* gui = GuiSystem::PassOf(engine)) return gui;
-    return engine.GetSubsystem<GuiSystem>();
+    return engine.services.Get<GuiSystem>();
 }
 
 // The service while a pass runs: GUI calls outside OnGUI draw nothing.

@@ -60,12 +60,12 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
         options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     auto engine = std::make_unique<Engine>();
     std::filesystem::path buildFile = content / "build.json";
-    engine->settings = ReadBuildSettings(buildFile);
-    engine->settings["settings"].merge_patch(options.settingsOverrides);
+    engine->content.settings = ReadBuildSettings(buildFile);
+    engine->content.settings["settings"].merge_patch(options.settingsOverrides);
 
     std::set<std::string> listed;
     if (!options.scenesDir) {
-        if (auto s = engine->settings.find("scenes"); s != engine->settings.end()) {
+        if (auto s = engine->content.settings.find("scenes"); s != engine->content.settings.end()) {
             if (!s->is_array())
                 throw std::runtime_error(buildFile.string() + ": \"scenes\" must be an array");
             for (auto& name : *s) {
@@ -75,52 +75,54 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
             }
         }
     }
-    engine->resources = std::make_unique<Resources>(content / "images", engine->log);
-    engine->sceneProvider = std::make_unique<BuildScenes>(
-        options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
+    engine->content.resources = std::make_unique<Resources>(content / "images", engine->log);
+    engine->content.scenes =
+        std::make_unique<BuildScenes>(options.scenesDir.value_or(content / "scenes"),
+                                      engine->content.resources.get(), std::move(listed));
 
-    engine->subsystems.push_back(std::make_unique<HttpService>(!options.reachInternet));
+    engine->services.Add(ServiceSlot::Http, std::make_unique<HttpService>(!options.reachInternet));
     // Before the ads: an upright screen holds the game, advertisement included.
-    engine->subsystems.push_back(std::make_unique<PortraitNotice>(*engine));
+    engine->services.Add(ServiceSlot::PortraitNotice, std::make_unique<PortraitNotice>(*engine));
     // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.
     try {
         const nlohmann::json& settings =
-            engine->settings.value("settings", nlohmann::json::object());
+            engine->content.settings.value("settings", nlohmann::json::object());
         AdSettings ads = AdSettings::FromJson(settings.value("ads", nlohmann::json()));
-        engine->subsystems.push_back(
-            std::make_unique<AdService>(*engine, std::move(ads), options.ads));
+        engine->services.Add(ServiceSlot::Ads,
+                             std::make_unique<AdService>(*engine, std::move(ads), options.ads));
     } catch (const std::exception& e) {
         throw std::runtime_error(buildFile.string() + ": " + e.what());
     }
     // After the services that hold the game (a full-screen ad stops game time in its
     // BeginFrame): sound stands still with them.
-    engine->subsystems.push_back(std::make_unique<AudioService>(*engine, content / "sounds"));
+    engine->services.Add(ServiceSlot::Audio,
+                         std::make_unique<AudioService>(*engine, content / "sounds"));
 
-    engine->screenWidth = options.screenWidth;
-    engine->screenHeight = options.screenHeight;
-    engine->platform = options.platform;
-    engine->dataPath = DefaultDataDir();
+    engine->screen.width = options.screenWidth;
+    engine->screen.height = options.screenHeight;
+    engine->application.platform = options.platform;
+    engine->application.dataPath = DefaultDataDir();
     if (options.openUrlsOnDesktop)
-        engine->urlOpener = [&log = engine->log](const std::string& url) {
+        engine->application.urlOpener = [&log = engine->log](const std::string& url) {
             if (os::IsOpenableUrl(url))
                 os::OpenUrlOnDesktop(url);
             else
                 log.Warning("Not an address to open: '" + url + "'");
         };
-    engine->subsystems.push_back(std::make_unique<PhysicsWorld>());
-    engine->subsystems.push_back(std::make_unique<GuiSystem>(*engine));
+    engine->services.Add(ServiceSlot::Physics, std::make_unique<PhysicsWorld>());
+    engine->services.Add(ServiceSlot::Gui, std::make_unique<GuiSystem>(*engine));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs =
             options.prefsPath ? std::filesystem::path(*options.prefsPath) : DefaultPrefsPath();
         engine->prefs = OpenSavedPrefs(prefs, engine->log);
     }
-    engine->subsystems.push_back(std::make_unique<RenderSystem>());
+    engine->services.Add(ServiceSlot::Render, std::make_unique<RenderSystem>());
     return engine;
 }
 
 std::string FirstScene(const Engine& engine) {
-    auto first = engine.settings.find("firstScene");
-    if (first == engine.settings.end() || !first->is_string())
+    auto first = engine.content.settings.find("firstScene");
+    if (first == engine.content.settings.end() || !first->is_string())
         throw std::runtime_error("content/build.json: \"firstScene\" must name a scene");
     return first->get<std::string>();
 }
