@@ -79,22 +79,19 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->sceneProvider = std::make_unique<BuildScenes>(
         options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
 
-    engine->subsystems.push_back(std::make_unique<HttpService>(!options.reachInternet));
-    // Before the ads: an upright screen holds the game, advertisement included.
-    engine->subsystems.push_back(std::make_unique<PortraitNotice>(*engine));
-    // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.
+    engine->services.Add(ServiceSlot::Http, std::make_unique<HttpService>(!options.reachInternet));
+    engine->services.Add(ServiceSlot::PortraitNotice, std::make_unique<PortraitNotice>(*engine));
     try {
         const nlohmann::json& settings =
             engine->settings.value("settings", nlohmann::json::object());
         AdSettings ads = AdSettings::FromJson(settings.value("ads", nlohmann::json()));
-        engine->subsystems.push_back(
-            std::make_unique<AdService>(*engine, std::move(ads), options.ads));
+        engine->services.Add(ServiceSlot::Ads,
+                             std::make_unique<AdService>(*engine, std::move(ads), options.ads));
     } catch (const std::exception& e) {
         throw std::runtime_error(buildFile.string() + ": " + e.what());
     }
-    // After the services that hold the game (a full-screen ad stops game time in its
-    // BeginFrame): sound stands still with them.
-    engine->subsystems.push_back(std::make_unique<AudioService>(*engine, content / "sounds"));
+    engine->services.Add(ServiceSlot::Audio,
+                         std::make_unique<AudioService>(*engine, content / "sounds"));
 
     engine->screenWidth = options.screenWidth;
     engine->screenHeight = options.screenHeight;
@@ -107,14 +104,14 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
             else
                 log.Warning("Not an address to open: '" + url + "'");
         };
-    engine->subsystems.push_back(std::make_unique<PhysicsWorld>());
-    engine->subsystems.push_back(std::make_unique<GuiSystem>(*engine));
+    engine->services.Add(ServiceSlot::Physics, std::make_unique<PhysicsWorld>());
+    engine->services.Add(ServiceSlot::Gui, std::make_unique<GuiSystem>(*engine));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs =
             options.prefsPath ? std::filesystem::path(*options.prefsPath) : DefaultPrefsPath();
         engine->prefs = OpenSavedPrefs(prefs, engine->log);
     }
-    engine->subsystems.push_back(std::make_unique<RenderSystem>());
+    engine->services.Add(ServiceSlot::Render, std::make_unique<RenderSystem>());
     return engine;
 }
 
