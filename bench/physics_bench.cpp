@@ -65,7 +65,7 @@ void Visit(Engine& engine, const std::string& level) {
 
 void PhysicsFrame(benchmark::State& state, const std::string& level, bool bulletAlone) {
     auto engine = MakeEngine();
-    PhysicsWorld& physics = *engine->GetSubsystem<PhysicsWorld>();
+    PhysicsWorld& physics = *engine->services.Get<PhysicsWorld>();
     physics_detail::World& world = physics.backend();
     int frames = kFramesPerVisit;
     double accumulator = 0;
@@ -122,7 +122,7 @@ void YardFrame(benchmark::State& state, bool bulletAlone) {
     const int blocks = int(state.range(0)), crates = int(state.range(1));
     auto engine = MakeEngine();
     engine->OpenScene(Yard(blocks, crates));
-    PhysicsWorld& physics = *engine->GetSubsystem<PhysicsWorld>();
+    PhysicsWorld& physics = *engine->services.Get<PhysicsWorld>();
     // Settled first: the crates come to rest on the ground.
     for (int i = 0; i < 120; ++i) RunFrame(*engine, kFrameSeconds);
     btDiscreteDynamicsWorld& bullet = physics.backend().world;

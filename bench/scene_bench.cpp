@@ -52,7 +52,8 @@ void HeadlessFrame(benchmark::State& state, const std::string& scene) {
         engine->input.Advance();
         ++frames;
     }
-    if (!engine->contentErrors.empty()) state.SkipWithError(engine->contentErrors.front().c_str());
+    if (!engine->content.errors.empty())
+        state.SkipWithError(engine->content.errors.front().c_str());
 }
 
 // A scene that the content lacks still has its rows, which say so.
@@ -69,9 +70,9 @@ std::string HeaviestLevel() {
     auto engine = MakeEngine();
     std::string heaviest;
     std::size_t most = 0;
-    for (const auto& entry : engine->settings.value("scenes", nlohmann::json::array())) {
+    for (const auto& entry : engine->content.settings.value("scenes", nlohmann::json::array())) {
         const std::string name = entry.get<std::string>();
-        if (!name.starts_with("level_") || !engine->sceneProvider->Has(name)) continue;
+        if (!name.starts_with("level_") || !engine->content.scenes->Has(name)) continue;
         engine->OpenScene(name);
         platform::RunFrame(*engine, kFrameSeconds);
         const std::size_t components = engine->activeScene()->ComponentsInOrder().size();
@@ -85,7 +86,7 @@ std::string HeaviestLevel() {
 
 // Names stay fixed, whichever level is the heaviest, so that the table finds them.
 void RegisterSceneBenchmarks(const std::string& level) {
-    const bool menu = MakeEngine()->sceneProvider->Has("main_menu");
+    const bool menu = MakeEngine()->content.scenes->Has("main_menu");
     benchmark::RegisterBenchmark("SceneLoad/level", level.empty() ? MissingScene : SceneLoad,
                                  level.empty() ? "level_N" : level)
         ->Unit(benchmark::kMillisecond);

@@ -108,7 +108,8 @@ void Autopilot::TapGear(bool up) {
 
 void Autopilot::Drive() {
     int settle = 0;  // frames left while a gear goes in
-    for (int frame = 0; frame < frames_ && !Done() && !sim_.engine().quitRequested; ++frame) {
+    for (int frame = 0; frame < frames_ && !Done() && !sim_.engine().application.quitRequested;
+         ++frame) {
         // The level may have closed under it (the exit button, a scene change).
         if (!vehicle_ || !vehicle_->activeInHierarchy() || !wheel_) break;
         const Drivetrain& drivetrain = *vehicle_->GetComponent<Drivetrain>();

@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
             return 2;
         }
-        engine->subsystems.push_back(std::make_unique<GlRenderer>(*engine, true));
+        engine->services.Add(ServiceSlot::Drawing, std::make_unique<GlRenderer>(*engine, true));
     }
     if (args.dt && !IsSaneFrameSeconds(*args.dt)) Usage("--dt takes " + FrameSecondsRange());
     float dt = args.dt.value_or(head.dt.value_or(1.0f / 60.0f));
@@ -215,19 +215,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
         return 2;
     }
-    for (auto& error : sim.engine().contentErrors) {
+    for (auto& error : sim.engine().content.errors) {
         std::fprintf(stderr, "roadhauler-sim: %s\n", error.c_str());
         status = 2;
     }
 
-    if (args.screenshot && !FitsRender(sim.engine().screenWidth, sim.engine().screenHeight)) {
+    if (args.screenshot && !FitsRender(sim.engine().screen.width, sim.engine().screen.height)) {
         std::fprintf(stderr, "roadhauler-sim: %s\n", RenderLimit().c_str());
         status = 2;
     } else if (args.screenshot) {
         // The last frame as drawn; replaces an older picture of the same name.
         Engine& e = sim.engine();
-        RgbImage image(e.screenWidth, e.screenHeight);
-        image.ReadPixels({0, 0, float(e.screenWidth), float(e.screenHeight)}, 0, 0);
+        RgbImage image(e.screen.width, e.screen.height);
+        image.ReadPixels({0, 0, float(e.screen.width), float(e.screen.height)}, 0, 0);
         std::filesystem::remove(*args.screenshot);
         if (std::string error = WriteNewFile(*args.screenshot, image.EncodeToPNG());
             !error.empty()) {

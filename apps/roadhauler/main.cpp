@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         } else {
             game.Run();
         }
-        for (auto& error : game.engine().contentErrors)
+        for (auto& error : game.engine().content.errors)
             std::fprintf(stderr, "roadhauler: %s\n", error.c_str());
         // One last try for progress that is still waiting for the disk.
         PrefsStore& prefs = *game.engine().prefs;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
                          prefs.unsavedCount());
             return 2;
         }
-        return game.engine().contentErrors.empty() ? 0 : 2;
+        return game.engine().content.errors.empty() ? 0 : 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "roadhauler: %s\n", e.what());
         return 2;

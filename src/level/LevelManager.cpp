@@ -90,8 +90,8 @@ void LevelManager::Win() {
         PlayerPrefs::SetString("level" + std::to_string(n) + "star", std::to_string(stars));
     if (starsResult)
         starsResult->texture =
-            Engine::Current().resources
-                ? Engine::Current().resources->LoadImage("Stars_" + std::to_string(stars))
+            Engine::Current().content.resources
+                ? Engine::Current().content.resources->LoadImage("Stars_" + std::to_string(stars))
                 : nullptr;
     SetText(resultLabel, stars == 3   ? Text::ThreeStars
                          : stars == 2 ? Text::TwoStars

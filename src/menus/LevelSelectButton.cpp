@@ -49,7 +49,7 @@ std::string LevelSelectButton<N>::EstrellasNivel(int level) {
 
 namespace {
 const Image* Load(const std::string& name) {
-    Resources* resources = Engine::Current().resources.get();
+    Resources* resources = Engine::Current().content.resources.get();
     return resources ? resources->LoadImage(name) : nullptr;
 }
 }  // namespace

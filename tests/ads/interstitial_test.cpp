@@ -15,7 +15,7 @@ using nlohmann::json;
 
 class InterstitialTest : public testing_support::GameTest {
   protected:
-    AdService& Ads() { return *engine().GetSubsystem<AdService>(); }
+    AdService& Ads() { return *engine().services.Get<AdService>(); }
     // The recorded calls named `call`, in order.
     std::vector<json> Calls(const std::string& call) {
         std::vector<json> out;
@@ -100,7 +100,7 @@ TEST_F(InterstitialTest, LateLoadIsShownInTheFirstFrameAfterItLoads) {
     EXPECT_TRUE(r_reklamiste::reklamObjesi->shown());
     ASSERT_EQ(Calls("Show").size(), 1u);
     EXPECT_EQ(Calls("Show")[0]["frame"], loadedAt + 1);
-    EXPECT_EQ(engine().routineCount(), 0u) << "the routine ends once it has shown";
+    EXPECT_EQ(engine().scheduler.routineCount(), 0u) << "the routine ends once it has shown";
 }
 
 TEST_F(InterstitialTest, NeverLoadedIsNeverShownAndTheRoutineEndsWithItsScene) {
@@ -110,11 +110,11 @@ TEST_F(InterstitialTest, NeverLoadedIsNeverShownAndTheRoutineEndsWithItsScene) {
     Object("Show").SetActive(true);
     Seconds(2);
     EXPECT_TRUE(Calls("Show").empty());
-    EXPECT_EQ(engine().routineCount(), 1u);
+    EXPECT_EQ(engine().scheduler.routineCount(), 1u);
     PlayerPrefs::SetInt("carpmak", 3);
     engine().LoadScene("ads_attempt");
     Frames(1);
-    EXPECT_EQ(engine().routineCount(), 0u);
+    EXPECT_EQ(engine().scheduler.routineCount(), 0u);
     EXPECT_TRUE(engine().log.Contains("failedToLoad: No fill"));
 }
 
@@ -126,7 +126,7 @@ TEST_F(InterstitialTest, NothingRequestedYetShowsNothing) {
     Object("Show").SetActive(true);
     Frames(1);
     EXPECT_TRUE(Calls("IsLoaded").empty());
-    EXPECT_EQ(engine().routineCount(), 0u);
+    EXPECT_EQ(engine().scheduler.routineCount(), 0u);
 }
 
 TEST_F(InterstitialTest, ALaterRequestReplacesTheEarlierOne) {
@@ -249,15 +249,15 @@ TEST_F(BannerTest, TileOpensTheStorePageForEachTouchOnTouchPlatforms) {
     };
     for (const Case& c : cases) {
         SetUp();
-        engine().platform = c.platform;
+        engine().application.platform = c.platform;
         Open("ads_menu");
         Frames(1);
         int id = 0;
         for (Vector2 p : c.touches)
             engine().input.touches.push_back({id++, p, {0, 0}, TouchPhase::Began});
         Frames(2);
-        EXPECT_EQ(engine().openedUrls.size(), c.opened);
-        for (auto& url : engine().openedUrls)
+        EXPECT_EQ(engine().application.openedUrls.size(), c.opened);
+        for (auto& url : engine().application.openedUrls)
             EXPECT_EQ(url, "market://details?id=com.example.promoted");
     }
 }

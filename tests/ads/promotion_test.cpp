@@ -39,7 +39,7 @@ class PromotionTest : public testing_support::GameTest {
     void SetUp() override {
         GameTest::SetUp();
         server_.Route("/picture.png", {200, PictureBytes(), ""});
-        engine().GetSubsystem<AdService>()->settings().promotionEndpoint = server_.Url("/feed");
+        engine().services.Get<AdService>()->settings().promotionEndpoint = server_.Url("/feed");
     }
     void Reply(int status, const std::string& body) { server_.Route("/feed", {status, body, ""}); }
     std::string Picture() const { return server_.Url("/picture.png"); }
@@ -60,7 +60,7 @@ class PromotionTest : public testing_support::GameTest {
         Frames(1);
     }
     const GuiCall* Button(const char* image) {
-        return engine().GetSubsystem<GuiSystem>()->FindButton(image);
+        return engine().services.Get<GuiSystem>()->FindButton(image);
     }
 
     HttpServer server_;
@@ -144,7 +144,7 @@ TEST_F(PromotionTest, TouchOrCloseEndsTheFeedForTheRun) {
         EXPECT_EQ(debe::goster, 2);
         EXPECT_TRUE(Object("Menu").activeSelf());
         EXPECT_FALSE(Object("Feed").activeSelf());
-        EXPECT_EQ(engine().openedUrls,
+        EXPECT_EQ(engine().application.openedUrls,
                   touch ? std::vector<std::string>{"market://details?id=com.other"}
                         : std::vector<std::string>{});
 
@@ -169,7 +169,7 @@ TEST_F(PromotionTest, LinksThatAreNotStoreOrWebAddressesOpenNothing) {
         Reply(200, std::string(link) + "," + Picture());
         OpenFeedAndWait();
         sim().Play({{"tap", {{"at", "Feed"}}}});
-        EXPECT_TRUE(engine().openedUrls.empty());
+        EXPECT_TRUE(engine().application.openedUrls.empty());
         EXPECT_TRUE(engine().log.Contains("not opened"));
         EXPECT_EQ(debe::goster, 2);
     }
@@ -177,16 +177,16 @@ TEST_F(PromotionTest, LinksThatAreNotStoreOrWebAddressesOpenNothing) {
 
 TEST_F(PromotionTest, TouchBeforeTheReplyDismissesWithAnEmptyLink) {
     HttpServer silent(true);
-    engine().GetSubsystem<AdService>()->settings().promotionEndpoint = silent.Url("/feed");
+    engine().services.Get<AdService>()->settings().promotionEndpoint = silent.Url("/feed");
     // A script's frame waits for the reply; the tap comes in that frame, before the routine
     // resumes.
-    engine().settings["settings"]["httpTimeoutSeconds"] = 1;
+    engine().content.settings["settings"]["httpTimeoutSeconds"] = 1;
     Open("promo_feed");
     Frames(1);
     sim().Play({{"tap", {{"at", "Feed"}}}});
     EXPECT_EQ(debe::goster, 2);
     EXPECT_TRUE(Object("Menu").activeSelf());
-    EXPECT_TRUE(engine().openedUrls.empty());
+    EXPECT_TRUE(engine().application.openedUrls.empty());
 }
 
 class PromotionScreenTest : public testing_support::GameTest {
@@ -201,7 +201,7 @@ TEST_F(PromotionScreenTest, PlacesPictureTouchAreaAndCloseButtonByTheScreenHeigh
     EXPECT_FALSE(Object("Menu").activeSelf());
     ExpectRect(Texture("Picture").pixelInset, {130, 50, 1020, 600});
     ExpectRect(Texture("TouchArea").pixelInset, {130, 50, 909.47f, 600});
-    const GuiCall* close = engine().GetSubsystem<GuiSystem>()->FindButton("Stars_2");
+    const GuiCall* close = engine().services.Get<GuiSystem>()->FindButton("Stars_2");
     ASSERT_NE(close, nullptr);
     ExpectRect(close->rect, {1022, 50, 160, 160});
 }
@@ -222,14 +222,14 @@ TEST_F(PromotionScreenTest, TouchAreaOpensTheStoreOnlyOnPhonesWithTheFlagSet) {
     };
     for (const Case& c : cases) {
         SetUp();
-        engine().platform = c.platform;
+        engine().application.platform = c.platform;
         if (c.grgr42) engine().prefs->SetInt("grgr42", c.grgr42);
         Open("promo_screen");
         Frames(1);
         sim().Play({{"tap", {{"x", c.at.x}, {"y", c.at.y}}}});
-        EXPECT_EQ(engine().openedUrls.size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(engine().application.openedUrls.size(), c.opens ? 1u : 0u);
         if (!c.opens) continue;
-        EXPECT_EQ(engine().openedUrls[0], "market://details?id=com.example.promoted");
+        EXPECT_EQ(engine().application.openedUrls[0], "market://details?id=com.example.promoted");
         EXPECT_EQ(Promo().goster, 2);
         EXPECT_EQ(Promo().gizle, 1);
         EXPECT_FALSE(Texture("Picture").enabled());
@@ -246,9 +246,9 @@ TEST_F(PromotionScreenTest, CloseWorksWhateverTheFlagAndComesBackWithTheScene) {
     EXPECT_EQ(Promo().goster, 2);
     EXPECT_EQ(Promo().gizle, 1);
     EXPECT_TRUE(Object("Menu").activeSelf());
-    EXPECT_TRUE(engine().openedUrls.empty());
+    EXPECT_TRUE(engine().application.openedUrls.empty());
     Frames(1);
-    EXPECT_EQ(engine().GetSubsystem<GuiSystem>()->FindButton("Stars_2"), nullptr);
+    EXPECT_EQ(engine().services.Get<GuiSystem>()->FindButton("Stars_2"), nullptr);
 
     engine().LoadScene("promo_screen");
     Frames(2);

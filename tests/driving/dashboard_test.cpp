@@ -20,8 +20,8 @@ class DashBoardTest : public testing_support::GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        engine().screenWidth = 1920;
-        engine().screenHeight = 1080;
+        engine().screen.width = 1920;
+        engine().screen.height = 1080;
         engine().OpenScene(std::make_unique<Scene>("dash"));
         GameObject& truck = engine().CreateObject("Truck");
         drivetrain = &truck.AddComponent<Drivetrain>();
@@ -35,7 +35,7 @@ class DashBoardTest : public testing_support::GameTest {
     // One GUI pass with the drivetrain's state as set.
     const std::vector<GuiCall>& Pass() {
         Frames(1);
-        return engine().GetSubsystem<GuiSystem>()->calls();
+        return engine().services.Get<GuiSystem>()->calls();
     }
     const GuiCall* Drawn(const Image& image) {
         for (const GuiCall& c : Pass())
@@ -44,7 +44,7 @@ class DashBoardTest : public testing_support::GameTest {
     }
     std::vector<Rect> Textures() {
         std::vector<Rect> out;
-        for (const GuiCall& c : engine().GetSubsystem<GuiSystem>()->calls())
+        for (const GuiCall& c : engine().services.Get<GuiSystem>()->calls())
             if (c.kind == GuiCallKind::Texture) out.push_back(c.rect);
         return out;
     }

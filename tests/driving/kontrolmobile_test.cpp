@@ -19,8 +19,8 @@ class SteeringWheelTest : public testing_support::GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        engine().screenWidth = 1920;
-        engine().screenHeight = 1080;
+        engine().screen.width = 1920;
+        engine().screen.height = 1080;
         engine().OpenScene(std::make_unique<Scene>("wheel"));
         text = &engine().CreateObject("SteeringText").AddComponent<ScreenText>();
         text->text = "7";
@@ -169,7 +169,7 @@ TEST_F(SteeringWheelTest, DrawnRotatedAboutItsPivot) {
     wheel->deltaPivot = {10, -20};
     wheel->angle = 90;
     Frames(1);
-    const auto& calls = engine().GetSubsystem<GuiSystem>()->calls();
+    const auto& calls = engine().services.Get<GuiSystem>()->calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, GuiCallKind::Texture);
     EXPECT_EQ(calls[0].rect, (Rect{8, 532, 540, 540}));

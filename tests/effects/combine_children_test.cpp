@@ -159,9 +159,9 @@ TEST(MeshCombineUtility, PositionsAndDirectionsFollowTheMatrix) {
 // The merged scenery, under a moved, turned and scaled combiner, looks exactly as the parts did.
 TEST_F(CombineChildrenTest, TheCombinedMeshIsDrawnWhereTheSourcesWere) {
     auto window = testing_support::OpenHiddenWindow();
-    engine().subsystems.push_back(std::make_unique<GlRenderer>(engine(), true));
-    engine().screenWidth = 160;
-    engine().screenHeight = 90;
+    engine().services.Add(ServiceSlot::Drawing, std::make_unique<GlRenderer>(engine(), true));
+    engine().screen.width = 160;
+    engine().screen.height = 90;
     json parts = {Part("One", {0, 0, 0}, {kA}, {{"rotation", {10, 20, 30}}}),
                   Part("Two", {-2, 1, 0}, {kB}),
                   Part("Three", {2, -1, 1}, {"A"}, {{"scale", {1, 2, 1}}})};
@@ -182,7 +182,7 @@ TEST_F(CombineChildrenTest, TheCombinedMeshIsDrawnWhereTheSourcesWere) {
     EXPECT_LE(differing, 6) << "at most a few edge pixels differ by rounding";
     EXPECT_NE(before, std::vector<std::uint8_t>(before.size(), before[0]))
         << "the scenery is in view";
-    engine().subsystems.clear();
+    engine().services.Clear();
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ TEST_F(MotionBlurTest, TheAccumulationIsSeededAgainWhenTheImageChangesSize) {
     EXPECT_EQ(Null().blits, 5) << "blend and output only";
     EXPECT_EQ(blur->accumTexture.get(), first);
 
-    engine().screenWidth = 854;
-    engine().screenHeight = 480;
+    engine().screen.width = 854;
+    engine().screen.height = 480;
     Frames(1);
     EXPECT_EQ(blur->accumTexture->width(), 854);
     EXPECT_EQ(blur->accumTexture->height(), 480);
@@ -157,9 +157,9 @@ TEST_F(MotionBlurTest, QualityAboveTwoTurnsTheEffectsOn) {
 // and lingers as the old black toward the edges.
 TEST_F(MotionBlurTest, TheEdgesKeepTheOldPicture) {
     auto window = testing_support::OpenHiddenWindow();
-    engine().subsystems.push_back(std::make_unique<GlRenderer>(engine(), true));
-    engine().screenWidth = 160;
-    engine().screenHeight = 90;
+    engine().services.Add(ServiceSlot::Drawing, std::make_unique<GlRenderer>(engine(), true));
+    engine().screen.width = 160;
+    engine().screen.height = 90;
     auto* camera = blur->GetComponent<Camera>();
     camera->backgroundColor = {0, 0, 0, 1};
     mover->velocity = {0, 0, 100};  // full speed: the new image weighs 1 - 0.8 = 0.2 at the edge
@@ -173,7 +173,7 @@ TEST_F(MotionBlurTest, TheEdgesKeepTheOldPicture) {
     EXPECT_NEAR(at(0, 0), 51, 2) << "beyond the end radius: 0.2 of the new white";
     EXPECT_GT(at(95, 45), 51);
     EXPECT_LT(at(95, 45), 255) << "between the radii";
-    engine().subsystems.clear();
+    engine().services.Clear();
 }
 
 }  // namespace

@@ -24,14 +24,13 @@ class ScreenShotTest : public testing_support::GameTest {
         root = fs::temp_directory_path() / ("roadhauler-shot-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "data");
-        engine().dataPath = root / "data";
+        engine().application.dataPath = root / "data";
         engine().OpenScene(std::make_unique<Scene>("shot"));
         engine().CreateObject("Camera").AddComponent<effects::screen_shot>();
     }
     void TearDown() override {
         // GL objects go before their context does.
-        std::erase_if(engine().subsystems,
-                      [](auto& s) { return dynamic_cast<GlRenderer*>(s.get()); });
+        engine().services.Remove<GlRenderer>();
         window.reset();
         fs::remove_all(root);
     }
@@ -92,7 +91,7 @@ TEST_F(ScreenShotTest, HoldingTheKeyCapturesOnce) {
 }
 
 TEST_F(ScreenShotTest, AnUnwritableFolderLogsAndCreatesNothing) {
-    engine().dataPath = root / "missing" / "data";
+    engine().application.dataPath = root / "missing" / "data";
     Press();
     EXPECT_FALSE(fs::exists(root / "missing"));
     EXPECT_EQ(Errors(), 1);
@@ -100,9 +99,9 @@ TEST_F(ScreenShotTest, AnUnwritableFolderLogsAndCreatesNothing) {
 
 TEST_F(ScreenShotTest, TheFileHoldsTheDrawnFrame) {
     window = testing_support::OpenHiddenWindow();
-    engine().subsystems.push_back(std::make_unique<GlRenderer>(engine(), true));
-    engine().screenWidth = 320;
-    engine().screenHeight = 200;
+    engine().services.Add(ServiceSlot::Drawing, std::make_unique<GlRenderer>(engine(), true));
+    engine().screen.width = 320;
+    engine().screen.height = 200;
     // A red square in the bottom-left quarter of an otherwise black screen.
     static const Image red{"red", 1, 1, {255, 0, 0, 255}};
     auto& t = engine().CreateObject("Red").AddComponent<ScreenTexture>();

@@ -69,7 +69,8 @@ json Play(const json& script, const platform::ScriptHead& head) {
     options.ads = platform::AdBackendKind::Recording;
     if (head.ads && !platform::ParseAdBackendKind(*head.ads, options.ads)) return nullptr;
     auto engine = platform::CreateGameEngine(options);
-    for (auto& [key, value] : head.settings.items()) engine->settings["settings"][key] = value;
+    for (auto& [key, value] : head.settings.items())
+        engine->content.settings["settings"][key] = value;
     platform::Simulator sim(std::move(engine), head.dt.value_or(1.0f / 60.0f));
     try {
         sim.Open(head.scene.value_or(platform::FirstScene(sim.engine())));

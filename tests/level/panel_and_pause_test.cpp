@@ -84,14 +84,14 @@ TEST_F(PanelTest, TwoFingersReplayTwiceAndOtherTouchesDoNothing) {
     Frames(1);
     sim().Play({{"touch_end", json::object()}});
     Frames(1);
-    engine().platform = RuntimePlatform::LinuxPlayer;
+    engine().application.platform = RuntimePlatform::LinuxPlayer;
     sim().Play({{"click", {{"at", "GUIResults/Replay"}}}});
     EXPECT_EQ(Attempts(), 1) << "no slide, hold or click acts; only a touch that begins";
 }
 
 TEST_F(PanelTest, LayoutPlacesOnceWhenTheSceneStarts) {
-    engine().screenWidth = 854;
-    engine().screenHeight = 480;
+    engine().screen.width = 854;
+    engine().screen.height = 480;
     OpenEnded();
     auto inset = [&](const char* path) {
         return Object(path).GetComponent<ScreenTexture>()->pixelInset;
@@ -113,7 +113,7 @@ TEST_F(PanelTest, LayoutPlacesOnceWhenTheSceneStarts) {
     layout.tipoBoton = level::Boton::timer;
     layout.Start();
     EXPECT_NEAR(texture.pixelInset.x, -384.3f, 1e-3);
-    engine().screenWidth = 1280;
+    engine().screen.width = 1280;
     Frames(1);
     EXPECT_NEAR(texture.pixelInset.x, -384.3f, 1e-3) << "a later screen size places nothing";
 }
@@ -126,7 +126,7 @@ class PauseTest : public PanelTest {
 TEST_F(PauseTest, PauseButtonStopsTimeOnceAndOnlyByTouch) {
     Open("level_5");
     Frames(1);
-    engine().platform = RuntimePlatform::LinuxPlayer;
+    engine().application.platform = RuntimePlatform::LinuxPlayer;
     sim().Play({{"click", {{"at", "PauseButton"}}}});
     EXPECT_EQ(Time::timeScale(), 1) << "no mouse path";
     EXPECT_TRUE(Gui()["calls"].empty());
@@ -151,8 +151,8 @@ TEST_F(PauseTest, PauseButtonStopsTimeOnceAndOnlyByTouch) {
 }
 
 TEST_F(PauseTest, MenuFontAndClearBackgroundForEveryPass) {
-    engine().screenWidth = 854;
-    engine().screenHeight = 480;
+    engine().screen.width = 854;
+    engine().screen.height = 480;
     Open("level_5");
     GUI::skin().button.fontSize = 0;
     Frames(1);

@@ -157,7 +157,7 @@ TEST_F(CentringTest, TextScalerFitsTheFontToTheWidth) {
 TEST_F(CentringTest, CornerLabelKeepsTheSizeTheSceneStartedWith) {
     Add<menus::cornerlabel::yazicozunurluk>(Make("Corner"));
     Frames(1);
-    engine().screenWidth = 800;
+    engine().screen.width = 800;
     Frames(1);
     ASSERT_EQ(Calls().size(), 1u);
     EXPECT_EQ(Calls()[0].kind, GuiCallKind::Label);

@@ -71,7 +71,7 @@ TEST_F(EntryTest, EntryPageButtonsByKindAndLanguage) {
         Frames(1);
         PressUntilUpdated(true);
         EXPECT_EQ(Requested(), c.scene);
-        EXPECT_EQ(engine().openedUrls,
+        EXPECT_EQ(engine().application.openedUrls,
                   c.url.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.url});
         EXPECT_EQ(Object("Truck").activeSelf(), !c.swapsForLoading);
         EXPECT_EQ(Object("Menu").activeSelf(), !c.swapsForLoading);
@@ -143,7 +143,7 @@ TEST_F(EntryTest, EveryTouchOnAButtonActs) {
     TouchBegin(kOnButton, 0);
     TouchBegin(kOnButton, 1);
     Frames(1);
-    EXPECT_EQ(engine().openedUrls.size(), 2u);
+    EXPECT_EQ(engine().application.openedUrls.size(), 2u);
 }
 
 TEST_F(EntryTest, LayoutChooserSplitsAt350Pixels) {
@@ -251,7 +251,7 @@ TEST_F(NameEntryTest, NamesOfAtMost13UnitsAreSaved) {
 }
 
 TEST_F(NameEntryTest, PanoShowsTheSavedNameBeforeTheSceneChanges) {
-    engine().sceneProvider.reset();  // the entry page cannot open, so the form stays
+    engine().content.scenes.reset();  // the entry page cannot open, so the form stays
     Form().login = "Kamyoncu";
     Frames(1);
     sim().Play({{"gui_press", "KAYDET"}});

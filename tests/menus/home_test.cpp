@@ -43,10 +43,10 @@ TEST_F(HomeTest, GuiHomeButtonsAct) {
     Frames(1);
     Press("ROAD HAULER");
     Press("MORE");
-    EXPECT_EQ(engine().openedUrls,
+    EXPECT_EQ(engine().application.openedUrls,
               (std::vector<std::string>{"market://details?id=com.test.game",
                                         "https://store.test/dev?id=Test+Maker"}));
-    EXPECT_FALSE(engine().quitRequested);
+    EXPECT_FALSE(engine().application.quitRequested);
     Press("PLAY");
     Frames(1);
     EXPECT_EQ(Scene(), "main_menu");
@@ -54,7 +54,7 @@ TEST_F(HomeTest, GuiHomeButtonsAct) {
     Add<menus::gui::anasayfa>(Make("Home"));
     Frames(1);
     Press("EXIT");
-    EXPECT_TRUE(engine().quitRequested);
+    EXPECT_TRUE(engine().application.quitRequested);
 }
 
 TEST_F(HomeTest, PlayShowsTheLoadingTextInAFrameBeforeTheSceneIsReplaced) {
@@ -86,7 +86,8 @@ TEST_F(HomeTest, HomeButtonsFollowTheScreenSize) {
     for (const Case& c : cases) {
         Restart(c.layout.width, c.layout.height);
         if (c.asil)
-            Add<menus::anasayfaasil>(Make("Home")).iconn = engine().resources->LoadImage("Stars_0");
+            Add<menus::anasayfaasil>(Make("Home")).iconn =
+                engine().content.resources->LoadImage("Stars_0");
         else
             Add<menus::gui::anasayfa>(Make("Home"));
         Frames(1);
@@ -126,16 +127,17 @@ TEST_F(HomeTest, AsilIconPulsesOneStepAFrame) {
 }
 
 TEST_F(HomeTest, AsilButtonsAct) {
-    Add<menus::anasayfaasil>(Make("Home")).iconn = engine().resources->LoadImage("Stars_0");
+    Add<menus::anasayfaasil>(Make("Home")).iconn = engine().content.resources->LoadImage("Stars_0");
     Frames(1);
     Press("LOT LEGEND");
     Press("MORE");
     Press("Stars_0");
-    EXPECT_EQ(engine().openedUrls, (std::vector<std::string>{"market://details?id=com.test.sibling",
-                                                             "market://search?q=pub:\"Test Maker\"",
-                                                             "market://details?id=com.test.game"}));
+    EXPECT_EQ(engine().application.openedUrls,
+              (std::vector<std::string>{"market://details?id=com.test.sibling",
+                                        "market://search?q=pub:\"Test Maker\"",
+                                        "market://details?id=com.test.game"}));
     Press("EXIT");
-    EXPECT_TRUE(engine().quitRequested);
+    EXPECT_TRUE(engine().application.quitRequested);
     Restart(1280, 720);
     Add<menus::anasayfaasil>(Make("Home"));
     Frames(1);
@@ -164,12 +166,14 @@ TEST_F(TextureHomeTest, TouchedButtonsAct) {
     TouchBegin(kFree, 0);
     TouchBegin(kMore, 1);
     Frames(1);
-    EXPECT_EQ(engine().openedUrls, (std::vector<std::string>{"market://details?id=com.test.partner",
-                                                             "https://store.test/dev?id=Partner"}));
+    EXPECT_EQ(engine().application.openedUrls,
+              (std::vector<std::string>{"market://details?id=com.test.partner",
+                                        "https://store.test/dev?id=Partner"}));
     EXPECT_FALSE(Object("BannerHider").activeSelf());
     TouchBegin({600, 600}, 2);  // off every button
     Frames(1);
-    EXPECT_EQ(engine().openedUrls.size(), 2u) << "moved and stationary fingers do not press";
+    EXPECT_EQ(engine().application.openedUrls.size(), 2u)
+        << "moved and stationary fingers do not press";
 
     Restart(1280, 720);
     Home();
@@ -177,7 +181,7 @@ TEST_F(TextureHomeTest, TouchedButtonsAct) {
     TouchBegin(kStart, 0);
     TouchBegin(kExit, 1);
     sim().Play({{"frames", 1}});
-    EXPECT_TRUE(engine().quitRequested);
+    EXPECT_TRUE(engine().application.quitRequested);
     EXPECT_EQ(Scene(), "main_menu") << "start and exit both act in the same frame";
 }
 
@@ -202,26 +206,27 @@ TEST_F(TextureHomeTest, OnlyPhonesAreListenedTo) {
         TouchBegin(kFree);
         Frames(1);
         Click(kMore);
-        EXPECT_TRUE(engine().openedUrls.empty());
+        EXPECT_TRUE(engine().application.openedUrls.empty());
     }
     Restart(1280, 720, RuntimePlatform::IPhonePlayer);
     Home();
     Frames(1);
     Click(kMore);
-    EXPECT_TRUE(engine().openedUrls.empty()) << "a mouse click is not a touch";
+    EXPECT_TRUE(engine().application.openedUrls.empty()) << "a mouse click is not a touch";
     TouchBegin(kMore);
     Frames(1);
-    EXPECT_EQ(engine().openedUrls.size(), 1u);
+    EXPECT_EQ(engine().application.openedUrls.size(), 1u);
 }
 
 TEST_F(HomeTest, MissingStoreSettingIsReportedAndTheLinkStillOpens) {
-    engine().settings["settings"].erase("gamePackageId");
-    engine().settings["settings"]["developerPageUrl"] = 7;
+    engine().content.settings["settings"].erase("gamePackageId");
+    engine().content.settings["settings"]["developerPageUrl"] = 7;
     Add<menus::gui::anasayfa>(Make("Home"));
     Frames(1);
     Press("ROAD HAULER");
     Press("MORE");
-    EXPECT_EQ(engine().openedUrls, (std::vector<std::string>{"market://details?id=", ""}));
+    EXPECT_EQ(engine().application.openedUrls,
+              (std::vector<std::string>{"market://details?id=", ""}));
     EXPECT_TRUE(engine().log.Contains("content/build.json: setting \"gamePackageId\" is missing"));
     EXPECT_TRUE(
         engine().log.Contains("content/build.json: setting \"developerPageUrl\" must be a string"));

@@ -113,7 +113,7 @@ TEST_F(LevelSelectTest, ChoosingByTouchOrClick) {
     };
     for (const Case& c : cases) {
         SetUp();
-        engine().platform = c.platform;
+        engine().application.platform = c.platform;
         engine().prefs->SetString("level17", "unlocked");
         Open("main_menu");
         Frames(1);

@@ -23,7 +23,7 @@ class MenuScenesTest : public ::testing::Test {
         options.prefsPath = ":memory:";
         options.screenWidth = width;
         sim_ = std::make_unique<Simulator>(CreateGameEngine(options));
-        sim_->engine().settings["settings"]["probeUrl"] = probeUrl;
+        sim_->engine().content.settings["settings"]["probeUrl"] = probeUrl;
         sim_->Open(scene);
     }
     GameObject& Object(const std::string& path) {

@@ -33,10 +33,10 @@ void MenuTest::SetUp() {
 
 void MenuTest::Restart(int width, int height, RuntimePlatform platform) {
     GameTest::SetUp();
-    engine().screenWidth = width;
-    engine().screenHeight = height;
-    engine().platform = platform;
-    engine().sceneProvider = std::make_unique<AnyScene>(std::move(engine().sceneProvider));
+    engine().screen.width = width;
+    engine().screen.height = height;
+    engine().application.platform = platform;
+    engine().content.scenes = std::make_unique<AnyScene>(std::move(engine().content.scenes));
     Open("menu");
 }
 
@@ -61,11 +61,11 @@ void MenuTest::Click(Vector2 at) {
 }
 
 void MenuTest::SetSetting(const std::string& key, nlohmann::json value) {
-    engine().settings["settings"][key] = std::move(value);
+    engine().content.settings["settings"][key] = std::move(value);
 }
 
 const std::vector<GuiCall>& MenuTest::Calls() {
-    return engine().GetSubsystem<GuiSystem>()->calls();
+    return engine().services.Get<GuiSystem>()->calls();
 }
 
 std::string MenuTest::Scene() const {

@@ -54,7 +54,7 @@ std::unique_ptr<Engine> MakeEngine(int width, int height) {
 
 int SoundStarts(const Engine& engine, const std::string& name) {
     nlohmann::json state;
-    if (auto* audio = engine.GetSubsystem<AudioService>()) audio->DumpState(state);
+    if (auto* audio = engine.services.Get<AudioService>()) audio->DumpState(state);
     return state.is_null() ? 0 : state["sound"]["started"].value(name, 0);
 }
 
@@ -68,13 +68,13 @@ void GameTest::OpenAs(const std::string& file, const std::string& name) {
     std::string path = FixturePath("content/scenes/" + file + ".json");
     std::ifstream in(path);
     auto scene = std::make_unique<Scene>(name);
-    BuildScene(nlohmann::json::parse(in), path, *scene, engine().resources.get());
+    BuildScene(nlohmann::json::parse(in), path, *scene, engine().content.resources.get());
     engine().OpenScene(std::move(scene));
 }
 
 void GameTest::OpenDocument(const nlohmann::json& document, const std::string& name) {
     auto scene = std::make_unique<Scene>(name);
-    BuildScene(document, name + ".json", *scene, engine().resources.get());
+    BuildScene(document, name + ".json", *scene, engine().content.resources.get());
     engine().OpenScene(std::move(scene));
 }
 

@@ -329,7 +329,7 @@ void AdService::EndGuiPass() {
     // Drawn last in the pass and at the front, over everything the game drew.
     overlay_ = backend_->Overlay();
     if (overlay_.empty()) return;
-    const float h = static_cast<float>(engine_.screenHeight);
+    const float h = static_cast<float>(engine_.screen.height);
     std::int32_t depth = GUI::depth();
     Color background = GUI::backgroundColor();
     // Well below any depth a component uses, so the ad is at the front.
@@ -400,7 +400,7 @@ bool AdService::PlayStep(const std::string& verb, const json& arg) {
 }
 
 AdService* CurrentAdService() {
-    return Engine::HasCurrent() ? Engine::Current().GetSubsystem<AdService>() : nullptr;
+    return Engine::HasCurrent() ? Engine::Current().services.Get<AdService>() : nullptr;
 }
 
 namespace Ads {

@@ -201,7 +201,7 @@ bool ParseAdBackendKind(std::string_view text, AdBackendKind& out);
 
 // The advertising service of one engine; it joins the frame to settle loads, to take the
 // input while a full-screen ad is up and to draw the overlay.
-class AdService : public Subsystem {
+class AdService : public Subsystem, public SimulatorHooks {
   public:
     AdService(Engine& engine, AdSettings settings, AdBackendKind kind);
     ~AdService() override;

@@ -203,13 +203,14 @@ class HouseBackend : public AdBackend {
     }
 
     const Image* LoadImage(const std::string& name) const {
-        Resources* r = service_.engine().resources.get();
+        Resources* r = service_.engine().content.resources.get();
         return r && !name.empty() ? r->LoadImage(name) : nullptr;
     }
     const Image* CloseImage() const { return LoadImage("AdClose"); }
 
     Rect Screen() const {
-        return {0, 0, float(service_.engine().screenWidth), float(service_.engine().screenHeight)};
+        return {0, 0, float(service_.engine().screen.width),
+                float(service_.engine().screen.height)};
     }
 
     // The creative as large as fits the screen, keeping its shape, centred.

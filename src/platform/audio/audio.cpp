@@ -116,7 +116,7 @@ void AudioService::DumpState(nlohmann::json& state) const {
 }
 
 AudioService* CurrentAudioService() {
-    return Engine::HasCurrent() ? Engine::Current().GetSubsystem<AudioService>() : nullptr;
+    return Engine::HasCurrent() ? Engine::Current().services.Get<AudioService>() : nullptr;
 }
 
 SoundVoice::SoundVoice(SoundVoice&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
@@ -183,7 +183,7 @@ void Tap() {
 
 void PlayAt(std::string_view clip, Vector3 where, float volume, float nearDistance) {
     // Heard from the camera that draws on top, the player's view.
-    auto* rendering = Engine::Current().GetSubsystem<RenderSystem>();
+    auto* rendering = Engine::Current().services.Get<RenderSystem>();
     const auto cameras = rendering ? rendering->CamerasByDepth() : std::vector<const Camera*>();
     if (!cameras.empty()) {
         const float distance = glm::distance(cameras.back()->transform().position(), where);

@@ -39,7 +39,7 @@ inline constexpr const char* kSoundVolumeKey = "soundVolume";  // 0 to 100, 80 w
 inline constexpr const char* kSoundMuteKey = "soundMute";      // 1 muted, 0 or unset sounding
 inline constexpr int kDefaultSoundVolume = 80;
 
-class AudioService : public Subsystem {
+class AudioService : public Subsystem, public SimulatorHooks {
   public:
     AudioService(Engine& engine, std::filesystem::path soundsDir);
     ~AudioService() override;

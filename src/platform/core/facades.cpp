@@ -54,10 +54,10 @@ void SetTargetFrameRate(int fps) {
 
 namespace Screen {
 int width() {
-    return Engine::Current().screenWidth;
+    return Engine::Current().screen.width;
 }
 int height() {
-    return Engine::Current().screenHeight;
+    return Engine::Current().screen.height;
 }
 }  // namespace Screen
 
@@ -74,18 +74,18 @@ const std::string& activeSceneName() {
 
 namespace Application {
 RuntimePlatform platform() {
-    return Engine::Current().platform;
+    return Engine::Current().application.platform;
 }
 void Quit() {
-    Engine::Current().quitRequested = true;
+    Engine::Current().application.quitRequested = true;
 }
 void OpenURL(const std::string& url) {
     Engine& e = Engine::Current();
-    e.openedUrls.push_back(url);
-    if (e.urlOpener) e.urlOpener(url);
+    e.application.openedUrls.push_back(url);
+    if (e.application.urlOpener) e.application.urlOpener(url);
 }
 const std::filesystem::path& persistentDataPath() {
-    return Engine::Current().dataPath;
+    return Engine::Current().application.dataPath;
 }
 }  // namespace Application
 
@@ -110,7 +110,7 @@ void SetInt(std::string_view key, int value) {
 namespace Settings {
 namespace {
 const nlohmann::json* Find(std::string_view key) {
-    const nlohmann::json& all = Engine::Current().settings;
+    const nlohmann::json& all = Engine::Current().content.settings;
     auto group = all.find("settings");
     if (group == all.end() || !group->is_object()) return nullptr;
     auto it = group->find(key);

@@ -148,31 +148,31 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::InvokeRepeating(std::string_view method, float delay, float period) {
-    Engine::Current().ScheduleInvoke(*this, method, delay, period);
+    Engine::Current().scheduler.ScheduleInvoke(*this, method, delay, period);
 }
 
 void Component::Invoke(std::string_view method, float delay) {
-    Engine::Current().ScheduleInvoke(*this, method, delay, -1);
+    Engine::Current().scheduler.ScheduleInvoke(*this, method, delay, -1);
 }
 
 void Component::CancelInvoke(std::string_view method) {
-    Engine::Current().CancelInvoke(*this, method);
+    Engine::Current().scheduler.CancelInvoke(*this, method);
 }
 
 bool Component::IsInvoking(std::string_view method) const {
-    return Engine::Current().IsInvoking(*this, method);
+    return Engine::Current().scheduler.IsInvoking(*this, method);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
-    return Engine::Current().StartRoutine(*this, std::move(routine));
+    return Engine::Current().scheduler.StartRoutine(*this, std::move(routine));
 }
 
 void Component::StopAllCoroutines() {
-    Engine::Current().StopRoutines(*this);
+    Engine::Current().scheduler.StopRoutines(*this);
 }
 
 void Component::StopCoroutine(const RoutineHandle& handle) {
-    Engine::Current().StopRoutine(handle);
+    Engine::Current().scheduler.StopRoutine(handle);
 }
 
 }  // namespace platform

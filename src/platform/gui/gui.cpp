@@ -35,7 +35,7 @@ namespace {
 
 // The engine's GUI service, whether or not a pass runs.
 GuiSystem* System() {
-    return Engine::HasCurrent() ? Engine::Current().GetSubsystem<GuiSystem>() : nullptr;
+    return Engine::HasCurrent() ? Engine::Current().services.Get<GuiSystem>() : nullptr;
 }
 
 // The service while a pass runs: GUI calls outside OnGUI draw nothing.

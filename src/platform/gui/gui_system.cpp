@@ -167,8 +167,8 @@ GuiSystem::~GuiSystem() {
 void GuiSystem::BeginGuiPass() {
     ImGui::SetCurrentContext(backend_->context);
     ImGuiIO& io = ImGui::GetIO();
-    const float w = static_cast<float>(engine_.screenWidth);
-    const float h = static_cast<float>(engine_.screenHeight);
+    const float w = static_cast<float>(engine_.screen.width);
+    const float h = static_cast<float>(engine_.screen.height);
     io.DisplaySize = ImVec2(std::max(w, 1.0f), std::max(h, 1.0f));
     float dt = engine_.timeState.unscaledDeltaTime;
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
@@ -180,7 +180,8 @@ void GuiSystem::BeginGuiPass() {
         const Touch& t = in.touches.front();
         io.MousePos = ImVec2(t.position.x, h - t.position.y);
         io.MouseDown[0] = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
-    } else if (in.mouseHeld[0] || in.mouseDown[0] || !IsTouchPlatform(engine_.platform)) {
+    } else if (in.mouseHeld[0] || in.mouseDown[0] ||
+               !IsTouchPlatform(engine_.application.platform)) {
         io.MousePos = ImVec2(in.mousePosition.x, h - in.mousePosition.y);
         for (int b = 0; b < 3; ++b) io.MouseDown[b] = in.mouseHeld[b] || in.mouseDown[b];
     } else {

@@ -35,7 +35,7 @@ struct GuiCall {
 // Shown in a corner of every GUI pass while some saved progress has not reached the disk.
 inline constexpr std::string_view kProgressNotSaved = "progress not saved";
 
-class GuiSystem : public Subsystem {
+class GuiSystem : public Subsystem, public SimulatorHooks {
   public:
     explicit GuiSystem(Engine& engine);
     ~GuiSystem() override;

@@ -51,15 +51,15 @@ bool DesktopGame::Frame() {
         if (event.type == SDL_QUIT) closed_ = true;
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_->sdl(), &ww, &wh);
-        input_.Handle(event, e.input, {float(e.screenWidth), float(e.screenHeight)},
+        input_.Handle(event, e.input, {float(e.screen.width), float(e.screen.height)},
                       {float(ww), float(wh)});
     }
-    e.screenWidth = window_->width();
-    e.screenHeight = window_->height();
+    e.screen.width = window_->width();
+    e.screen.height = window_->height();
     RunFrame(e, NextFrameSeconds());
     window_->Present();
     e.input.Advance();
-    return !closed_ && !e.quitRequested;
+    return !closed_ && !e.application.quitRequested;
 }
 
 void DesktopGame::Run() {

@@ -15,10 +15,10 @@ std::unique_ptr<Engine> CreateDrawnGame(GameOptions game, const std::optional<st
     // The game's data folder exists from the start, as on a phone; the screen capture beside
     // it needs it even when progress is kept in memory.
     std::error_code ignored;
-    std::filesystem::create_directories(engine->dataPath, ignored);
-    engine->subsystems.push_back(std::make_unique<GlRenderer>(*engine));
+    std::filesystem::create_directories(engine->application.dataPath, ignored);
+    engine->services.Add(ServiceSlot::Drawing, std::make_unique<GlRenderer>(*engine));
     // A browser may keep the sound silent until the player first touches the page.
-    if (auto* audio = engine->GetSubsystem<AudioService>())
+    if (auto* audio = engine->services.Get<AudioService>())
         audio->SetBackend(MakeSdlAudioBackend(audio->mixer(), engine->log));
     engine->OpenScene(scene.value_or(FirstScene(*engine)));
     return engine;

@@ -60,12 +60,12 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
         options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     auto engine = std::make_unique<Engine>();
     std::filesystem::path buildFile = content / "build.json";
-    engine->settings = ReadBuildSettings(buildFile);
-    engine->settings["settings"].merge_patch(options.settingsOverrides);
+    engine->content.settings = ReadBuildSettings(buildFile);
+    engine->content.settings["settings"].merge_patch(options.settingsOverrides);
 
     std::set<std::string> listed;
     if (!options.scenesDir) {
-        if (auto s = engine->settings.find("scenes"); s != engine->settings.end()) {
+        if (auto s = engine->content.settings.find("scenes"); s != engine->content.settings.end()) {
             if (!s->is_array())
                 throw std::runtime_error(buildFile.string() + ": \"scenes\" must be an array");
             for (auto& name : *s) {
@@ -75,15 +75,16 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
             }
         }
     }
-    engine->resources = std::make_unique<Resources>(content / "images", engine->log);
-    engine->sceneProvider = std::make_unique<BuildScenes>(
-        options.scenesDir.value_or(content / "scenes"), engine->resources.get(), std::move(listed));
+    engine->content.resources = std::make_unique<Resources>(content / "images", engine->log);
+    engine->content.scenes =
+        std::make_unique<BuildScenes>(options.scenesDir.value_or(content / "scenes"),
+                                      engine->content.resources.get(), std::move(listed));
 
     engine->services.Add(ServiceSlot::Http, std::make_unique<HttpService>(!options.reachInternet));
     engine->services.Add(ServiceSlot::PortraitNotice, std::make_unique<PortraitNotice>(*engine));
     try {
         const nlohmann::json& settings =
-            engine->settings.value("settings", nlohmann::json::object());
+            engine->content.settings.value("settings", nlohmann::json::object());
         AdSettings ads = AdSettings::FromJson(settings.value("ads", nlohmann::json()));
         engine->services.Add(ServiceSlot::Ads,
                              std::make_unique<AdService>(*engine, std::move(ads), options.ads));
@@ -93,12 +94,12 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     engine->services.Add(ServiceSlot::Audio,
                          std::make_unique<AudioService>(*engine, content / "sounds"));
 
-    engine->screenWidth = options.screenWidth;
-    engine->screenHeight = options.screenHeight;
-    engine->platform = options.platform;
-    engine->dataPath = DefaultDataDir();
+    engine->screen.width = options.screenWidth;
+    engine->screen.height = options.screenHeight;
+    engine->application.platform = options.platform;
+    engine->application.dataPath = DefaultDataDir();
     if (options.openUrlsOnDesktop)
-        engine->urlOpener = [&log = engine->log](const std::string& url) {
+        engine->application.urlOpener = [&log = engine->log](const std::string& url) {
             if (os::IsOpenableUrl(url))
                 os::OpenUrlOnDesktop(url);
             else
@@ -116,8 +117,8 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
 }
 
 std::string FirstScene(const Engine& engine) {
-    auto first = engine.settings.find("firstScene");
-    if (first == engine.settings.end() || !first->is_string())
+    auto first = engine.content.settings.find("firstScene");
+    if (first == engine.content.settings.end() || !first->is_string())
         throw std::runtime_error("content/build.json: \"firstScene\" must name a scene");
     return first->get<std::string>();
 }

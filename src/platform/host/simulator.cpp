@@ -154,7 +154,7 @@ ScriptHead ReadScriptHead(const json& script) {
 Simulator::Simulator(std::unique_ptr<Engine> engine, float frameSeconds)
     : engine_(std::move(engine)), frameSeconds_(frameSeconds) {
     // Frames here take no real time; network replies must not arrive by the wall clock.
-    if (auto* http = engine_->GetSubsystem<HttpService>()) http->SettleEachFrame(true);
+    if (auto* http = engine_->services.Get<HttpService>()) http->SettleEachFrame(true);
 }
 
 void Simulator::Open(const std::string& scene) {
@@ -180,7 +180,7 @@ int Simulator::FramesIn(const json& seconds, const std::string& what) const {
 }
 
 void Simulator::RunFrames(int frames) {
-    for (int i = 0; i < frames && !engine_->quitRequested; ++i) Frame();
+    for (int i = 0; i < frames && !engine_->application.quitRequested; ++i) Frame();
 }
 
 GameObject& Simulator::ObjectAt(const json& path) const {
@@ -211,8 +211,8 @@ Vector2 Simulator::PointOf(const json& args) const {
         Rect r = t->DrawnRect();
         Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         // A finger cannot touch what the screen does not show.
-        if (centre.x < 0 || centre.y < 0 || centre.x >= static_cast<float>(engine_->screenWidth) ||
-            centre.y >= static_cast<float>(engine_->screenHeight))
+        if (centre.x < 0 || centre.y < 0 || centre.x >= static_cast<float>(engine_->screen.width) ||
+            centre.y >= static_cast<float>(engine_->screen.height))
             throw ScriptError("object '" + o.Path() + "' lies off the screen");
         return centre;
     }
@@ -258,13 +258,13 @@ void Simulator::Click(const json& args) {
 }
 
 void Simulator::GuiPress(const std::string& text) {
-    auto* gui = engine_->GetSubsystem<GuiSystem>();
+    auto* gui = engine_->services.Get<GuiSystem>();
     const GuiCall* button = gui ? gui->FindButton(text) : nullptr;
     if (!button) throw ScriptError("no GUI button '" + text + "' in the last GUI pass");
     const Rect r = button->rect;
     json at = {{"x", r.x + r.width * 0.5f},
-               {"y", static_cast<float>(engine_->screenHeight) - (r.y + r.height * 0.5f)}};
-    if (!IsTouchPlatform(engine_->platform)) {
+               {"y", static_cast<float>(engine_->screen.height) - (r.y + r.height * 0.5f)}};
+    if (!IsTouchPlatform(engine_->application.platform)) {
         Click(at);
     } else {
         // A finger that no script touch is using.
@@ -352,7 +352,8 @@ void Simulator::Play(const json& step) {
             for (auto& s : cls->shared)
                 if (s.name == name.substr(dot + 1)) shared = &s;
             if (!shared) throw ScriptError("no shared value '" + name + "'");
-            FieldContext ctx{engine_->activeScene(), nullptr, engine_->resources.get(), nullptr};
+            FieldContext ctx{engine_->activeScene(), nullptr, engine_->content.resources.get(),
+                             nullptr};
             try {
                 shared->read(Need(arg, "value"), ctx);
             } catch (const FieldError& e) {
@@ -366,7 +367,7 @@ void Simulator::Play(const json& step) {
                 throw ScriptError("component '" + c.componentClass()->name + "' has no field '" +
                                   field + "'");
             Scene* scene = engine_->activeScene();
-            FieldContext ctx{scene, &c.gameObject(), engine_->resources.get(),
+            FieldContext ctx{scene, &c.gameObject(), engine_->content.resources.get(),
                              scene ? &scene->templates : nullptr};
             try {
                 f->read(c, Need(arg, "value"), ctx);
@@ -392,8 +393,8 @@ void Simulator::Play(const json& step) {
             Time::SetTimeScale(arg.get<float>());
         } else if (verb == "screen") {
             // A positive size, as the simulator's --screen takes.
-            engine_->screenWidth = WholeNumber(Need(arg, "width"), "width", 1);
-            engine_->screenHeight = WholeNumber(Need(arg, "height"), "height", 1);
+            engine_->screen.width = WholeNumber(Need(arg, "width"), "width", 1);
+            engine_->screen.height = WholeNumber(Need(arg, "height"), "height", 1);
         } else if (verb == "load_scene") {
             engine_->LoadScene(arg.get<std::string>());
         } else if (verb == "dump") {
@@ -415,7 +416,7 @@ void Simulator::AddStep(std::string verb, StepPlayer play) {
 }
 
 bool Simulator::PlayServiceStep(const std::string& verb, const json& arg) {
-    for (auto& s : engine_->subsystems) {
+    for (auto& s : engine_->services) {
         try {
             if (s->PlayStep(verb, arg)) return true;
         } catch (const std::invalid_argument& e) {
@@ -437,7 +438,7 @@ void Simulator::PlayAll(const json& steps) {
         } catch (const ScriptError& e) {
             throw ScriptError("step " + std::to_string(stepIndex_ + 1) + ": " + e.what());
         }
-        if (!engine_->contentErrors.empty()) return;
+        if (!engine_->content.errors.empty()) return;
     }
 }
 
@@ -522,17 +523,17 @@ json Simulator::State() const {
         {"time", e.timeState.time},
         {"timeScale", e.timeState.timeScale},
         {"targetFrameRate", e.timeState.targetFrameRate},
-        {"screen", {e.screenWidth, e.screenHeight}},
-        {"platform", PlatformName(e.platform)},
+        {"screen", {e.screen.width, e.screen.height}},
+        {"platform", PlatformName(e.application.platform)},
         {"objects", e.activeScene() ? DumpScene(*e.activeScene()) : json::array()},
         {"shared", DumpShared()},
         {"prefs", e.prefs->Dump()},
         {"prefsUnsaved", UnsavedKeys(*e.prefs)},
         {"log", std::move(log)},
-        {"urlsOpened", e.openedUrls},
-        {"quitRequested", e.quitRequested},
+        {"urlsOpened", e.application.openedUrls},
+        {"quitRequested", e.application.quitRequested},
     };
-    for (auto& s : e.subsystems) s->DumpState(state);
+    for (auto& s : e.services) s->DumpState(state);
     return state;
 }
 
@@ -560,7 +561,7 @@ void Simulator::Trace() {
     now["objects"] = std::move(shown);
     now["timeScale"] = engine_->timeState.timeScale;
     json buttons = json::array();
-    if (auto* gui = engine_->GetSubsystem<GuiSystem>())
+    if (auto* gui = engine_->services.Get<GuiSystem>())
         for (const GuiCall& c : gui->calls())
             if (c.kind == GuiCallKind::Button || c.kind == GuiCallKind::ImageButton)
                 buttons.push_back(c.text);

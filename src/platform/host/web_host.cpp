@@ -66,9 +66,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* roadhauler_inspect() {
         }
     });
     text = nlohmann::json{{"scene", SceneManager::activeSceneName()},
-                          {"screen", {e.screenWidth, e.screenHeight}},
-                          {"platform",
-                           e.platform == RuntimePlatform::IPhonePlayer ? "iphone" : "android"},
+                          {"screen", {e.screen.width, e.screen.height}},
+                          {"platform", e.application.platform == RuntimePlatform::IPhonePlayer
+                                           ? "iphone"
+                                           : "android"},
                           {"textures", std::move(textures)},
                           {"texts", std::move(texts)},
                           {"prefs", e.prefs ? e.prefs->Dump() : nlohmann::json::object()}}
@@ -130,8 +131,8 @@ void WebGame::Frame() {
     while (SDL_PollEvent(&event))
         input_.Handle(event, e.input, {float(screenW), float(screenH)},
                       {float(windowW), float(windowH)});
-    e.screenWidth = screenW;
-    e.screenHeight = screenH;
+    e.screen.width = screenW;
+    e.screen.height = screenH;
     float seconds = static_cast<float>((start - lastMs_) / 1000.0);
     lastMs_ = start;
     RunFrame(e, std::clamp(seconds, 0.0f, kMaxFrameSeconds));

@@ -161,7 +161,7 @@ void HttpService::DumpState(nlohmann::json& state) const {
 namespace Http {
 
 HttpRequest Get(const std::string& url, HttpBody kind) {
-    if (auto* service = Engine::Current().GetSubsystem<HttpService>())
+    if (auto* service = Engine::Current().services.Get<HttpService>())
         return service->Get(url, kind);
     auto t = std::make_shared<HttpTransfer>();
     t->url = url;
@@ -170,7 +170,7 @@ HttpRequest Get(const std::string& url, HttpBody kind) {
 }
 
 bool Probe(const std::string& url) {
-    auto* service = Engine::Current().GetSubsystem<HttpService>();
+    auto* service = Engine::Current().services.Get<HttpService>();
     return service && service->Probe(url);
 }
 

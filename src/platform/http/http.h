@@ -53,7 +53,7 @@ class HttpRequest {
 
 // The engine's HTTP service. Time-outs come from the build settings: "httpTimeoutSeconds"
 // for a GET (30 s when not set) and "probeTimeoutSeconds" for the probe (5 s).
-class HttpService : public Subsystem {
+class HttpService : public Subsystem, public SimulatorHooks {
   public:
     // `loopbackOnly`: addresses outside this machine are refused (headless runs and tests,
     // which must not reach the internet); each refusal is recorded in the state dump.

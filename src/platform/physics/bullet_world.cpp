@@ -823,7 +823,7 @@ void PhysicsWorld::SetGravity(Vector3 g) {
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
-    return Engine::HasCurrent() ? Engine::Current().GetSubsystem<PhysicsWorld>() : nullptr;
+    return Engine::HasCurrent() ? Engine::Current().services.Get<PhysicsWorld>() : nullptr;
 }
 
 void PhysicsWorld::DumpState(nlohmann::json& state) const {

@@ -16,7 +16,7 @@ namespace physics_detail {
 struct World;
 }
 
-class PhysicsWorld : public Subsystem {
+class PhysicsWorld : public Subsystem, public SimulatorHooks {
   public:
     PhysicsWorld();
     ~PhysicsWorld() override;

@@ -64,8 +64,8 @@ void RenderSystem::Render() {
     RenderFrame frame;
     frame.globals = &globals;
     frame.qualityLevel = qualityLevel;
-    frame.width = engine.screenWidth;
-    frame.height = engine.screenHeight;
+    frame.width = engine.screen.width;
+    frame.height = engine.screen.height;
     frame.cameras = CamerasByDepth();
     if (engine.activeScene()) {
         for (auto [r, filter] : listed_.renderers)
@@ -112,7 +112,7 @@ void RenderSystem::DumpState(nlohmann::json& state) const {
 }
 
 RenderSystem& Rendering() {
-    auto* r = Engine::Current().GetSubsystem<RenderSystem>();
+    auto* r = Engine::Current().services.Get<RenderSystem>();
     if (!r) throw std::logic_error("the engine runs without a render service");
     return *r;
 }

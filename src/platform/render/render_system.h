@@ -69,7 +69,7 @@ class NullBackend : public RenderBackend {
     std::vector<std::unique_ptr<RenderTexture>> temporaries_;
 };
 
-class RenderSystem : public Subsystem {
+class RenderSystem : public Subsystem, public SimulatorHooks {
   public:
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend = std::make_unique<NullBackend>());
 

@@ -21,12 +21,12 @@ void RgbImage::ReadPixels(Rect source, int destX, int destY) {
     int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
     // Clip to the screen and to the image, moving the destination along.
     int left = std::max({0, -x0, -destX}), bottom = std::max({0, -y0, -destY});
-    w = std::min({w, engine.screenWidth - x0, width_ - destX});
-    h = std::min({h, engine.screenHeight - y0, height_ - destY});
+    w = std::min({w, engine.screen.width - x0, width_ - destX});
+    h = std::min({h, engine.screen.height - y0, height_ - destY});
     if (w - left <= 0 || h - bottom <= 0) return;
     int cw = w - left, ch = h - bottom;
     std::vector<std::uint8_t> block(static_cast<std::size_t>(cw) * ch * 3, 0);
-    if (auto* source = engine.GetSubsystem<ScreenPixelSource>())
+    if (auto* source = engine.services.Get<ScreenPixelSource>())
         source->ReadScreen(x0 + left, y0 + bottom, cw, ch, block.data());
     for (int row = 0; row < ch; ++row) {
         std::size_t to =

@@ -199,11 +199,11 @@ GameObject& Instantiate(const Template& source, Vector3 position, Quaternion rot
     Engine& engine = Engine::Current();
     Scene* scene = engine.activeScene();
     if (!scene) throw std::logic_error("no scene is open");
-    ObjectBuilder builder(source.file, *scene, engine.resources.get());
+    ObjectBuilder builder(source.file, *scene, engine.content.resources.get());
     GameObject& o = builder.Create(source.definition, nullptr, "templates/" + source.name);
     o.transform().localPosition = position;
     o.transform().localRotation = rotation;
-    builder.ApplyFields({scene, nullptr, engine.resources.get(), &scene->templates});
+    builder.ApplyFields({scene, nullptr, engine.content.resources.get(), &scene->templates});
     engine.MakeLive(o);
     return o;
 }

@@ -27,8 +27,8 @@ void PortraitNotice::Overlay() {
 
 void PortraitNotice::EndGuiPass() {
     if (!showing()) return;
-    const float w = static_cast<float>(engine_.screenWidth);
-    const float h = static_cast<float>(engine_.screenHeight);
+    const float w = static_cast<float>(engine_.screen.width);
+    const float h = static_cast<float>(engine_.screen.height);
     const std::int32_t depth = GUI::depth();
     const Color background = GUI::backgroundColor();
     GUI::SetDepth(kNoticeDepth);

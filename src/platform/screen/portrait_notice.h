@@ -8,13 +8,13 @@
 
 namespace platform {
 
-class PortraitNotice : public Subsystem {
+class PortraitNotice : public Subsystem, public SimulatorHooks {
   public:
     explicit PortraitNotice(Engine& engine) : engine_(engine) {}
 
     static constexpr const char* kText = "Turn your device to landscape";
 
-    bool showing() const { return engine_.screenHeight > engine_.screenWidth; }
+    bool showing() const { return engine_.screen.height > engine_.screen.width; }
 
     void BeginFrame() override;
     void EndGuiPass() override;

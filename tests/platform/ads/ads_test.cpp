@@ -72,7 +72,7 @@ class HouseAdsTest : public ::testing::Test {
         sim_ = std::make_unique<Simulator>(CreateGameEngine(options));
         sim_->Open("ads_menu");
     }
-    AdService& Ads() { return *sim_->engine().GetSubsystem<AdService>(); }
+    AdService& Ads() { return *sim_->engine().services.Get<AdService>(); }
     std::shared_ptr<InterstitialAd> LoadedInterstitial() {
         auto ad = Ads().CreateInterstitial("unit");
         ad->LoadAd({});
@@ -130,9 +130,10 @@ TEST_F(HouseAdsTest, ShownInterstitialTakesTheInputUntilClosed) {
     EXPECT_NEAR(creative.height, 426.67, 0.01);
 
     Tap(150, 150);  // the promotion tile lies under the creative
-    EXPECT_EQ(sim_->engine().openedUrls, std::vector<std::string>{"https://example.com/promoted"});
+    EXPECT_EQ(sim_->engine().application.openedUrls,
+              std::vector<std::string>{"https://example.com/promoted"});
     Tap(150, 50);  // under the creative, on the backdrop: nothing
-    EXPECT_EQ(sim_->engine().openedUrls.size(), 1u);
+    EXPECT_EQ(sim_->engine().application.openedUrls.size(), 1u);
     EXPECT_FALSE(ad->IsLoaded()) << "a shown interstitial is spent";
 
     sim_->Play({{"key", {{"name", "Escape"}, {"down", true}}}});
@@ -141,7 +142,8 @@ TEST_F(HouseAdsTest, ShownInterstitialTakesTheInputUntilClosed) {
     EXPECT_TRUE(
         sim_->engine().log.Contains("interstitial " + std::to_string(ad->id()) + " closed"));
     Tap(150, 150);
-    EXPECT_EQ(sim_->engine().openedUrls.back(), "market://details?id=com.example.promoted");
+    EXPECT_EQ(sim_->engine().application.openedUrls.back(),
+              "market://details?id=com.example.promoted");
 }
 
 TEST_F(HouseAdsTest, ClickThroughThatIsNotAnAddressOpensNothing) {
@@ -149,7 +151,7 @@ TEST_F(HouseAdsTest, ClickThroughThatIsNotAnAddressOpensNothing) {
     auto ad = LoadedInterstitial();
     ad->Show();
     Tap(640, 360);
-    EXPECT_TRUE(sim_->engine().openedUrls.empty());
+    EXPECT_TRUE(sim_->engine().application.openedUrls.empty());
     EXPECT_TRUE(sim_->engine().log.Contains("is not a store or web address; not opened"));
 }
 
@@ -215,7 +217,7 @@ TEST(AdServiceTest, AdsOutliveTheirEngineQuietly) {
     std::shared_ptr<InterstitialAd> ad;
     {
         auto engine = testing_support::MakeEngine();
-        ad = engine->GetSubsystem<AdService>()->CreateInterstitial("unit");
+        ad = engine->services.Get<AdService>()->CreateInterstitial("unit");
     }
     ad->LoadAd({});
     EXPECT_FALSE(ad->IsLoaded());

@@ -126,8 +126,9 @@ class AudioServiceTest : public ::testing::Test {
             out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
         std::ofstream(folder.path() / "broken.wav") << "not a sound";
-        engine.subsystems.push_back(std::make_unique<AudioService>(engine, folder.path()));
-        audio = engine.GetSubsystem<AudioService>();
+        engine.services.Add(ServiceSlot::Audio,
+                            std::make_unique<AudioService>(engine, folder.path()));
+        audio = engine.services.Get<AudioService>();
     }
     nlohmann::json State() {
         nlohmann::json state;

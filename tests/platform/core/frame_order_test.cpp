@@ -56,7 +56,7 @@ class FrameOrderTest : public testing::Test {
         gCalls.clear();
         auto provider = std::make_unique<ScriptedScenes>();
         scenes = provider.get();
-        engine.sceneProvider = std::move(provider);
+        engine.content.scenes = std::move(provider);
     }
     void Frame(float seconds = 1.0f / 60.0f) { RunFrame(engine, seconds); }
     std::vector<std::string> Take() { return std::exchange(gCalls, {}); }
@@ -271,7 +271,7 @@ TEST_F(FrameOrderTest, RoutinesResumeOnTheirWaits) {
     EXPECT_EQ(steps,
               (std::vector<std::string>{"begin@1", "next@2", "second@14", "end-of-frame@14"}));
     EXPECT_TRUE(h.IsDone());
-    EXPECT_EQ(engine.routineCount(), 0u);
+    EXPECT_EQ(engine.scheduler.routineCount(), 0u);
 }
 
 TEST_F(FrameOrderTest, RoutinesEndWhenTheirObjectIsDeactivatedOrDestroyed) {
@@ -294,7 +294,7 @@ TEST_F(FrameOrderTest, RoutinesEndWhenTheirObjectIsDeactivatedOrDestroyed) {
     Frame();
     EXPECT_FALSE(ref);
     EXPECT_TRUE(h.IsDone());
-    EXPECT_EQ(engine.routineCount(), 0u);
+    EXPECT_EQ(engine.scheduler.routineCount(), 0u);
 }
 
 TEST_F(FrameOrderTest, SetActiveWakesOnceAndPairsEnableWithDisable) {

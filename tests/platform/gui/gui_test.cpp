@@ -30,7 +30,7 @@ class GuiTest : public testing_support::GameTest {
         engine().OpenScene(std::make_unique<Scene>("gui"));
         probe = &engine().CreateObject("Probe").AddComponent<GuiProbe>();
     }
-    GuiSystem& gui() { return *engine().GetSubsystem<GuiSystem>(); }
+    GuiSystem& gui() { return *engine().services.Get<GuiSystem>(); }
     void Play(const json& step) { sim().Play(step); }
     // Counts the presses of one button at (100, 100, 200, 50), that is screen y 570 to 620.
     void DrawCountedButton() {
@@ -95,7 +95,7 @@ TEST_F(GuiTest, ButtonPressesNeedPointerDownAndUpInside) {
     };
     for (const Case& c : cases) {
         SetUp();
-        engine().platform = c.platform;
+        engine().application.platform = c.platform;
         DrawCountedButton();
         Play({{"frames", 1}});
         for (const json& step : c.steps) Play(step);
@@ -104,7 +104,7 @@ TEST_F(GuiTest, ButtonPressesNeedPointerDownAndUpInside) {
 }
 
 TEST_F(GuiTest, RecordsEachCallWithTheStateInForce) {
-    const Image* stars = engine().resources->LoadImage("Stars_1");
+    const Image* stars = engine().content.resources->LoadImage("Stars_1");
     GUIStyle big{30, {1, 0, 0, 1}, TextAnchor::MiddleCenter};
     probe->draw = [&] {
         EXPECT_EQ(GUI::depth(), 0) << "each component starts at depth 0";
@@ -168,8 +168,8 @@ TEST_F(GuiTest, RecordsEachCallWithTheStateInForce) {
 }
 
 TEST_F(GuiTest, LowerDepthDrawsOnTopAndTheMatrixMovesWhatIsDrawn) {
-    const Image* back = engine().resources->LoadImage("Stars_0");
-    const Image* front = engine().resources->LoadImage("Stars_3");
+    const Image* back = engine().content.resources->LoadImage("Stars_0");
+    const Image* front = engine().content.resources->LoadImage("Stars_3");
     probe->draw = [&] {
         GUI::SetDepth(0);
         GUIUtility::RotateAroundPivot(180, {100, 100});
@@ -201,8 +201,8 @@ TEST_F(GuiTest, LowerDepthDrawsOnTopAndTheMatrixMovesWhatIsDrawn) {
 }
 
 TEST_F(GuiTest, DepthsFarBeyondTheLayersDrawAsTheOutermostOnes) {
-    const Image* back = engine().resources->LoadImage("Stars_0");
-    const Image* front = engine().resources->LoadImage("Stars_3");
+    const Image* back = engine().content.resources->LoadImage("Stars_0");
+    const Image* front = engine().content.resources->LoadImage("Stars_3");
     probe->draw = [&] {
         GUI::SetDepth(std::numeric_limits<std::int32_t>::min());
         GUI::DrawTexture({0, 0, 10, 10}, front);
@@ -282,7 +282,7 @@ TEST_F(GuiTest, TextFieldKeepsAnyTextUnchanged) {
 TEST_F(GuiTest, SimulatorPressesAButtonByItsText) {
     for (RuntimePlatform platform : {RuntimePlatform::Android, RuntimePlatform::LinuxPlayer}) {
         SetUp();
-        engine().platform = platform;
+        engine().application.platform = platform;
         DrawCountedButton();
         Play({{"frames", 1}});
         Play({{"gui_press", "OK"}});

@@ -78,10 +78,10 @@ class DesktopGameTest : public testing::Test {
 };
 
 TEST_F(DesktopGameTest, TheMouseIsAFingerAndTheScreenIsTheWindow) {
-    EXPECT_TRUE(std::filesystem::is_directory(game->engine().dataPath));
+    EXPECT_TRUE(std::filesystem::is_directory(game->engine().application.dataPath));
     EXPECT_TRUE(game->Frame());
-    EXPECT_EQ(game->engine().screenWidth, 320);
-    EXPECT_EQ(game->engine().screenHeight, 200);
+    EXPECT_EQ(game->engine().screen.width, 320);
+    EXPECT_EQ(game->engine().screen.height, 200);
     Button(true, 10, 20);
     EXPECT_TRUE(game->Frame());
     Button(false, 10, 20);

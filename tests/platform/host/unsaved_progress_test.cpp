@@ -27,7 +27,7 @@ class FullDisk : public PrefsDisk {
 class UnsavedProgress : public testing_support::GameTest {
   protected:
     bool NoticeShown() {
-        const auto& calls = engine().GetSubsystem<GuiSystem>()->calls();
+        const auto& calls = engine().services.Get<GuiSystem>()->calls();
         return std::any_of(calls.begin(), calls.end(), [](const GuiCall& c) {
             return c.kind == GuiCallKind::Label && c.text == kProgressNotSaved;
         });

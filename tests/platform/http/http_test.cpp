@@ -20,7 +20,7 @@ class HttpTest : public ::testing::Test {
   protected:
     void SetUp() override { engine_ = testing_support::MakeEngine(); }
     void SetSetting(const char* key, nlohmann::json value) {
-        engine_->settings["settings"][key] = std::move(value);
+        engine_->content.settings["settings"][key] = std::move(value);
     }
     // Polls as the game does, once per frame, until the request is done.
     static void AwaitDone(const HttpRequest& request) {
@@ -76,7 +76,7 @@ TEST_F(HttpTest, BodyDecodesAsImageWhenItIsOne) {
     AwaitDone(picture);
     AwaitDone(text);
     ASSERT_NE(picture.texture(), nullptr);
-    const Image* stars = engine_->resources->LoadImage("Stars_1");
+    const Image* stars = engine_->content.resources->LoadImage("Stars_1");
     EXPECT_EQ(picture.texture()->width, stars->width);
     EXPECT_EQ(picture.texture()->rgba, stars->rgba);
     EXPECT_EQ(text.texture(), nullptr);
@@ -151,7 +151,7 @@ TEST_F(HttpTest, ProbeSucceedsOnlyOnASuccessfulAnswer) {
     SetSetting("probeTimeoutSeconds", 2);
     for (const Case& c : cases) EXPECT_EQ(Http::Probe(c.url), c.reachable) << c.url;
     nlohmann::json state;
-    engine_->GetSubsystem<HttpService>()->DumpState(state);
+    engine_->services.Get<HttpService>()->DumpState(state);
     EXPECT_EQ(state["http"]["probes"].size(), std::size(cases));
     EXPECT_EQ(state["http"]["probes"][0],
               (nlohmann::json{{"url", server.Url("/ok")}, {"reachable", true}}));
@@ -206,7 +206,7 @@ TEST_F(HttpTest, ABodyPastItsLimitStopsTheTransferAndFails) {
     EXPECT_TRUE(big.text().empty());
     EXPECT_EQ(big.texture(), nullptr);
     // Without the setting, a text reply may hold less than a picture.
-    engine_->settings["settings"].erase("httpMaxBodyBytes");
+    engine_->content.settings["settings"].erase("httpMaxBodyBytes");
     EXPECT_LT(MaxBodyBytes(HttpBody::Text), MaxBodyBytes(HttpBody::Picture));
 }
 
@@ -236,7 +236,7 @@ TEST_F(HttpTest, HeadlessRequestsOutsideThisMachineAreRefusedAndRecorded) {
     EXPECT_NE(request.error().find("Refused"), std::string::npos) << request.error();
     EXPECT_FALSE(Http::Probe("https://promo.roadhauler.example/feed.txt"));
     nlohmann::json state;
-    engine_->GetSubsystem<HttpService>()->DumpState(state);
+    engine_->services.Get<HttpService>()->DumpState(state);
     EXPECT_EQ(
         state["http"]["refused"],
         nlohmann::json({"http://www.google.com/", "https://promo.roadhauler.example/feed.txt"}));

@@ -80,10 +80,10 @@ TEST_F(OsTest, MissingOpenerIsReportedNotFatal) {
 TEST_F(OsTest, HeadlessEngineOnlyRecordsAddresses) {
     auto engine = testing_support::MakeEngine();
     platform::Application::OpenURL("https://example.com/a b");
-    EXPECT_EQ(engine->openedUrls, std::vector<std::string>{"https://example.com/a b"});
-    EXPECT_FALSE(engine->urlOpener);
+    EXPECT_EQ(engine->application.openedUrls, std::vector<std::string>{"https://example.com/a b"});
+    EXPECT_FALSE(engine->application.urlOpener);
     platform::Application::Quit();
-    EXPECT_TRUE(engine->quitRequested);
+    EXPECT_TRUE(engine->application.quitRequested);
 }
 
 TEST_F(OsTest, DesktopGameRefusesAddressesItCannotOpen) {
@@ -92,10 +92,11 @@ TEST_F(OsTest, DesktopGameRefusesAddressesItCannotOpen) {
     options.prefsPath = ":memory:";
     options.openUrlsOnDesktop = true;
     auto engine = platform::CreateGameEngine(options);
-    ASSERT_TRUE(engine->urlOpener);
+    ASSERT_TRUE(engine->application.urlOpener);
     platform::Application::OpenURL("--help");
     EXPECT_TRUE(engine->log.Contains("Not an address to open: '--help'"));
-    EXPECT_EQ(engine->openedUrls, std::vector<std::string>{"--help"}) << "still recorded";
+    EXPECT_EQ(engine->application.openedUrls, std::vector<std::string>{"--help"})
+        << "still recorded";
 }
 
 }  // namespace

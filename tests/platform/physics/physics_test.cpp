@@ -46,7 +46,7 @@ class PhysicsTest : public testing_support::GameTest {
         r.mass = mass;
         return r;
     }
-    long Steps() { return engine().GetSubsystem<PhysicsWorld>()->steps(); }
+    long Steps() { return engine().services.Get<PhysicsWorld>()->steps(); }
 };
 
 TEST_F(PhysicsTest, CrateFallsRestsOnGroundAndReportsTheLandingOnce) {

@@ -20,19 +20,19 @@ class GlRendererTest : public testing_support::GameTest {
     void SetUp() override {
         GameTest::SetUp();
         window = testing_support::OpenHiddenWindow();
-        engine().subsystems.push_back(std::make_unique<GlRenderer>(engine(), true));
-        engine().screenWidth = 200;
-        engine().screenHeight = 100;
+        engine().services.Add(ServiceSlot::Drawing, std::make_unique<GlRenderer>(engine(), true));
+        engine().screen.width = 200;
+        engine().screen.height = 100;
         engine().OpenScene(std::make_unique<Scene>("draw"));
     }
     void TearDown() override {
-        engine().subsystems.clear();
+        engine().services.Clear();
         window.reset();
     }
     // The frame's pixels after one frame, rows from the bottom.
     RgbImage Draw() {
         Frames(1);
-        RgbImage image(engine().screenWidth, engine().screenHeight);
+        RgbImage image(engine().screen.width, engine().screen.height);
         image.ReadPixels({0, 0, float(image.width()), float(image.height())}, 0, 0);
         return image;
     }
@@ -92,7 +92,7 @@ TEST_F(GlRendererTest, TextsAreAnchoredAtTheirPosition) {
 TEST_F(GlRendererTest, TextsOfOneSizeDrawInOneBatch) {
     auto drawCalls = [&] {
         nlohmann::json state;
-        engine().GetSubsystem<GlRenderer>()->DumpState(state);
+        engine().services.Get<GlRenderer>()->DumpState(state);
         return state["renderer"]["drawCalls"].get<int>();
     };
     Text("AB", {0, 1, 0}, TextAnchor::UpperLeft);
@@ -119,8 +119,8 @@ TEST_F(GlRendererTest, TurkishAndCyrillicLettersHaveTheirOwnGlyphs) {
 
 TEST_F(GlRendererTest, TheFrameFollowsTheScreenSize) {
     Draw();
-    engine().screenWidth = 64;
-    engine().screenHeight = 48;
+    engine().screen.width = 64;
+    engine().screen.height = 48;
     static const Image white{"white", 1, 1, {255, 255, 255, 255}};
     auto& full = engine().CreateObject("Full").AddComponent<ScreenTexture>();
     full.texture = &white;

@@ -275,7 +275,7 @@ std::vector<std::pair<std::string, json>> ScreensOf(const std::string& scene, Si
     options.screenHeight = size.height;
     auto engine = CreateGameEngine(options);
     // The network check must fail at once rather than wait on a real address.
-    engine->settings["settings"]["probeUrl"] = "http://127.0.0.1:1/";
+    engine->content.settings["settings"]["probeUrl"] = "http://127.0.0.1:1/";
     Simulator sim(std::move(engine));
     sim.Open(scene);
     sim.Play({{"frames", 3}});

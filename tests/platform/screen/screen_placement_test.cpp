@@ -108,8 +108,8 @@ TEST_F(ScreenPlacementTest, PlacesByAnchorSizeAndAspectOnEveryScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine().screenWidth = c.width;
-        engine().screenHeight = c.height;
+        engine().screen.width = c.width;
+        engine().screen.height = c.height;
         OpenDocument({{"objects", {Element(c.image, c.placement, c.position)}}});
         Frames(1);
         ExpectRect(Texture("Element").DrawnRect(), c.drawn);

@@ -239,12 +239,12 @@ void GlDevice::BindScreen() {
     if (!offscreen_) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     } else {
-        int w = std::max(engine_.screenWidth, 1), h = std::max(engine_.screenHeight, 1);
+        int w = std::max(engine_.screen.width, 1), h = std::max(engine_.screen.height, 1);
         if (!screen_ || screen_->width != w || screen_->height != h)
             screen_ = std::make_unique<Target>(w, h, true);
         glBindFramebuffer(GL_FRAMEBUFFER, screen_->fbo);
     }
-    glViewport(0, 0, engine_.screenWidth, engine_.screenHeight);
+    glViewport(0, 0, engine_.screen.width, engine_.screen.height);
 }
 
 GlDevice::ImageTexture& GlDevice::TextureOf(const Image& image) {
@@ -372,7 +372,7 @@ std::vector<std::string> GlDevice::KeywordsFor(const Material* material) const {
     std::vector<std::string> keywords;
     if (frame_ && frame_->globals)
         keywords.assign(frame_->globals->keywords.begin(), frame_->globals->keywords.end());
-    else if (auto* r = engine_.GetSubsystem<RenderSystem>())
+    else if (auto* r = engine_.services.Get<RenderSystem>())
         keywords.assign(r->globals.keywords.begin(), r->globals.keywords.end());
     if (material)
         keywords.insert(keywords.end(), material->keywords.begin(), material->keywords.end());
@@ -422,8 +422,8 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    const float aspect = static_cast<float>(engine_.screenWidth) /
-                         static_cast<float>(std::max(engine_.screenHeight, 1));
+    const float aspect = static_cast<float>(engine_.screen.width) /
+                         static_cast<float>(std::max(engine_.screen.height, 1));
     for (const Camera* camera : frame.cameras) {
         bool effects = false;
         for (auto& c : camera->gameObject().components())
@@ -435,7 +435,7 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
             continue;
         }
         // The camera draws into an image of its own, which its effects turn into the output.
-        int w = std::max(engine_.screenWidth, 1), h = std::max(engine_.screenHeight, 1);
+        int w = std::max(engine_.screen.width, 1), h = std::max(engine_.screen.height, 1);
         if (!cameraImage_ || cameraImage_->width() != w || cameraImage_->height() != h) {
             cameraImage_ = std::make_unique<RenderTexture>(w, h, 24);
             effectOutput_ = std::make_unique<RenderTexture>(w, h, 0);
@@ -575,7 +575,7 @@ void GlDevice::DrawScreenElements() {
     });
 
     // Every element's quads in one buffer, each run of one texture one draw.
-    const float screenH = static_cast<float>(engine_.screenHeight);
+    const float screenH = static_cast<float>(engine_.screen.height);
     screenVertices_.clear();
     screenRuns_.clear();
     auto add = [&](GLuint texture, Color tint, const std::vector<GlyphQuad>& quads) {
@@ -618,7 +618,7 @@ void GlDevice::DrawScreenElements() {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(gui_.id());
-    glUniform2f(gui_.Uniform("uScreen"), static_cast<float>(engine_.screenWidth), screenH);
+    glUniform2f(gui_.Uniform("uScreen"), static_cast<float>(engine_.screen.width), screenH);
     glUniform1i(gui_.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, screenSampler_);
@@ -681,7 +681,7 @@ void GlDevice::Blit(RenderTexture& source, RenderTexture& destination, const Mat
     glBindTexture(GL_TEXTURE_2D, from.colour);
     glUniform1i(program->Uniform("_MainTex"), 0);
     if (material && program != &copy_) {
-        if (auto* r = engine_.GetSubsystem<RenderSystem>()) SetValues(*program, r->globals);
+        if (auto* r = engine_.services.Get<RenderSystem>()) SetValues(*program, r->globals);
         SetValues(*program, *material);
         SetTextures(*program, *material, 1);
     }
@@ -709,7 +709,7 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
         Parameters(GL_LINEAR);
     }
     BindScreen();
-    const float screenH = static_cast<float>(engine_.screenHeight);
+    const float screenH = static_cast<float>(engine_.screen.height);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);

@@ -33,7 +33,7 @@ std::filesystem::path GlRenderer::DefaultShaderFolder() {
 
 GlRenderer::GlRenderer(Engine& engine, bool offscreen, std::filesystem::path shaders)
     : engine_(engine), device_(std::make_shared<GlDevice>(engine, std::move(shaders), offscreen)) {
-    if (auto* render = engine.GetSubsystem<RenderSystem>())
+    if (auto* render = engine.services.Get<RenderSystem>())
         render->SetBackend(std::make_unique<GlBackend>(device_));
     else
         ownsFrame_ = true;
@@ -44,13 +44,13 @@ GlRenderer::~GlRenderer() = default;
 void GlRenderer::Render() {
     if (!ownsFrame_) return;
     RenderFrame frame;
-    frame.width = engine_.screenWidth;
-    frame.height = engine_.screenHeight;
+    frame.width = engine_.screen.width;
+    frame.height = engine_.screen.height;
     device_->DrawFrame(frame);
 }
 
 void GlRenderer::EndGuiPass() {
-    auto* gui = engine_.GetSubsystem<GuiSystem>();
+    auto* gui = engine_.services.Get<GuiSystem>();
     if (ImDrawData* data = gui ? gui->drawData() : nullptr)
         device_->DrawGui(*data, *gui->fontAtlas());
 }

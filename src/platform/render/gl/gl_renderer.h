@@ -12,7 +12,7 @@ namespace platform {
 
 class GlDevice;
 
-class GlRenderer : public ScreenPixelSource {
+class GlRenderer : public ScreenPixelSource, public SimulatorHooks {
   public:
     // `offscreen`: draw into a frame buffer of the game's screen size instead of the window's,
     // so a hidden window of any size serves (the simulator, tests, benchmarks).
