@@ -81,37 +81,6 @@ class Engine {
     Services services;
     Scheduler scheduler{log, timeState};
 
-    // TRANSITIONAL: the old names, until every caller uses the parts.
-    int& screenWidth = screen.width;
-    int& screenHeight = screen.height;
-    RuntimePlatform& platform = application.platform;
-    std::filesystem::path& dataPath = application.dataPath;
-    std::function<void(const std::string&)>& urlOpener = application.urlOpener;
-    std::vector<std::string>& openedUrls = application.openedUrls;
-    bool& quitRequested = application.quitRequested;
-    nlohmann::json& settings = content.settings;
-    std::unique_ptr<Resources>& resources = content.resources;
-    std::unique_ptr<SceneProvider>& sceneProvider = content.scenes;
-    std::vector<std::string>& contentErrors = content.errors;
-    Services::List& subsystems = services.legacyList();
-    template <class T>
-    T* GetSubsystem() const {
-        return services.Get<T>();
-    }
-    void ScheduleInvoke(Component& c, std::string_view m, double d, double p) {
-        scheduler.ScheduleInvoke(c, m, d, p);
-    }
-    void CancelInvoke(Component& c, std::string_view m) { scheduler.CancelInvoke(c, m); }
-    bool IsInvoking(const Component& c, std::string_view m) const {
-        return scheduler.IsInvoking(c, m);
-    }
-    RoutineHandle StartRoutine(Component& o, Routine r) {
-        return scheduler.StartRoutine(o, std::move(r));
-    }
-    void StopRoutines(Component& o) { scheduler.StopRoutines(o); }
-    void StopRoutine(const RoutineHandle& h) { scheduler.StopRoutine(h); }
-    std::size_t routineCount() const { return scheduler.routineCount(); }
-
     // Scenes.
     Scene* activeScene() const { return scene_.get(); }
     // Requests `name` for the end of this frame; an unknown name is logged and ignored.

@@ -5,7 +5,6 @@
 namespace platform {
 
 void Services::Insert(ServiceSlot slot, std::unique_ptr<Subsystem> service) {
-    slots_.resize(services_.size(), ServiceSlot::Other);  // TRANSITIONAL
     const auto at = std::upper_bound(slots_.begin(), slots_.end(), slot);
     const auto index = at - slots_.begin();
     slots_.insert(at, slot);

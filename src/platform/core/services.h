@@ -30,11 +30,6 @@ class Subsystem {
     virtual void BeforeComponentGui(Component&) {}
     virtual void EndGuiPass() {}
     virtual void Overlay() {}
-    // TRANSITIONAL
-    virtual void DumpState(nlohmann::json& /*state*/) const {}
-    virtual bool PlayStep(const std::string& /*verb*/, const nlohmann::json& /*arg*/) {
-        return false;
-    }
 };
 
 // What a service shows and takes in the simulator: its part of the state dump, and script steps
@@ -94,7 +89,6 @@ class Services {
             if (dynamic_cast<T*>(services_[i].get())) Erase(i);
     }
     void Clear();
-    List& legacyList() { return services_; }  // TRANSITIONAL
 
     List::const_iterator begin() const { return services_.begin(); }
     List::const_iterator end() const { return services_.end(); }

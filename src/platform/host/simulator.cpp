@@ -417,8 +417,9 @@ void Simulator::AddStep(std::string verb, StepPlayer play) {
 
 bool Simulator::PlayServiceStep(const std::string& verb, const json& arg) {
     for (auto& s : engine_->services) {
+        auto* hooks = dynamic_cast<SimulatorHooks*>(s.get());
         try {
-            if (s->PlayStep(verb, arg)) return true;
+            if (hooks && hooks->PlayStep(verb, arg)) return true;
         } catch (const std::invalid_argument& e) {
             throw ScriptError("\"" + verb + "\": " + e.what());
         }
@@ -533,7 +534,8 @@ json Simulator::State() const {
         {"urlsOpened", e.application.openedUrls},
         {"quitRequested", e.application.quitRequested},
     };
-    for (auto& s : e.services) s->DumpState(state);
+    for (auto& s : e.services)
+        if (auto* hooks = dynamic_cast<const SimulatorHooks*>(s.get())) hooks->DumpState(state);
     return state;
 }
 
