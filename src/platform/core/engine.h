@@ -111,11 +111,11 @@ class Engine {
     // Calls `visit` on every component in scene order that should receive a callback now.
     void ForEachActive(const std::function<void(Component&)>& visit);
 
-    // Called by objects when their state changes.
+  private:
+    // Objects tell the engine when they wake or go to sleep.
+    friend class GameObject;
     void NotifyActivated(GameObject& object);
     void NotifyDeactivated(GameObject& object);
-
-  private:
     void DestroyNow(GameObject& object);
     void TearDownScene();
     void DestroyPending();
