@@ -617,7 +617,7 @@ json Simulator::State() const {
     return state;
 }
 
-void Simulator::Trace() {
+json Simulator::Noticeable() const {
     // A compact picture of what a player would notice: the scene, what is shown, texts, and
     // the saved progress.
     json now = json::object();
@@ -646,35 +646,42 @@ void Simulator::Trace() {
             if (c.kind == GuiCallKind::Button || c.kind == GuiCallKind::ImageButton)
                 buttons.push_back(c.text);
     now["guiButtons"] = std::move(buttons);
+    return now;
+}
 
+void Simulator::TraceChanges(const json& now, const std::string& when) const {
+    const json& before = traced_;
+    for (auto& [path, entry] : now["objects"].items()) {
+        const json& old = before["objects"].contains(path) ? before["objects"][path] : json();
+        for (auto& [key, value] : entry.items()) {
+            if (old.is_object() && old.contains(key) && old[key] == value) continue;
+            if (key == "active")
+                trace(when + path + (value.get<bool>() ? " shown" : " hidden"));
+            else
+                trace(when + path + " " + key + " " + Text(value));
+        }
+    }
+    for (auto& [key, value] : now["prefs"].items())
+        if (!before["prefs"].contains(key) || before["prefs"][key] != value ||
+            before["unsaved"].contains(key) != now["unsaved"].contains(key))
+            trace(when + (now["unsaved"].contains(key) ? "not saved " : "saved ") + key + " = " +
+                  Text(value));
+    if (before["timeScale"] != now["timeScale"])
+        trace(when + "time scale " + Text(now["timeScale"]));
+    if (before["guiButtons"] != now["guiButtons"])
+        trace(when + "GUI buttons " + Text(now["guiButtons"]));
+}
+
+void Simulator::Trace() {
+    json now = Noticeable();
     std::ostringstream when;
     when.setf(std::ios::fixed);
     when.precision(2);
     when << "[t=" << engine_->timeState.time << "s frame " << engine_->timeState.frameCount << "] ";
-    const json& before = traced_;
-    if (!before.is_object() || before["scene"] != now["scene"]) {
+    if (!traced_.is_object() || traced_["scene"] != now["scene"])
         trace(when.str() + "scene '" + now["scene"].get<std::string>() + "'");
-    } else {
-        for (auto& [path, entry] : now["objects"].items()) {
-            const json& old = before["objects"].contains(path) ? before["objects"][path] : json();
-            for (auto& [key, value] : entry.items()) {
-                if (old.is_object() && old.contains(key) && old[key] == value) continue;
-                if (key == "active")
-                    trace(when.str() + path + (value.get<bool>() ? " shown" : " hidden"));
-                else
-                    trace(when.str() + path + " " + key + " " + Text(value));
-            }
-        }
-        for (auto& [key, value] : now["prefs"].items())
-            if (!before["prefs"].contains(key) || before["prefs"][key] != value ||
-                before["unsaved"].contains(key) != now["unsaved"].contains(key))
-                trace(when.str() + (now["unsaved"].contains(key) ? "not saved " : "saved ") + key +
-                      " = " + Text(value));
-        if (before["timeScale"] != now["timeScale"])
-            trace(when.str() + "time scale " + Text(now["timeScale"]));
-        if (before["guiButtons"] != now["guiButtons"])
-            trace(when.str() + "GUI buttons " + Text(now["guiButtons"]));
-    }
+    else
+        TraceChanges(now, when.str());
     const auto& lines = engine_->log.Lines();
     for (; tracedLogLines_ < lines.size(); ++tracedLogLines_)
         trace(when.str() + "log: " + lines[tracedLogLines_].text);

@@ -106,7 +106,10 @@ class Simulator {
     void Expect(const nlohmann::json& args);
     Vector2 PointOf(const nlohmann::json& args) const;
     Component& ComponentOf(const nlohmann::json& args) const;
+    // Prints what changed on screen and in the store since the last frame, and the new log lines.
     void Trace();
+    nlohmann::json Noticeable() const;
+    void TraceChanges(const nlohmann::json& now, const std::string& when) const;
 
     std::unique_ptr<Engine> engine_;
     float frameSeconds_;
