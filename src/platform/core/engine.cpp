@@ -22,6 +22,7 @@ std::vector<Engine*>& LiveEngines() {
 
 Engine::Engine() : prefs(MakeMemoryPrefs()) {
     LiveEngines().push_back(this);
+    current_ = this;
     // Every game starts the same random sequence, so a second run in one process replays the first.
     Random::InitState(Random::kDefaultSeed);
 }
@@ -32,15 +33,11 @@ Engine::~Engine() {
     scheduler.CancelAll();
     services.Clear();
     std::erase(LiveEngines(), this);
+    current_ = LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
-Engine& Engine::Current() {
-    if (LiveEngines().empty()) throw std::logic_error("no engine is running");
-    return *LiveEngines().back();
-}
-
-bool Engine::HasCurrent() {
-    return !LiveEngines().empty();
+void Engine::NoEngineRunning() {
+    throw std::logic_error("no engine is running");
 }
 
 void Engine::NotifyActivated(GameObject& object) {

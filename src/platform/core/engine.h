@@ -68,8 +68,12 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     // The engine that the facades reach: the most recently constructed one that still lives.
-    static Engine& Current();
-    static bool HasCurrent();
+    // Inline: the facades ask for it at every call.
+    static Engine& Current() {
+        if (!current_) NoEngineRunning();
+        return *current_;
+    }
+    static bool HasCurrent() { return current_ != nullptr; }
 
     Log log;
     TimeState timeState;
@@ -112,6 +116,9 @@ class Engine {
     void ForEachActive(const std::function<void(Component&)>& visit);
 
   private:
+    [[noreturn]] static void NoEngineRunning();
+    static inline Engine* current_ = nullptr;  // the newest engine alive
+
     // Objects tell the engine when they wake or go to sleep.
     friend class GameObject;
     void NotifyActivated(GameObject& object);
