@@ -55,11 +55,19 @@ Autopilot::Autopilot(Simulator& sim, const json& args)
     wheel_ = control->ref<driving::kontrolmobile>();
 }
 
+platform::ScriptStep AutopilotStep() {
+    return {"autopilot",
+            R"({"autopilot": {"route": [[0, 30, 8], [0, 62, 4]], "seconds": 40, "until": {...}}})",
+            "drives the truck along the route through the touch controls (see Levels below)",
+            [](Simulator& s, const json& arg) {
+                if (!arg.is_object())
+                    throw ScriptError("\"autopilot\" takes an object with a \"route\"");
+                Autopilot(s, arg).Drive();
+            }};
+}
+
 void AddAutopilot(Simulator& sim) {
-    sim.AddStep("autopilot", [](Simulator& s, const json& arg) {
-        if (!arg.is_object()) throw ScriptError("\"autopilot\" takes an object with a \"route\"");
-        Autopilot(s, arg).Drive();
-    });
+    sim.AddStep(AutopilotStep());
 }
 
 bool Autopilot::Done() const {

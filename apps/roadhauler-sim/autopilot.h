@@ -12,6 +12,7 @@
 namespace platform {
 class Simulator;
 class GameObject;
+struct ScriptStep;
 }  // namespace platform
 
 namespace driving {
@@ -23,7 +24,8 @@ namespace sim {
 using platform::Ref;
 using platform::Vector2;
 
-// Adds the "autopilot" step, as README.md documents it, to the simulator's scripts.
+// The "autopilot" step, as README.md documents it; AddAutopilot adds it to the simulator's scripts.
+platform::ScriptStep AutopilotStep();
 void AddAutopilot(platform::Simulator& sim);
 
 class Autopilot {

@@ -11,7 +11,8 @@ std::shared_ptr<void> StartDrawing(platform::Engine& engine) {
     // Under SDL_VIDEODRIVER=offscreen no display is needed.
     auto window = std::make_shared<platform::DesktopWindow>(
         platform::WindowOptions{"roadhauler-sim", 64, 64, false, true});
-    engine.services.Add(ServiceSlot::Other, std::make_unique<platform::GlRenderer>(engine, true));
+    engine.services.Add(platform::ServiceSlot::Drawing,
+                        std::make_unique<platform::GlRenderer>(engine, true));
     return window;
 }
 

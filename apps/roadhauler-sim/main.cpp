@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -108,6 +109,11 @@ Args ParseArgs(int argc, char** argv) {
             a.screenshot = value(), a.render = true;
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::vector<ScriptStep> steps = Simulator::BuiltInSteps();
+            steps.push_back(sim::AutopilotStep());
+            std::fputs(
+                ("\nscript steps (README.md, \"Script\"):\n" + Simulator::StepsHelp(steps)).c_str(),
+                stdout);
             std::exit(0);
         } else
             Usage("unknown option '" + std::string(arg) + "'");

@@ -21,52 +21,24 @@ std::vector<Engine*>& LiveEngines() {
 }
 }  // namespace
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
-    double until = Time::timeAsDouble() + w.seconds;
-    wait = {WaitPhase::Routines, [until] { return Time::timeAsDouble() + kTimeEpsilon >= until; }};
-    return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
-    std::int64_t frame = Time::frameCount();
-    wait = {WaitPhase::Routines, [frame] { return Time::frameCount() > frame; }};
-    return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
-    wait = {WaitPhase::EndOfFrame, [] { return true; }};
-    return {};
-}
-
-std::string FrameSecondsRange() {
-    std::ostringstream text;
-    text << "a frame time from " << kShortestFrameSeconds << " to " << kLongestFrameSeconds
-         << " seconds";
-    return text.str();
-}
-
 Engine::Engine() : prefs(MakeMemoryPrefs()) {
     LiveEngines().push_back(this);
+    current_ = this;
     // Every game starts the same random sequence, so a second run in one process replays the first.
     Random::InitState(Random::kDefaultSeed);
 }
 
 Engine::~Engine() {
     TearDownScene();
-    for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
-    routines_.clear();
-    subsystems.clear();
+    // Routines and services go while the engine they use is still whole.
+    scheduler.CancelAll();
+    services.Clear();
     std::erase(LiveEngines(), this);
+    current_ = LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
-Engine& Engine::Current() {
-    if (LiveEngines().empty()) throw std::logic_error("no engine is running");
-    return *LiveEngines().back();
-}
-
-bool Engine::HasCurrent() {
-    return !LiveEngines().empty();
+void Engine::NoEngineRunning() {
+    throw std::logic_error("no engine is running");
 }
 
 void Engine::NotifyActivated(GameObject& object) {
@@ -89,7 +61,7 @@ void Engine::NotifyDeactivated(GameObject& object) {
             c->enableDelivered_ = false;
             c->OnDisable();
         }
-        StopRoutines(*c);
+        scheduler.StopRoutines(*c);
     }
 }
 
@@ -137,14 +109,12 @@ void Engine::DestroyPending() {
             NotifyDeactivated(*o);
             for (auto& c : o->components()) {
                 if (c->awoken_) c->OnDestroy();
-                for (auto& inv : invokes_)
-                    if (inv.component == c.get()) inv.cancelled = true;
+                scheduler.CancelInvokes(*c);
             }
-            for (auto& s : subsystems) s->OnObjectDestroyed(*o);
+            for (auto& s : services) s->OnObjectDestroyed(*o);
         }
     }
-    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
-    SweepRoutines();
+    scheduler.Sweep();
     scene_->RemoveDestroyed();
 }
 
@@ -158,14 +128,9 @@ void Engine::TearDownScene() {
         for (auto& c : o.components())
             if (c->awoken_) c->OnDestroy();
     });
-    for (auto& s : subsystems) s->OnSceneUnloading(old);
-    for (auto& r : routines_) {
-        r.cancelled = true;
-        r.state->done = true;
-    }
-    invokes_.clear();
+    for (auto& s : services) s->OnSceneUnloading(old);
+    scheduler.CancelAll();
     pendingDestroy_.clear();
-    SweepRoutines();
     scene_.reset();
 }
 
@@ -173,21 +138,21 @@ void Engine::OpenScene(std::unique_ptr<Scene> scene) {
     TearDownScene();
     scene_ = std::move(scene);
     scene_->live_ = true;
-    for (auto& s : subsystems) s->OnSceneLoaded(*scene_);
+    for (auto& s : services) s->OnSceneLoaded(*scene_);
     std::vector<GameObject*> roots = scene_->roots();
     for (GameObject* root : roots) MakeLive(*root);
 }
 
 void Engine::OpenScene(const std::string& name) {
-    if (!sceneProvider || !sceneProvider->Has(name))
+    if (!content.scenes || !content.scenes->Has(name))
         throw std::runtime_error("scene '" + name + "' is not in the build");
     auto scene = std::make_unique<Scene>(name);
-    sceneProvider->Build(name, *scene);
+    content.scenes->Build(name, *scene);
     OpenScene(std::move(scene));
 }
 
 void Engine::LoadScene(const std::string& name) {
-    if (!sceneProvider || !sceneProvider->Has(name)) {
+    if (!content.scenes || !content.scenes->Has(name)) {
         log.Error("Scene '" + name + "' couldn't be loaded: it is not in the build");
         return;
     }
@@ -221,7 +186,7 @@ void Engine::BeginFrame(float frameSeconds) {
     t.unscaledTime += frameSeconds;
     t.deltaTime = frameSeconds * t.timeScale;
     if (prefs) prefs->Poll(t.unscaledTime);
-    for (auto& s : subsystems) s->BeginFrame();  // an ad covering the game stops its time
+    for (auto& s : services) s->BeginFrame();  // an ad covering the game stops its time
     // Before the start pass, so that Start sees this frame's time as every later callback does.
     t.time += t.deltaTime;
 }
@@ -253,7 +218,7 @@ void Engine::FixedSteps() {
         t.fixedAccumulator -= t.fixedDeltaTime;
         t.inFixedStep = true;
         ForEachActive([](Component& c) { c.FixedUpdate(); });
-        for (auto& s : subsystems) s->PhysicsStep(t.fixedDeltaTime);
+        for (auto& s : services) s->PhysicsStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
     if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
@@ -263,114 +228,9 @@ void Engine::UpdatePass() {
     ForEachActive([](Component& c) { c.Update(); });
 }
 
-void Engine::ScheduleInvoke(Component& c, std::string_view method, double delay, double period) {
-    const ComponentClass* cls = c.componentClass();
-    const MethodInfo* m = cls ? cls->FindMethod(method) : nullptr;
-    if (!m || m->arity != 0) {
-        log.Error("Trying to invoke method " + (cls ? cls->name : std::string("?")) + "." +
-                  std::string(method) + " couldn't be called.");
-        return;
-    }
-    invokes_.push_back({&c, c.lifetime(), std::string(method), timeState.time + delay,
-                        period > 0 ? period : (period < 0 ? -1.0 : 0.0)});
-}
-
-void Engine::CancelInvoke(Component& c, std::string_view method) {
-    for (auto& e : invokes_)
-        if (e.component == &c && e.method == method) e.cancelled = true;
-}
-
-bool Engine::IsInvoking(const Component& c, std::string_view method) const {
-    for (auto& e : invokes_)
-        if (e.component == &c && e.method == method && !e.cancelled) return true;
-    return false;
-}
-
 void Engine::RunScheduled() {
-    const double now = timeState.time;
-    // By index: a call may schedule or cancel others.
-    for (std::size_t i = 0; i < invokes_.size(); ++i) {
-        while (!invokes_[i].cancelled && invokes_[i].due <= now + kTimeEpsilon) {
-            InvokeEntry& e = invokes_[i];
-            if (e.life.use_count() == 0) break;
-            Component* c = e.component;
-            if (e.period < 0)
-                e.cancelled = true;
-            else
-                e.due += e.period > 0 ? e.period : timeState.fixedDeltaTime;
-            if (!c->gameObject().activeInHierarchy() || c->gameObject().destroyed()) continue;
-            std::string method = e.method;  // the call may grow invokes_
-            c->componentClass()->FindMethod(method)->call(*c, nlohmann::json::array());
-        }
-    }
-    std::erase_if(invokes_,
-                  [](const InvokeEntry& e) { return e.cancelled || e.life.use_count() == 0; });
-    RunRoutines(WaitPhase::Routines);
-}
-
-RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
-    Routine::Handle h = routine.Release();
-    if (!h) return {};
-    auto state = h.promise().state;
-    if (!owner.gameObject().activeInHierarchy()) {
-        log.Warning("Coroutine couldn't be started because the game object '" +
-                    owner.gameObject().name + "' is inactive!");
-        h.destroy();
-        state->done = true;
-        return RoutineHandle(state);
-    }
-    routines_.push_back({&owner, h, state, false, resumePass_});
-    ResumeRoutine(routines_.back());
-    if (routineDepth_ == 0) SweepRoutines();
-    return RoutineHandle(state);
-}
-
-void Engine::ResumeRoutine(RoutineEntry& entry) {
-    ++routineDepth_;
-    entry.handle.resume();
-    --routineDepth_;
-    entry.resumedInPass = resumePass_;
-}
-
-void Engine::RunRoutines(WaitPhase phase) {
-    ++resumePass_;
-    for (auto& entry : routines_) {
-        if (entry.cancelled || entry.handle.done()) continue;
-        if (entry.resumedInPass == resumePass_) continue;  // started during this very pass
-        RoutineWait& wait = entry.handle.promise().wait;
-        if (wait.phase != phase || !wait.ready()) continue;
-        ResumeRoutine(entry);
-    }
-    SweepRoutines();
-}
-
-void Engine::StopRoutines(Component& owner) {
-    for (auto& r : routines_)
-        if (r.owner == &owner && !r.cancelled) {
-            r.cancelled = true;
-            r.state->done = true;
-        }
-    if (routineDepth_ == 0) SweepRoutines();
-}
-
-void Engine::StopRoutine(const RoutineHandle& handle) {
-    for (auto& r : routines_)
-        if (r.state == handle.state() && !r.cancelled) {
-            r.cancelled = true;
-            r.state->done = true;
-        }
-    if (routineDepth_ == 0) SweepRoutines();
-}
-
-void Engine::SweepRoutines() {
-    // A routine may be stopped from inside itself; it is destroyed only once it is off the stack.
-    if (routineDepth_ > 0) return;
-    routines_.remove_if([](RoutineEntry& r) {
-        if (!r.cancelled && !r.handle.done()) return false;
-        r.state->done = true;
-        r.handle.destroy();
-        return true;
-    });
+    scheduler.RunInvokes();
+    scheduler.RunRoutines(WaitPhase::Routines);
 }
 
 void Engine::LateUpdatePass() {
@@ -378,173 +238,33 @@ void Engine::LateUpdatePass() {
 }
 
 void Engine::RenderPass() {
-    for (auto& s : subsystems) s->Render();
-    for (auto& s : subsystems) s->BeginGuiPass();
+    for (auto& s : services) s->Render();
+    for (auto& s : services) s->BeginGuiPass();
     ForEachActive([this](Component& c) {
-        for (auto& s : subsystems) s->BeforeComponentGui(c);
+        for (auto& s : services) s->BeforeComponentGui(c);
         c.OnGUI();
     });
-    for (auto& s : subsystems) s->EndGuiPass();
-    for (auto& s : subsystems) s->Overlay();
+    for (auto& s : services) s->EndGuiPass();
+    for (auto& s : services) s->Overlay();
 }
 
 void Engine::EndOfFrame() {
-    RunRoutines(WaitPhase::EndOfFrame);
+    scheduler.RunRoutines(WaitPhase::EndOfFrame);
     DestroyPending();
     if (pendingScene_) {
         std::string name = std::move(*pendingScene_);
         pendingScene_.reset();
         auto next = std::make_unique<Scene>(name);
         try {
-            sceneProvider->Build(name, *next);
+            content.scenes->Build(name, *next);
         } catch (const std::exception& e) {
             // The old scene stays; bad content is reported, not played.
             log.Error(e.what());
-            contentErrors.push_back(e.what());
+            content.errors.push_back(e.what());
             return;
         }
         OpenScene(std::move(next));
     }
 }
-
-namespace Time {
-namespace {
-TimeState& T() {
-    return Engine::Current().timeState;
-}
-}  // namespace
-float deltaTime() {
-    return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
-}
-float unscaledDeltaTime() {
-    return T().unscaledDeltaTime;
-}
-float time() {
-    return static_cast<float>(T().time);
-}
-double timeAsDouble() {
-    return T().time;
-}
-float unscaledTime() {
-    return static_cast<float>(T().unscaledTime);
-}
-float fixedDeltaTime() {
-    return T().fixedDeltaTime;
-}
-float timeScale() {
-    return T().timeScale;
-}
-void SetTimeScale(float scale) {
-    // NaN counts as 0: the game stands still rather than running on a scale it cannot keep.
-    T().timeScale = std::clamp(std::isnan(scale) ? 0.0f : scale, 0.0f, float(kLargestTimeScale));
-}
-std::int64_t frameCount() {
-    return T().frameCount;
-}
-int targetFrameRate() {
-    return T().targetFrameRate;
-}
-void SetTargetFrameRate(int fps) {
-    T().targetFrameRate = fps;
-}
-}  // namespace Time
-
-namespace Screen {
-int width() {
-    return Engine::Current().screen.width;
-}
-int height() {
-    return Engine::Current().screen.height;
-}
-}  // namespace Screen
-
-namespace SceneManager {
-void LoadScene(const std::string& name) {
-    Engine::Current().LoadScene(name);
-}
-const std::string& activeSceneName() {
-    static const std::string none;
-    Scene* s = Engine::Current().activeScene();
-    return s ? s->name() : none;
-}
-}  // namespace SceneManager
-
-namespace Application {
-RuntimePlatform platform() {
-    return Engine::Current().application.platform;
-}
-void Quit() {
-    Engine::Current().application.quitRequested = true;
-}
-void OpenURL(const std::string& url) {
-    Engine& e = Engine::Current();
-    e.application.openedUrls.push_back(url);
-    if (e.application.urlOpener) e.application.urlOpener(url);
-}
-const std::filesystem::path& persistentDataPath() {
-    return Engine::Current().application.dataPath;
-}
-}  // namespace Application
-
-namespace PlayerPrefs {
-const std::string& GetString(std::string_view key) {
-    return Engine::Current().prefs->GetString(key);
-}
-int GetInt(std::string_view key, int defaultValue) {
-    return Engine::Current().prefs->GetInt(key, defaultValue);
-}
-bool HasKey(std::string_view key) {
-    return Engine::Current().prefs->HasKey(key);
-}
-void SetString(std::string_view key, std::string_view value) {
-    Engine::Current().prefs->SetString(key, value);
-}
-void SetInt(std::string_view key, int value) {
-    Engine::Current().prefs->SetInt(key, value);
-}
-}  // namespace PlayerPrefs
-
-namespace Settings {
-namespace {
-const nlohmann::json* Find(std::string_view key) {
-    const nlohmann::json& all = Engine::Current().content.settings;
-    auto group = all.find("settings");
-    if (group == all.end() || !group->is_object()) return nullptr;
-    auto it = group->find(key);
-    return it == group->end() ? nullptr : &*it;
-}
-void Report(std::string_view key, const nlohmann::json* value, const char* kind) {
-    Engine::Current().log.Error(
-        "content/build.json: setting \"" + std::string(key) + "\" " +
-        (value ? std::string("must be ") + kind : std::string("is missing")));
-}
-}  // namespace
-const std::string& GetString(std::string_view key) {
-    static const std::string none;
-    const nlohmann::json* v = Find(key);
-    if (v && v->is_string()) return v->get_ref<const std::string&>();
-    Report(key, v, "a string");
-    return none;
-}
-float GetFloat(std::string_view key, float fallback) {
-    const nlohmann::json* v = Find(key);
-    if (!v) return fallback;
-    if (std::optional<float> f = FloatIn(*v)) return *f;
-    Report(key, v, "a number within the float range");
-    return fallback;
-}
-}  // namespace Settings
-
-namespace Debug {
-void Log(std::string_view text) {
-    Engine::Current().log.Info(text);
-}
-void LogWarning(std::string_view text) {
-    Engine::Current().log.Warning(text);
-}
-void LogError(std::string_view text) {
-    Engine::Current().log.Error(text);
-}
-}  // namespace Debug
 
 }  // namespace platform

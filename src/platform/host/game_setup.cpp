@@ -81,9 +81,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
                                       engine->content.resources.get(), std::move(listed));
 
     engine->services.Add(ServiceSlot::Http, std::make_unique<HttpService>(!options.reachInternet));
-    // Before the ads: an upright screen holds the game, advertisement included.
     engine->services.Add(ServiceSlot::PortraitNotice, std::make_unique<PortraitNotice>(*engine));
-    // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.
     try {
         const nlohmann::json& settings =
             engine->content.settings.value("settings", nlohmann::json::object());
@@ -93,8 +91,6 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     } catch (const std::exception& e) {
         throw std::runtime_error(buildFile.string() + ": " + e.what());
     }
-    // After the services that hold the game (a full-screen ad stops game time in its
-    // BeginFrame): sound stands still with them.
     engine->services.Add(ServiceSlot::Audio,
                          std::make_unique<AudioService>(*engine, content / "sounds"));
 

@@ -1,5 +1,6 @@
 #include "platform/host/simulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -279,145 +280,223 @@ void Simulator::GuiPress(const std::string& text) {
                           "' (the first finger down is the GUI's pointer)");
 }
 
+// The built-in verbs, one short player each.
+struct Simulator::Steps {
+    static void Comment(Simulator&, const json&) {}
+    static void Frames(Simulator& s, const json& arg) {
+        s.RunFrames(WholeNumber(arg, "frames", 0));
+    }
+    static void Seconds(Simulator& s, const json& arg) {
+        s.RunFrames(s.FramesIn(arg, "\"seconds\""));
+    }
+    template <TouchPhase phase>
+    static void Finger(Simulator& s, const json& arg) {
+        s.Touch(arg, phase);
+    }
+    static void Tap(Simulator& s, const json& arg) { s.Tap(arg); }
+    static void Mouse(Simulator& s, const json& arg) {
+        InputState& in = s.engine_->input;
+        if (arg.contains("x") || arg.contains("at")) in.mousePosition = s.PointOf(arg);
+        int button = IntOr(arg, "button", 0);
+        if (button < 0 || button > 2) throw ScriptError("mouse buttons are 0, 1 and 2");
+        if (auto down = arg.find("down"); down != arg.end()) {
+            bool d = down->get<bool>();
+            if (d && !in.mouseHeld[button]) in.mouseDown[button] = true;
+            in.mouseHeld[button] = d;
+        }
+    }
+    static void Click(Simulator& s, const json& arg) { s.Click(arg); }
+    static void GuiPress(Simulator& s, const json& arg) {
+        if (!arg.is_string()) throw ScriptError("\"gui_press\" takes a button's text");
+        s.GuiPress(arg.get<std::string>());
+    }
+    static void Axes(Simulator& s, const json& arg) {
+        if (!arg.is_object()) throw ScriptError("\"axes\" takes an object of axis values");
+        InputState& in = s.engine_->input;
+        for (auto& [axis, value] : arg.items()) {
+            float v = value.get<float>();
+            if (axis == "Mouse X")
+                in.mouseDelta.x = v;
+            else if (axis == "Mouse Y")
+                in.mouseDelta.y = v;
+            else if (axis == "Mouse ScrollWheel")
+                in.scrollWheel = v;
+            else
+                throw ScriptError("unknown axis '" + axis + "'");
+        }
+    }
+    static void Key(Simulator& s, const json& arg) {
+        KeyCode key =
+            EnumFromName<KeyCode>(NeedAs<std::string>(arg, "name")).value_or(KeyCode::None);
+        if (key == KeyCode::None) throw ScriptError("unknown key '" + Text(arg["name"]) + "'");
+        InputState& in = s.engine_->input;
+        bool down = arg.value("down", true);
+        if (down && !in.keyHeld[int(key)]) in.keyDown[int(key)] = true;
+        in.keyHeld[int(key)] = down;
+    }
+    static void TypeText(Simulator& s, const json& arg) {
+        s.engine_->input.typedText += arg.get<std::string>();
+    }
+    static void SetPref(Simulator& s, const json& arg) {
+        std::string key = NeedAs<std::string>(arg, "key");
+        if (arg.contains("string"))
+            s.engine_->prefs->SetString(key, NeedAs<std::string>(arg, "string"));
+        else
+            s.engine_->prefs->SetInt(key, NeedAs<int>(arg, "int"));
+    }
+    static void SetShared(Simulator& s, const json& arg) {
+        std::string name = NeedAs<std::string>(arg, "name");
+        auto dot = name.find('.');
+        const ComponentClass* cls = Registry::Get().Find(name.substr(0, dot));
+        if (!cls || dot == std::string::npos) throw ScriptError("no shared value '" + name + "'");
+        const SharedInfo* shared = cls->FindShared(name.substr(dot + 1));
+        if (!shared) throw ScriptError("no shared value '" + name + "'");
+        FieldContext ctx{s.engine_->activeScene(), nullptr, s.engine_->content.resources.get(),
+                         nullptr};
+        try {
+            shared->read(Need(arg, "value"), ctx);
+        } catch (const FieldError& e) {
+            throw ScriptError("'" + name + "': " + e.what());
+        }
+    }
+    static void Set(Simulator& s, const json& arg) {
+        Component& c = s.ComponentOf(arg);
+        std::string field = NeedAs<std::string>(arg, "field");
+        const FieldInfo* f = c.componentClass()->FindField(field);
+        if (!f)
+            throw ScriptError("component '" + c.componentClass()->name + "' has no field '" +
+                              field + "'");
+        Scene* scene = s.engine_->activeScene();
+        FieldContext ctx{scene, &c.gameObject(), s.engine_->content.resources.get(),
+                         scene ? &scene->templates : nullptr};
+        try {
+            f->read(c, Need(arg, "value"), ctx);
+        } catch (const FieldError& e) {
+            throw ScriptError("field '" + field + "': " + e.what());
+        }
+    }
+    static void Call(Simulator& s, const json& arg) {
+        Component& c = s.ComponentOf(arg);
+        std::string method = NeedAs<std::string>(arg, "method");
+        const MethodInfo* m = c.componentClass()->FindMethod(method);
+        if (!m)
+            throw ScriptError("component '" + c.componentClass()->name + "' has no operation '" +
+                              method + "'");
+        try {
+            m->call(c, arg.value("args", json::array()));
+        } catch (const FieldError& e) {
+            throw ScriptError("operation '" + method + "': " + e.what());
+        }
+    }
+    static void TimeScale(Simulator&, const json& arg) {
+        if (!arg.is_number() || !IsSaneTimeScale(arg.get<double>()))
+            throw ScriptError("\"time_scale\" takes a number from 0 to " +
+                              std::to_string(int(kLargestTimeScale)));
+        Time::SetTimeScale(arg.get<float>());
+    }
+    static void Screen(Simulator& s, const json& arg) {
+        // A positive size, as the simulator's --screen takes.
+        s.engine_->screen.width = WholeNumber(Need(arg, "width"), "width", 1);
+        s.engine_->screen.height = WholeNumber(Need(arg, "height"), "height", 1);
+    }
+    static void LoadScene(Simulator& s, const json& arg) {
+        s.engine_->LoadScene(arg.get<std::string>());
+    }
+    static void Dump(Simulator& s, const json& arg) {
+        json state = s.State();
+        state["label"] = arg;
+        s.snapshots_.push_back(std::move(state));
+    }
+    static void Expect(Simulator& s, const json& arg) { s.Expect(arg); }
+};
+
+const std::vector<ScriptStep> Simulator::kBuiltInSteps = {
+    {"comment", R"({"comment": "text"})", "nothing: a note for the script's reader",
+     Steps::Comment},
+    {"frames", R"({"frames": N})", "plays N frames", Steps::Frames},
+    {"seconds", R"({"seconds": S})",
+     "plays S seconds of frames at the frame time, whatever the game's time scale", Steps::Seconds},
+    {"touch_begin", R"({"touch_begin": {"id": 0, "x": 100, "y": 50}})",
+     R"(a finger goes down for the next frame; "at": "Path" instead of x and y touches the centre of that object's screen texture)",
+     Steps::Finger<TouchPhase::Began>},
+    {"touch_move", R"({"touch_move": {"id": 0, "x": 120, "y": 50}})",
+     "the finger moves (to x and y, or \"at\") for the next frame; after it, it is stationary",
+     Steps::Finger<TouchPhase::Moved>},
+    {"touch_stationary", R"({"touch_stationary": {"id": 0}})",
+     "the finger rests (where x and y or \"at\" say, if given) for the next frame",
+     Steps::Finger<TouchPhase::Stationary>},
+    {"touch_end", R"({"touch_end": {"id": 0}})",
+     "the finger lifts (where x and y or \"at\" say, if given) in the next frame; after it, it is "
+     "gone",
+     Steps::Finger<TouchPhase::Ended>},
+    {"touch_cancel", R"({"touch_cancel": {"id": 0}})",
+     "the finger is taken away in the next frame, as by an incoming call; after it, it is gone",
+     Steps::Finger<TouchPhase::Canceled>},
+    {"tap", R"({"tap": {"id": 0, "x": 100, "y": 50}})",
+     "a finger down for one frame and up in the next (plays two frames)", Steps::Tap},
+    {"mouse", R"({"mouse": {"x": 10, "y": 20, "button": 0, "down": true}})",
+     "moves the mouse and presses or releases a button for the next frame", Steps::Mouse},
+    {"click", R"({"click": {"x": 10, "y": 20, "button": 0}})",
+     "a button down for one frame and up in the next (plays two frames)", Steps::Click},
+    {"gui_press", R"({"gui_press": "Resume Game"})",
+     "presses the button of the last GUI pass with that text or image name (see GUI below)",
+     Steps::GuiPress},
+    {"axes", R"({"axes": {"Mouse X": 1, "Mouse Y": 0, "Mouse ScrollWheel": 0.1}})",
+     "axis values for the next frame", Steps::Axes},
+    {"key", R"({"key": {"name": "Escape", "down": true}})",
+     "holds or releases a key (Escape is the back key)", Steps::Key},
+    {"type_text", R"({"type_text": "abc"})", "characters typed in the next frame", Steps::TypeText},
+    {"set_pref", R"({"set_pref": {"key": "level2", "string": "unlocked"}})",
+     R"(writes the store; "int": 3 instead of "string" writes a number)", Steps::SetPref},
+    {"set_shared", R"({"set_shared": {"name": "LevelManager.gameEnded", "value": true}})",
+     "sets a value shared by a component class", Steps::SetShared},
+    {"set", R"({"set": {"object": "Path", "component": "Type", "field": "f", "value": v}})",
+     R"(sets a component's field as a scene file would ("index": 1 for the second component of that type))",
+     Steps::Set},
+    {"call", R"({"call": {"object": "Path", "component": "Type", "method": "Win", "args": []}})",
+     "calls a component's operation by name", Steps::Call},
+    {"time_scale", R"({"time_scale": 0})", "sets the time scale", Steps::TimeScale},
+    {"screen", R"({"screen": {"width": 854, "height": 480}})", "changes the screen size",
+     Steps::Screen},
+    {"load_scene", R"({"load_scene": "name"})",
+     "requests a scene, which opens at the end of the next frame", Steps::LoadScene},
+    {"dump", R"({"dump": "label"})", "keeps a copy of the state under snapshots in the output",
+     Steps::Dump},
+    {"expect", R"({"expect": {...}})", "checks a value (below)", Steps::Expect},
+};
+
+const std::vector<ScriptStep>& Simulator::BuiltInSteps() {
+    return kBuiltInSteps;
+}
+
+std::string Simulator::StepsHelp(const std::vector<ScriptStep>& steps) {
+    std::string text;
+    for (const ScriptStep& step : steps) text += "  " + step.usage + "\n      " + step.what + "\n";
+    return text;
+}
+
 void Simulator::Play(const json& step) {
     if (!step.is_object() || step.empty()) throw ScriptError("a step must be an object");
-    InputState& in = engine_->input;
     for (auto& [verb, arg] : step.items()) {
         playingVerb_ = verb;
-        if (verb == "comment") continue;
-        if (verb == "frames") {
-            RunFrames(WholeNumber(arg, "frames", 0));
-        } else if (verb == "seconds") {
-            RunFrames(FramesIn(arg, "\"seconds\""));
-        } else if (verb == "touch_begin") {
-            Touch(arg, TouchPhase::Began);
-        } else if (verb == "touch_move") {
-            Touch(arg, TouchPhase::Moved);
-        } else if (verb == "touch_stationary") {
-            Touch(arg, TouchPhase::Stationary);
-        } else if (verb == "touch_end") {
-            Touch(arg, TouchPhase::Ended);
-        } else if (verb == "touch_cancel") {
-            Touch(arg, TouchPhase::Canceled);
-        } else if (verb == "tap") {
-            Tap(arg);
-        } else if (verb == "mouse") {
-            if (arg.contains("x") || arg.contains("at")) in.mousePosition = PointOf(arg);
-            int button = IntOr(arg, "button", 0);
-            if (button < 0 || button > 2) throw ScriptError("mouse buttons are 0, 1 and 2");
-            if (auto down = arg.find("down"); down != arg.end()) {
-                bool d = down->get<bool>();
-                if (d && !in.mouseHeld[button]) in.mouseDown[button] = true;
-                in.mouseHeld[button] = d;
-            }
-        } else if (verb == "click") {
-            Click(arg);
-        } else if (verb == "gui_press") {
-            if (!arg.is_string()) throw ScriptError("\"gui_press\" takes a button's text");
-            GuiPress(arg.get<std::string>());
-        } else if (verb == "axes") {
-            if (!arg.is_object()) throw ScriptError("\"axes\" takes an object of axis values");
-            for (auto& [axis, value] : arg.items()) {
-                float v = value.get<float>();
-                if (axis == "Mouse X")
-                    in.mouseDelta.x = v;
-                else if (axis == "Mouse Y")
-                    in.mouseDelta.y = v;
-                else if (axis == "Mouse ScrollWheel")
-                    in.scrollWheel = v;
-                else
-                    throw ScriptError("unknown axis '" + axis + "'");
-            }
-        } else if (verb == "key") {
-            KeyCode key =
-                EnumFromName<KeyCode>(NeedAs<std::string>(arg, "name")).value_or(KeyCode::None);
-            if (key == KeyCode::None) throw ScriptError("unknown key '" + Text(arg["name"]) + "'");
-            bool down = arg.value("down", true);
-            if (down && !in.keyHeld[int(key)]) in.keyDown[int(key)] = true;
-            in.keyHeld[int(key)] = down;
-        } else if (verb == "type_text") {
-            in.typedText += arg.get<std::string>();
-        } else if (verb == "set_pref") {
-            std::string key = NeedAs<std::string>(arg, "key");
-            if (arg.contains("string"))
-                engine_->prefs->SetString(key, NeedAs<std::string>(arg, "string"));
-            else
-                engine_->prefs->SetInt(key, NeedAs<int>(arg, "int"));
-        } else if (verb == "set_shared") {
-            std::string name = NeedAs<std::string>(arg, "name");
-            auto dot = name.find('.');
-            const ComponentClass* cls = Registry::Get().Find(name.substr(0, dot));
-            if (!cls || dot == std::string::npos)
-                throw ScriptError("no shared value '" + name + "'");
-            const SharedInfo* shared = cls->FindShared(name.substr(dot + 1));
-            if (!shared) throw ScriptError("no shared value '" + name + "'");
-            FieldContext ctx{engine_->activeScene(), nullptr, engine_->content.resources.get(),
-                             nullptr};
-            try {
-                shared->read(Need(arg, "value"), ctx);
-            } catch (const FieldError& e) {
-                throw ScriptError("'" + name + "': " + e.what());
-            }
-        } else if (verb == "set") {
-            Component& c = ComponentOf(arg);
-            std::string field = NeedAs<std::string>(arg, "field");
-            const FieldInfo* f = c.componentClass()->FindField(field);
-            if (!f)
-                throw ScriptError("component '" + c.componentClass()->name + "' has no field '" +
-                                  field + "'");
-            Scene* scene = engine_->activeScene();
-            FieldContext ctx{scene, &c.gameObject(), engine_->content.resources.get(),
-                             scene ? &scene->templates : nullptr};
-            try {
-                f->read(c, Need(arg, "value"), ctx);
-            } catch (const FieldError& e) {
-                throw ScriptError("field '" + field + "': " + e.what());
-            }
-        } else if (verb == "call") {
-            Component& c = ComponentOf(arg);
-            std::string method = NeedAs<std::string>(arg, "method");
-            const MethodInfo* m = c.componentClass()->FindMethod(method);
-            if (!m)
-                throw ScriptError("component '" + c.componentClass()->name +
-                                  "' has no operation '" + method + "'");
-            try {
-                m->call(c, arg.value("args", json::array()));
-            } catch (const FieldError& e) {
-                throw ScriptError("operation '" + method + "': " + e.what());
-            }
-        } else if (verb == "time_scale") {
-            if (!arg.is_number() || !IsSaneTimeScale(arg.get<double>()))
-                throw ScriptError("\"time_scale\" takes a number from 0 to " +
-                                  std::to_string(int(kLargestTimeScale)));
-            Time::SetTimeScale(arg.get<float>());
-        } else if (verb == "screen") {
-            // A positive size, as the simulator's --screen takes.
-            engine_->screen.width = WholeNumber(Need(arg, "width"), "width", 1);
-            engine_->screen.height = WholeNumber(Need(arg, "height"), "height", 1);
-        } else if (verb == "load_scene") {
-            engine_->LoadScene(arg.get<std::string>());
-        } else if (verb == "dump") {
-            json s = State();
-            s["label"] = arg;
-            snapshots_.push_back(std::move(s));
-        } else if (verb == "expect") {
-            Expect(arg);
-        } else if (auto own = steps_.find(verb); own != steps_.end()) {
-            own->second(*this, arg);
-        } else if (!PlayServiceStep(verb, arg)) {
+        auto known = std::find_if(steps_.begin(), steps_.end(),
+                                  [&verb = verb](const ScriptStep& s) { return s.verb == verb; });
+        if (known != steps_.end())
+            known->play(*this, arg);
+        else if (!PlayServiceStep(verb, arg))
             throw ScriptError("unknown step '" + verb + "'");
-        }
     }
 }
 
-void Simulator::AddStep(std::string verb, StepPlayer play) {
-    steps_[std::move(verb)] = std::move(play);
+void Simulator::AddStep(ScriptStep step) {
+    steps_.push_back(std::move(step));
 }
 
 bool Simulator::PlayServiceStep(const std::string& verb, const json& arg) {
     for (auto& s : engine_->services) {
+        auto* hooks = dynamic_cast<SimulatorHooks*>(s.get());
         try {
-            if (s->PlayStep(verb, arg)) return true;
+            if (hooks && hooks->PlayStep(verb, arg)) return true;
         } catch (const std::invalid_argument& e) {
             throw ScriptError("\"" + verb + "\": " + e.what());
         }
@@ -531,11 +610,12 @@ json Simulator::State() const {
         {"urlsOpened", e.application.openedUrls},
         {"quitRequested", e.application.quitRequested},
     };
-    for (auto& s : e.services) s->DumpState(state);
+    for (auto& s : e.services)
+        if (auto* hooks = dynamic_cast<const SimulatorHooks*>(s.get())) hooks->DumpState(state);
     return state;
 }
 
-void Simulator::Trace() {
+json Simulator::Noticeable() const {
     // A compact picture of what a player would notice: the scene, what is shown, texts, and
     // the saved progress.
     json now = json::object();
@@ -564,35 +644,42 @@ void Simulator::Trace() {
             if (c.kind == GuiCallKind::Button || c.kind == GuiCallKind::ImageButton)
                 buttons.push_back(c.text);
     now["guiButtons"] = std::move(buttons);
+    return now;
+}
 
+void Simulator::TraceChanges(const json& now, const std::string& when) const {
+    const json& before = traced_;
+    for (auto& [path, entry] : now["objects"].items()) {
+        const json& old = before["objects"].contains(path) ? before["objects"][path] : json();
+        for (auto& [key, value] : entry.items()) {
+            if (old.is_object() && old.contains(key) && old[key] == value) continue;
+            if (key == "active")
+                trace(when + path + (value.get<bool>() ? " shown" : " hidden"));
+            else
+                trace(when + path + " " + key + " " + Text(value));
+        }
+    }
+    for (auto& [key, value] : now["prefs"].items())
+        if (!before["prefs"].contains(key) || before["prefs"][key] != value ||
+            before["unsaved"].contains(key) != now["unsaved"].contains(key))
+            trace(when + (now["unsaved"].contains(key) ? "not saved " : "saved ") + key + " = " +
+                  Text(value));
+    if (before["timeScale"] != now["timeScale"])
+        trace(when + "time scale " + Text(now["timeScale"]));
+    if (before["guiButtons"] != now["guiButtons"])
+        trace(when + "GUI buttons " + Text(now["guiButtons"]));
+}
+
+void Simulator::Trace() {
+    json now = Noticeable();
     std::ostringstream when;
     when.setf(std::ios::fixed);
     when.precision(2);
     when << "[t=" << engine_->timeState.time << "s frame " << engine_->timeState.frameCount << "] ";
-    const json& before = traced_;
-    if (!before.is_object() || before["scene"] != now["scene"]) {
+    if (!traced_.is_object() || traced_["scene"] != now["scene"])
         trace(when.str() + "scene '" + now["scene"].get<std::string>() + "'");
-    } else {
-        for (auto& [path, entry] : now["objects"].items()) {
-            const json& old = before["objects"].contains(path) ? before["objects"][path] : json();
-            for (auto& [key, value] : entry.items()) {
-                if (old.is_object() && old.contains(key) && old[key] == value) continue;
-                if (key == "active")
-                    trace(when.str() + path + (value.get<bool>() ? " shown" : " hidden"));
-                else
-                    trace(when.str() + path + " " + key + " " + Text(value));
-            }
-        }
-        for (auto& [key, value] : now["prefs"].items())
-            if (!before["prefs"].contains(key) || before["prefs"][key] != value ||
-                before["unsaved"].contains(key) != now["unsaved"].contains(key))
-                trace(when.str() + (now["unsaved"].contains(key) ? "not saved " : "saved ") + key +
-                      " = " + Text(value));
-        if (before["timeScale"] != now["timeScale"])
-            trace(when.str() + "time scale " + Text(now["timeScale"]));
-        if (before["guiButtons"] != now["guiButtons"])
-            trace(when.str() + "GUI buttons " + Text(now["guiButtons"]));
-    }
+    else
+        TraceChanges(now, when.str());
     const auto& lines = engine_->log.Lines();
     for (; tracedLogLines_ < lines.size(); ++tracedLogLines_)
         trace(when.str() + "log: " + lines[tracedLogLines_].text);

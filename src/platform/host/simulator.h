@@ -3,7 +3,6 @@
 // script, and reports the game's state as JSON. The script format is documented in README.md.
 #include <functional>
 #include <istream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +40,17 @@ ScriptHead ReadScriptHead(const nlohmann::json& script);
 // A json library message without its "[json.exception...]" tag.
 std::string PlainJsonMessage(const nlohmann::json::exception& e);
 
+class Simulator;
+
+// One verb of a script: the key that names it, how a script writes it, what it does, and the
+// function that plays its argument (throwing ScriptError when it cannot).
+struct ScriptStep {
+    std::string verb;
+    std::string usage;
+    std::string what;
+    std::function<void(Simulator&, const nlohmann::json&)> play;
+};
+
 class Simulator {
   public:
     Simulator(std::unique_ptr<Engine> engine, float frameSeconds = 1.0f / 60.0f);
@@ -67,10 +77,12 @@ class Simulator {
     // Called with a line for each visible change after a frame (the demo's narration).
     std::function<void(const std::string&)> trace;
 
-    // A step of a program's own (the autopilot): `play` gets the step's argument and throws
-    // ScriptError when it cannot play it.
-    using StepPlayer = std::function<void(Simulator&, const nlohmann::json&)>;
-    void AddStep(std::string verb, StepPlayer play);
+    // The simulator's own verbs, in the order the README lists them.
+    static const std::vector<ScriptStep>& BuiltInSteps();
+    // A step of a program's own (the autopilot), played after the built-in verbs.
+    void AddStep(ScriptStep step);
+    // The steps' usage lines, as --help prints them.
+    static std::string StepsHelp(const std::vector<ScriptStep>& steps);
 
     // For the steps a program adds: one frame, a finger, the object at a path and the value
     // an expectation selects.
@@ -80,6 +92,9 @@ class Simulator {
     nlohmann::json Select(const nlohmann::json& args, std::string& what) const;
 
   private:
+    struct Steps;  // the built-in verbs' players
+    static const std::vector<ScriptStep> kBuiltInSteps;
+
     // A finger down for one frame and up in the next; a mouse button likewise.
     void Tap(const nlohmann::json& args);
     void Click(const nlohmann::json& args);
@@ -91,7 +106,10 @@ class Simulator {
     void Expect(const nlohmann::json& args);
     Vector2 PointOf(const nlohmann::json& args) const;
     Component& ComponentOf(const nlohmann::json& args) const;
+    // Prints what changed on screen and in the store since the last frame, and the new log lines.
     void Trace();
+    nlohmann::json Noticeable() const;
+    void TraceChanges(const nlohmann::json& now, const std::string& when) const;
 
     std::unique_ptr<Engine> engine_;
     float frameSeconds_;
@@ -101,7 +119,7 @@ class Simulator {
     int stepIndex_ = 0;
     std::string playingVerb_;
     nlohmann::json traced_;
-    std::map<std::string, StepPlayer, std::less<>> steps_;
+    std::vector<ScriptStep> steps_ = kBuiltInSteps;
     std::size_t tracedLogLines_ = 0;
 };
 

@@ -1,5 +1,5 @@
 // The simulator as a program: bad content, bad scripts and options, what needs the desktop's
-// backends.
+// backends, its help.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "platform/host/simulator.h"
 #include "support/game_test.h"
 #include "support/sim_run.h"
 
@@ -150,3 +154,41 @@ TEST_F(SimulatorProgram, AScriptThatIsNotJsonOrNestsWithoutEndIsRefusedWithOneLi
 }
 
 }  // namespace
+
+namespace {
+
+// The steps of --help as README rows: "| `usage` | what it does |".
+std::vector<std::string> HelpRows(const std::string& help) {
+    std::vector<std::string> rows;
+    std::istringstream in(help.substr(help.find("script steps")));
+    std::string line, usage;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        const std::size_t text = line.find_first_not_of(' ');
+        if (text == 2) usage = line.substr(2);
+        if (text == 6) rows.push_back("| `" + usage + "` | " + line.substr(6) + " |");
+    }
+    return rows;
+}
+
+// The rows of the README's table of steps.
+std::vector<std::string> ReadmeRows() {
+    std::ifstream in(fs::path(ROADHAULER_CONTENT) / ".." / "README.md");
+    std::vector<std::string> rows;
+    std::string line;
+    while (std::getline(in, line) && line != "| step | what it does |") {
+    }
+    std::getline(in, line);  // |---|---|
+    while (std::getline(in, line) && line.starts_with("| ")) rows.push_back(line);
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(SimulatorProgram, HelpListsEveryStepAsTheReadmeDoes) {
+    SimRun run = Sim("--help");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const std::vector<std::string> help = HelpRows(run.stdoutText);
+    EXPECT_EQ(help.size(), platform::Simulator::BuiltInSteps().size() + 1) << "and the autopilot";
+    EXPECT_EQ(help, ReadmeRows());
+}

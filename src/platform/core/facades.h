@@ -1,0 +1,67 @@
+#pragma once
+// The facades through which components reach the running engine (Engine::Current()): its time,
+// screen, scenes, application, saved progress, build settings and log.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/input/input.h"
+
+namespace platform {
+
+namespace Time {
+float deltaTime();
+float unscaledDeltaTime();
+float time();
+double timeAsDouble();
+float unscaledTime();
+float fixedDeltaTime();
+float timeScale();
+void SetTimeScale(float scale);
+std::int64_t frameCount();
+int targetFrameRate();
+void SetTargetFrameRate(int fps);
+}  // namespace Time
+
+namespace Screen {
+int width();
+int height();
+}  // namespace Screen
+
+namespace SceneManager {
+void LoadScene(const std::string& name);
+// The active scene's name ("" before any scene is open).
+const std::string& activeSceneName();
+}  // namespace SceneManager
+
+namespace Application {
+RuntimePlatform platform();
+void Quit();
+void OpenURL(const std::string& url);
+const std::filesystem::path& persistentDataPath();
+}  // namespace Application
+
+namespace PlayerPrefs {
+const std::string& GetString(std::string_view key);
+int GetInt(std::string_view key, int defaultValue = 0);
+bool HasKey(std::string_view key);
+void SetString(std::string_view key, std::string_view value);
+void SetInt(std::string_view key, int value);
+}  // namespace PlayerPrefs
+
+// The build's settings (the "settings" object of content/build.json): store identifiers, web
+// addresses, time-outs. A missing or mistyped setting is logged as an error and reads empty
+// (or as the fallback), so the game goes on without it.
+namespace Settings {
+const std::string& GetString(std::string_view key);
+float GetFloat(std::string_view key, float fallback);
+}  // namespace Settings
+
+namespace Debug {
+void Log(std::string_view text);
+void LogWarning(std::string_view text);
+void LogError(std::string_view text);
+}  // namespace Debug
+
+}  // namespace platform
