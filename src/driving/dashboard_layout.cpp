@@ -17,7 +17,7 @@ namespace {
 // The clock's box spans a tenth of the screen's width about the centre (the level's layout).
 constexpr float kClockHalfWidth = 0.05f;
 // The dashboard's readout labels are 50 pixels square, its bars 10 wide.
-constexpr float kLabelBox = 50, kBarWidth = 10, kBarSpacing = 12;
+constexpr float kLabelBox = 50, kBarWidth = 10;
 
 float Height(const Image* image) {
     return image ? static_cast<float>(image->height) : 0;
