@@ -190,14 +190,15 @@ bool ScriptedHttp::Advance(InFlight& flight) {
         }
         flight.url = std::move(target);
         flight.hopFrame = clock_.frameCount;
-        flight.hopSeconds = std::max(now, dueAt);
+        flight.hopSeconds = dueAt;  // the next hop is asked as this reply comes
         ++flight.redirects;
         Record(flight.url, false, flight.timeoutMs);
     }
 }
 
 void ScriptedHttp::Pump() {
-    std::erase_if(active_, [this](InFlight& flight) { return Advance(flight); });
+    for (auto it = active_.begin(); it != active_.end();)
+        it = Advance(*it) ? active_.erase(it) : it + 1;
 }
 
 bool ScriptedHttp::Probe(const std::string& url, long timeoutMs) {

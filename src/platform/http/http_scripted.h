@@ -9,7 +9,6 @@
 //   net.Answer("http://127.0.0.1/feed", ScriptedReply::Ok("a,b").AfterFrames(2));
 //   net.Answer("http://127.0.0.1/p.png", ScriptedReply::Silent());  // times out
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,7 +92,7 @@ class ScriptedHttp : public HttpBackend {
     bool loopbackOnly_;
     std::map<std::string, ScriptedReply> replies_;
     std::vector<Request> requests_;
-    std::deque<InFlight> active_;
+    std::vector<InFlight> active_;
 };
 
 // Puts a scripted backend under `engine`'s HTTP service and returns it.
