@@ -1,26 +1,23 @@
-// The promotion feed against a local server, and the fixed promotion screen.
+// The promotion feed with the replies of a scripted network, and the fixed promotion screen.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "ads/promotion_feed.h"
 #include "ads/promotion_screen.h"
 #include "platform/ads/ads.h"
 #include "platform/gui/gui_system.h"
+#include "platform/http/http_scripted.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
 #include "support/game_test.h"
-#include "support/http_server.h"
 
 namespace {
 
 using namespace platform;
 using ads::debe;
-using testing_support::HttpServer;
 
 std::string PictureBytes() {
     std::ifstream in(testing_support::FixturePath("content/images/Stars_1.png"), std::ios::binary);
@@ -38,18 +35,18 @@ class PromotionTest : public testing_support::GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        server_.Route("/picture.png", {200, PictureBytes(), ""});
-        engine().services.Get<AdService>()->settings().promotionEndpoint = server_.Url("/feed");
+        net_ = &UseScriptedHttp(engine());
+        net_->Answer(Picture(), ScriptedReply::Ok(PictureBytes()));
+        engine().services.Get<AdService>()->settings().promotionEndpoint = kFeed;
     }
-    void Reply(int status, const std::string& body) { server_.Route("/feed", {status, body, ""}); }
-    std::string Picture() const { return server_.Url("/picture.png"); }
-    // Plays frames until `done` holds, as the feed's requests complete on their own time.
+    void Reply(int status, const std::string& body) {
+        net_->Answer(kFeed, ScriptedReply::Status(status, body));
+    }
+    static std::string Picture() { return "http://127.0.0.1/picture.png"; }
+    // Plays frames until `done` holds, as the feed's requests complete.
     template <class F>
     void FramesUntil(F done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        for (int i = 0; i < 500 && !done(); ++i) Frames(1);
     }
     debe& Feed() { return *Object("Feed").GetComponent<debe>(); }
     ScreenTexture& FeedPicture() { return *Object("Feed").GetComponent<ScreenTexture>(); }
@@ -63,7 +60,8 @@ class PromotionTest : public testing_support::GameTest {
         return engine().services.Get<GuiSystem>()->FindButton(image);
     }
 
-    HttpServer server_;
+    static constexpr const char* kFeed = "http://127.0.0.1/feed";
+    ScriptedHttp* net_ = nullptr;
 };
 
 TEST_F(PromotionTest, ReplyGivesLinkAndPictureWhichIsCentred) {
@@ -98,11 +96,11 @@ TEST_F(PromotionTest, TrailingLineBreakIsNoPartOfThePictureAddress) {
 }
 
 TEST_F(PromotionTest, PictureThatFailsRestoresTheMenu) {
-    server_.Route("/not-a-picture", {200, "<html>moved</html>", ""});
     for (const char* picture : {"/missing.png", "/not-a-picture"}) {
         SCOPED_TRACE(picture);
         SetUp();
-        Reply(200, "market://details?id=com.other," + server_.Url(picture));
+        net_->Answer("http://127.0.0.1/not-a-picture", ScriptedReply::Ok("<html>moved</html>"));
+        Reply(200, "market://details?id=com.other,http://127.0.0.1" + std::string(picture));
         OpenFeedAndWait();
         EXPECT_TRUE(Object("Menu").activeSelf());
         EXPECT_FALSE(Object("Feed").activeSelf());
@@ -148,14 +146,14 @@ TEST_F(PromotionTest, TouchOrCloseEndsTheFeedForTheRun) {
                   touch ? std::vector<std::string>{"market://details?id=com.other"}
                         : std::vector<std::string>{});
 
-        std::size_t requests = server_.requests().size();
+        std::size_t requests = net_->requests().size();
         engine().LoadScene("promo_feed");
         Frames(2);
         EXPECT_TRUE(Object("Menu").activeSelf()) << "the menu is back at once";
         EXPECT_FALSE(Object("Feed").activeSelf());
         EXPECT_FALSE(FeedPicture().enabled());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(server_.requests().size(), requests);
+        Frames(10);
+        EXPECT_EQ(net_->requests().size(), requests);
     }
 }
 
@@ -176,10 +174,7 @@ TEST_F(PromotionTest, LinksThatAreNotStoreOrWebAddressesOpenNothing) {
 }
 
 TEST_F(PromotionTest, TouchBeforeTheReplyDismissesWithAnEmptyLink) {
-    HttpServer silent(true);
-    engine().services.Get<AdService>()->settings().promotionEndpoint = silent.Url("/feed");
-    // A script's frame waits for the reply; the tap comes in that frame, before the routine
-    // resumes.
+    net_->Answer(kFeed, ScriptedReply::Silent());
     engine().content.settings["settings"]["httpTimeoutSeconds"] = 1;
     Open("promo_feed");
     Frames(1);
@@ -187,6 +182,11 @@ TEST_F(PromotionTest, TouchBeforeTheReplyDismissesWithAnEmptyLink) {
     EXPECT_EQ(debe::goster, 2);
     EXPECT_TRUE(Object("Menu").activeSelf());
     EXPECT_TRUE(engine().application.openedUrls.empty());
+    // The feed's time-out comes after the dismissal and changes nothing.
+    Seconds(1.5);
+    EXPECT_EQ(debe::goster, 2);
+    EXPECT_TRUE(Object("Menu").activeSelf());
+    EXPECT_FALSE(Object("Feed").activeSelf());
 }
 
 class PromotionScreenTest : public testing_support::GameTest {

@@ -1,23 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "menus/corner_label.h"
 #include "menus/menu_test.h"
 #include "menus/net_panel.h"
 #include "menus/text_scaler.h"
 #include "menus/top_bar.h"
-#include "support/http_server.h"
+#include "platform/http/http_scripted.h"
 
 namespace {
 
 using namespace platform;
 using menus::panel::ortala;
 using menus_test::ExpectRect;
-using testing_support::HttpServer;
 
 class CentringTest : public menus_test::MenuTest {
   protected:
+    static constexpr const char* kPage = "http://127.0.0.1/";
+    // The network check asks `kPage`, which answers `reply`.
+    ScriptedHttp& CheckAnswers(ScriptedReply reply) {
+        ScriptedHttp& net = UseScriptedHttp(engine());
+        net.Answer(kPage, std::move(reply));
+        SetSetting("probeUrl", kPage);
+        return net;
+    }
     // The network panel as a scene would hold it: hidden until the check succeeds.
     ortala& Panel(Rect picture = {100, 100, 100, 100}, float buttonWidth = 200) {
         Button("Picture", picture).gameObject().SetActive(false);
@@ -50,50 +55,60 @@ class CentringTest : public menus_test::MenuTest {
 };
 
 TEST_F(CentringTest, AnsweringPageShowsThePanel) {
-    HttpServer server;
-    server.Route("/", {200, "<html>", ""});
-    SetSetting("probeUrl", server.Url("/"));
-    Panel();
-    StartPassOnly();
-    EXPECT_TRUE(PanelShown());
-    EXPECT_FALSE(Object("Loading").GetComponent<ScreenText>()->enabled());
-    EXPECT_FALSE(engine().pendingScene());
-    EXPECT_EQ(server.requests(), std::vector<std::string>{"/"});
+    const ScriptedReply answers[] = {ScriptedReply::Ok("<html>"), ScriptedReply::Status(204),
+                                     ScriptedReply::Redirect("/home"),
+                                     ScriptedReply::Ok("<html>").AfterSeconds(0.4)};
+    for (const ScriptedReply& answer : answers) {
+        SCOPED_TRACE(answer.status);
+        SetUp();
+        ScriptedHttp& net = CheckAnswers(answer);
+        net.Answer("http://127.0.0.1/home", ScriptedReply::Ok("<html>"));
+        Panel();
+        StartPassOnly();
+        EXPECT_TRUE(PanelShown());
+        EXPECT_FALSE(Object("Loading").GetComponent<ScreenText>()->enabled());
+        EXPECT_FALSE(engine().pendingScene());
+        EXPECT_EQ(net.requests().front().url, kPage);
+    }
 }
 
 TEST_F(CentringTest, WithoutAnAnswerTheOfflineHomeLoads) {
-    HttpServer server;
-    server.Route("/error", {500, "", ""});
-    const std::string urls[] = {
-        server.Url("/error"),
-        server.Url("/missing"),
-        "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/",
+    const std::pair<const char*, ScriptedReply> answers[] = {
+        {"500", ScriptedReply::Status(500)},
+        {"404", ScriptedReply::Status(404)},
+        {"refused", ScriptedReply::Refused()},
+        {"failed lookup", ScriptedReply::LookupFails()},
     };
-    for (const std::string& url : urls) {
+    for (const auto& [what, answer] : answers) {
+        SCOPED_TRACE(what);
         SetUp();
-        SetSetting("probeUrl", url);
+        CheckAnswers(answer);
         Panel();
         StartPassOnly();
-        EXPECT_FALSE(PanelShown()) << url;
-        EXPECT_TRUE(Object("Loading").GetComponent<ScreenText>()->enabled()) << url;
-        EXPECT_EQ(engine().pendingScene(), std::optional<std::string>("anasayfaa")) << url;
+        EXPECT_FALSE(PanelShown());
+        EXPECT_TRUE(Object("Loading").GetComponent<ScreenText>()->enabled());
+        EXPECT_EQ(engine().pendingScene(), std::optional<std::string>("anasayfaa"));
         Frames(1);
-        EXPECT_EQ(Scene(), "anasayfaa") << url;
+        EXPECT_EQ(Scene(), "anasayfaa");
     }
 }
 
 TEST_F(CentringTest, PageThatNeverAnswersCountsAsOfflineAfterTheTimeOut) {
-    HttpServer silent(true);
-    SetSetting("probeUrl", silent.Url("/"));
-    SetSetting("probeTimeoutSeconds", 0.5);
-    Panel();
-    auto begin = std::chrono::steady_clock::now();
-    Frames(1);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    EXPECT_EQ(Scene(), "anasayfaa");
-    EXPECT_GE(seconds, 0.45);
-    EXPECT_LT(seconds, 2.5) << "the check must give up at its time-out";
+    const std::pair<const char*, ScriptedReply> answers[] = {
+        {"silent", ScriptedReply::Silent()},
+        {"slower than the time-out", ScriptedReply::Ok("<html>").AfterSeconds(0.6)},
+    };
+    for (const auto& [what, answer] : answers) {
+        SCOPED_TRACE(what);
+        SetUp();
+        ScriptedHttp& net = CheckAnswers(answer);
+        SetSetting("probeTimeoutSeconds", 0.5);
+        Panel();
+        Frames(1);
+        EXPECT_EQ(Scene(), "anasayfaa");
+        ASSERT_EQ(net.requests().size(), 1u);
+        EXPECT_EQ(net.requests()[0].timeoutMs, 500) << "the check gives up at its time-out";
+    }
 }
 
 TEST_F(CentringTest, PanelIsCentredOnLastFramesSize) {
@@ -105,11 +120,9 @@ TEST_F(CentringTest, PanelIsCentredOnLastFramesSize) {
         {1280, 720, {590, 320, 914.29f, 450}, {182.86f, 145, 914.29f, 450}, 430, 650},
         {1281, 720, {590, 320, 915.0f, 450}, {182.5f, 145, 915.0f, 450}, 430, 650},
     };
-    HttpServer server;
-    server.Route("/", {200, "", ""});
     for (const Case& c : cases) {
         Restart(c.width, c.height);
-        SetSetting("probeUrl", server.Url("/"));
+        CheckAnswers(ScriptedReply::Ok());
         Panel();
         Frames(1);
         ExpectRect(Inset("Picture"), c.first);

@@ -1,29 +1,31 @@
-// The game's network check scene against a server on 127.0.0.1.
+// The game's network check scene, its check answered by a scripted network.
 #include <gtest/gtest.h>
 
 #include "menus/menu_test.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "platform/http/http_scripted.h"
 #include "platform/screen/screen_elements.h"
 #include "support/game_test.h"
-#include "support/http_server.h"
 
 namespace {
 
 using namespace platform;
 using menus_test::ExpectRect;
-using testing_support::HttpServer;
 
 class MenuScenesTest : public ::testing::Test {
   protected:
-    void Open(const std::string& scene, const std::string& probeUrl, int width = 1280) {
+    // Opens `scene`, whose network check asks a page that answers `reply`.
+    void Open(const std::string& scene, ScriptedReply reply, int width = 1280) {
         testing_support::ResetSharedValues();
         GameOptions options;
         options.contentDir = testing_support::FixturePath("../../content");
         options.prefsPath = ":memory:";
         options.screenWidth = width;
         sim_ = std::make_unique<Simulator>(CreateGameEngine(options));
-        sim_->engine().content.settings["settings"]["probeUrl"] = probeUrl;
+        net_ = &UseScriptedHttp(sim_->engine());
+        net_->Answer(kPage, std::move(reply));
+        sim_->engine().content.settings["settings"]["probeUrl"] = kPage;
         sim_->Open(scene);
     }
     GameObject& Object(const std::string& path) {
@@ -35,18 +37,18 @@ class MenuScenesTest : public ::testing::Test {
         return Object(path).GetComponent<ScreenTexture>()->pixelInset;
     }
 
+    static constexpr const char* kPage = "http://127.0.0.1/";
     std::unique_ptr<Simulator> sim_;
+    ScriptedHttp* net_ = nullptr;
 };
 
 TEST_F(MenuScenesTest, CheckDecidesBetweenThePanelAndTheOfflineHome) {
-    HttpServer server;
-    server.Route("/", {200, "<html></html>", ""});
-    server.Route("/error", {500, "", ""});
-    Open("internetkontrol", server.Url("/error"));
+    Open("internetkontrol", ScriptedReply::Status(500));
     sim_->RunFrames(1);
     EXPECT_EQ(SceneManager::activeSceneName(), "anasayfaa");
+    EXPECT_EQ(net_->requests().size(), 1u);
 
-    Open("internetkontrol", server.Url("/"));
+    Open("internetkontrol", ScriptedReply::Ok("<html></html>"));
     sim_->RunFrames(1);
     EXPECT_EQ(SceneManager::activeSceneName(), "internetkontrol");
     for (const char* shown : {"Panel", "Download", "Close"})
@@ -60,14 +62,12 @@ TEST_F(MenuScenesTest, CheckDecidesBetweenThePanelAndTheOfflineHome) {
     ExpectRect(Inset("Panel"), {182.86f, 145, 914.29f, 450});
     ExpectRect(Inset("TopBar"), {485, 650, 310, 50});
     EXPECT_EQ(Object("Title").GetComponent<ScreenText>()->fontSize, 35);
-    EXPECT_EQ(server.requests(), (std::vector<std::string>{"/error", "/"}))
+    EXPECT_EQ(net_->requestedUrls(), std::vector<std::string>{kPage})
         << "one check per scene start";
 }
 
 TEST_F(MenuScenesTest, OddScreenWidthCentresOnTheTruncatedHalf) {
-    HttpServer server;
-    server.Route("/", {200, "", ""});
-    Open("internetkontrol", server.Url("/"), 1281);
+    Open("internetkontrol", ScriptedReply::Ok(), 1281);
     sim_->RunFrames(2);
     ExpectRect(Inset("Panel"), {182.5f, 145, 915, 450});
     EXPECT_FLOAT_EQ(Inset("Download").x, 430);

@@ -1,5 +1,5 @@
 // The menu scripts that need a network: each script in online/ is played as the simulator plays
-// an e2e script, against a server on 127.0.0.1 that answers the network check and serves the
+// an e2e script, on a scripted network whose server answers the network check and serves the
 // promotion feed. "http://SERVER" at the start of a text in a script stands for that server.
 #include <gtest/gtest.h>
 
@@ -9,14 +9,13 @@
 
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "platform/http/http_scripted.h"
 #include "support/game_test.h"
-#include "support/http_server.h"
 
 namespace {
 
 using namespace platform;
 using nlohmann::json;
-using testing_support::HttpServer;
 
 constexpr std::string_view kServer = "http://SERVER";
 
@@ -41,14 +40,7 @@ std::filesystem::path ScriptsDir() {
 class OnlineMenuScript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(OnlineMenuScript, MeetsItsExpectations) {
-    HttpServer server;
-    const std::string root = server.Url("");
-    server.Route("/", {200, "<html></html>", ""});
-    server.Route("/feed",
-                 {200, "market://details?id=com.roadhauler.cargo," + root + "/promo.png", ""});
-    server.Route("/promo.png",
-                 {200, FileBytes(std::string(ROADHAULER_CONTENT) + "/images/PromoPoster.png"), ""});
-
+    const std::string root = "http://127.0.0.1:8080";
     std::ifstream in(ScriptsDir() / GetParam());
     json script = ParseScript(in);
     ScriptHead head = ReadScriptHead(script);
@@ -62,6 +54,12 @@ TEST_P(OnlineMenuScript, MeetsItsExpectations) {
     options.settingsOverrides = head.settings;
     if (head.screen) std::tie(options.screenWidth, options.screenHeight) = *head.screen;
     Simulator sim(CreateGameEngine(options));
+    ScriptedHttp& net = UseScriptedHttp(sim.engine());
+    net.Answer(root + "/", ScriptedReply::Ok("<html></html>"));
+    net.Answer(root + "/feed", ScriptedReply::Ok("market://details?id=com.roadhauler.cargo," +
+                                                 root + "/promo.png"));
+    net.Answer(root + "/promo.png", ScriptedReply::Ok(FileBytes(std::string(ROADHAULER_CONTENT) +
+                                                                "/images/PromoPoster.png")));
     sim.Open(head.scene.value_or(FirstScene(sim.engine())));
     sim.PlayAll(script["steps"]);
     EXPECT_EQ(sim.failures(), std::vector<std::string>{});

@@ -1,5 +1,5 @@
 // The HTTP service that every backend shares: body limits, which addresses are this machine,
-// the requests made and refused; the backend (curl, fetch) carries the transfers.
+// the requests made and refused; the backend (curl, fetch, scripted) carries the transfers.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -87,7 +87,7 @@ const std::string& HttpRequest::url() const {
 bool HttpRequest::IsDone() const {
     if (!transfer_) return true;
     if (!transfer_->done && transfer_->pumpOnPoll)
-        if (auto backend = transfer_->backend.lock()) PumpTransfers(*backend);
+        if (auto backend = transfer_->backend.lock()) backend->Pump();
     return transfer_->done;
 }
 
@@ -116,12 +116,16 @@ HttpService::HttpService(bool loopbackOnly)
     : loopbackOnly_(loopbackOnly), backend_(MakeHttpBackend(loopbackOnly)) {}
 HttpService::~HttpService() = default;
 
+void HttpService::SetBackend(std::shared_ptr<HttpBackend> backend) {
+    backend_ = std::move(backend);
+}
+
 void HttpService::SettleEachFrame(bool settle) {
     settleEachFrame_ = settle;
 }
 
 void HttpService::BeginFrame() {
-    if (settleEachFrame_) SettleTransfers(*backend_);
+    if (settleEachFrame_) backend_->Settle();
 }
 
 bool HttpService::Allowed(const std::string& url) {
@@ -142,14 +146,13 @@ HttpRequest HttpService::Get(const std::string& url, HttpBody kind) {
     t->maxBodyBytes = MaxBodyBytes(kind);
     // A script's frames wait for the network at their start instead.
     t->pumpOnPoll = !settleEachFrame_;
-    StartTransfer(*backend_, t, TimeoutMs("httpTimeoutSeconds", kRequestTimeoutSeconds));
+    backend_->Start(t, TimeoutMs("httpTimeoutSeconds", kRequestTimeoutSeconds));
     return HttpRequest(std::move(t));
 }
 
 bool HttpService::Probe(const std::string& url) {
-    bool reachable =
-        Allowed(url) &&
-        ProbeUrl(*backend_, url, TimeoutMs("probeTimeoutSeconds", kProbeTimeoutSeconds));
+    bool reachable = Allowed(url) &&
+                     backend_->Probe(url, TimeoutMs("probeTimeoutSeconds", kProbeTimeoutSeconds));
     probes_.push_back({{"url", url}, {"reachable", reachable}});
     return reachable;
 }

@@ -18,6 +18,7 @@ namespace platform {
 
 struct Image;
 struct HttpTransfer;
+class HttpBackend;
 
 // What a body is for, which sets how large it may grow: a reply past its limit is stopped at once
 // and fails.
@@ -59,6 +60,10 @@ class HttpService : public Subsystem, public SimulatorHooks {
     // which must not reach the internet); each refusal is recorded in the state dump.
     explicit HttpService(bool loopbackOnly = true);
     ~HttpService() override;
+    // Carries the requests made from now on on `backend` instead of the build's own (tests
+    // answer them with ScriptedHttp).
+    void SetBackend(std::shared_ptr<HttpBackend> backend);
+    bool loopbackOnly() const { return loopbackOnly_; }
 
     HttpRequest Get(const std::string& url, HttpBody kind = HttpBody::Picture);
     // Blocks until the page at `url` answers with a success (true) or the request fails:
@@ -67,19 +72,18 @@ class HttpService : public Subsystem, public SimulatorHooks {
     bool Probe(const std::string& url);
 
     // Scripts: every request completes at the start of the frame after the one that made it,
-    // however fast the network is, so that a script plays the same way every time.
+    // however fast the network is, so that a script plays the same way every time (a scripted
+    // reply that a test delays arrives at the start of the frame its delay ends in).
     void SettleEachFrame(bool settle);
     void BeginFrame() override;
     void DumpState(nlohmann::json& state) const override;
-
-    struct Backend;
 
   private:
     bool Allowed(const std::string& url);
 
     bool loopbackOnly_;
     bool settleEachFrame_ = false;
-    std::shared_ptr<Backend> backend_;
+    std::shared_ptr<HttpBackend> backend_;
     std::vector<std::string> requested_;
     std::vector<std::string> refused_;
     nlohmann::json probes_ = nlohmann::json::array();

@@ -1,7 +1,7 @@
 #pragma once
-// What the HTTP service asks of its backend (curl on the desktop, fetch in the browser). Each
-// backend file defines HttpService::Backend and these functions; the service's own logic is
-// in http.cpp.
+// What the HTTP service asks of its backend: curl on the desktop, fetch in the browser, none
+// where the build has no network, and the scripted one that tests answer. The service's own
+// logic is in http.cpp.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -19,7 +19,7 @@ struct HttpTransfer {
     std::string error;
     std::string body;
     std::optional<std::optional<Image>> image;  // decoded on first ask
-    std::weak_ptr<HttpService::Backend> backend;
+    std::weak_ptr<HttpBackend> backend;
     std::size_t maxBodyBytes = kMaxPictureBodyBytes;
     bool tooLarge = false;
     bool pumpOnPoll = true;  // false while a script's frames wait for the network instead
@@ -45,16 +45,21 @@ struct HttpTransfer {
     }
 };
 
-// `loopbackOnly`: connections go to this machine's addresses only, redirects included.
-std::shared_ptr<HttpService::Backend> MakeHttpBackend(bool loopbackOnly);
-// Starts `transfer`; it may be done when this returns.
-void StartTransfer(HttpService::Backend& backend, const std::shared_ptr<HttpTransfer>& transfer,
-                   long timeoutMs);
-// Moves every transfer on as far as it can go without waiting.
-void PumpTransfers(HttpService::Backend& backend);
-// Waits until every transfer in flight is done; each has its time-out, so the wait ends.
-void SettleTransfers(HttpService::Backend& backend);
-// Blocks until `url` answers with its head or fails; true for a success status.
-bool ProbeUrl(HttpService::Backend& backend, const std::string& url, long timeoutMs);
+class HttpBackend {
+  public:
+    virtual ~HttpBackend() = default;
+    // Starts `transfer`; it may be done when this returns.
+    virtual void Start(const std::shared_ptr<HttpTransfer>& transfer, long timeoutMs) = 0;
+    // Moves every transfer on as far as it can go without waiting.
+    virtual void Pump() = 0;
+    // Waits until every transfer in flight is done; each has its time-out, so the wait ends.
+    virtual void Settle() = 0;
+    // Blocks until `url` answers with its head or fails; true for a success status.
+    virtual bool Probe(const std::string& url, long timeoutMs) = 0;
+};
+
+// The build's own backend. `loopbackOnly`: connections go to this machine's addresses only,
+// redirects included.
+std::shared_ptr<HttpBackend> MakeHttpBackend(bool loopbackOnly);
 
 }  // namespace platform

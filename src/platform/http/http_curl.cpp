@@ -73,18 +73,13 @@ struct CurlTransfer {
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
-}  // namespace
-
-struct HttpService::Backend {
-    CURLM* multi = nullptr;
-    std::vector<std::unique_ptr<CurlTransfer>> active;
-    bool loopbackOnly = true;
-
-    explicit Backend(bool loopbackOnly) : loopbackOnly(loopbackOnly) {
+class CurlBackend : public HttpBackend {
+  public:
+    explicit CurlBackend(bool loopbackOnly) : loopbackOnly(loopbackOnly) {
         InitCurlOnce();
         multi = curl_multi_init();
     }
-    ~Backend() {
+    ~CurlBackend() override {
         for (auto& c : active) {
             curl_multi_remove_handle(multi, c->easy);
             curl_easy_cleanup(c->easy);
@@ -93,7 +88,7 @@ struct HttpService::Backend {
         curl_multi_cleanup(multi);
     }
 
-    void Start(const std::shared_ptr<HttpTransfer>& t, long timeoutMs) {
+    void Start(const std::shared_ptr<HttpTransfer>& t, long timeoutMs) override {
         auto c = std::make_unique<CurlTransfer>();
         c->transfer = t;
         c->easy = curl_easy_init();
@@ -114,15 +109,14 @@ struct HttpService::Backend {
         if (t->pumpOnPoll) Pump();
     }
 
-    void Settle() {
+    void Settle() override {
         while (!active.empty()) {
             Pump();
             if (!active.empty()) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         }
     }
 
-    // Moves every transfer on as far as it can go without waiting.
-    void Pump() {
+    void Pump() override {
         int running = 0;
         curl_multi_perform(multi, &running);
         int left = 0;
@@ -139,9 +133,14 @@ struct HttpService::Backend {
             std::erase_if(active, [c](const auto& a) { return a.get() == c; });
         }
     }
-};
 
-namespace {
+    bool Probe(const std::string& url, long timeoutMs) override;
+
+  private:
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<CurlTransfer>> active;
+    bool loopbackOnly = true;
+};
 
 struct ProbeState {
     CURL* easy = nullptr;
@@ -168,32 +167,13 @@ size_t RefuseBody(char*, size_t, size_t, void*) {
     return 0;
 }
 
-}  // namespace
-
-std::shared_ptr<HttpService::Backend> MakeHttpBackend(bool loopbackOnly) {
-    return std::make_shared<HttpService::Backend>(loopbackOnly);
-}
-
-void StartTransfer(HttpService::Backend& backend, const std::shared_ptr<HttpTransfer>& transfer,
-                   long timeoutMs) {
-    backend.Start(transfer, timeoutMs);
-}
-
-void PumpTransfers(HttpService::Backend& backend) {
-    backend.Pump();
-}
-
-void SettleTransfers(HttpService::Backend& backend) {
-    backend.Settle();
-}
-
-bool ProbeUrl(HttpService::Backend& backend, const std::string& url, long timeoutMs) {
+bool CurlBackend::Probe(const std::string& url, long timeoutMs) {
     CURL* easy = curl_easy_init();
     bool reachable = false;
     if (easy) {
         ProbeState state{easy};
         Configure(easy, url, timeoutMs);
-        if (backend.loopbackOnly) KeepToLoopback(easy);
+        if (loopbackOnly) KeepToLoopback(easy);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnProbeHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, RefuseBody);
@@ -202,6 +182,12 @@ bool ProbeUrl(HttpService::Backend& backend, const std::string& url, long timeou
         reachable = state.answered && state.status >= 200 && state.status < 300;
     }
     return reachable;
+}
+
+}  // namespace
+
+std::shared_ptr<HttpBackend> MakeHttpBackend(bool loopbackOnly) {
+    return std::make_shared<CurlBackend>(loopbackOnly);
 }
 
 }  // namespace platform

@@ -35,22 +35,55 @@ EM_JS(int, SyncGetStatus, (const char* url), {
 });
 // clang-format on
 
-}  // namespace
-
-struct HttpService::Backend {
-    std::map<emscripten_fetch_t*, std::shared_ptr<HttpTransfer>> active;
-
-    ~Backend() {
-        for (auto& [fetch, transfer] : active) {
+class FetchBackend : public HttpBackend {
+  public:
+    ~FetchBackend() override {
+        for (auto& [fetch, transfer] : active_) {
             emscripten_fetch_close(fetch);  // aborts it; its callbacks do not come
             transfer->Finish("The request was cancelled");
         }
     }
 
+    void Start(const std::shared_ptr<HttpTransfer>& transfer, long timeoutMs) override {
+        if (!IsWebAddress(transfer->url)) {
+            transfer->Finish("Only http and https addresses are fetched");
+            return;
+        }
+        emscripten_fetch_attr_t attr;
+        emscripten_fetch_attr_init(&attr);
+        std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "GET");
+        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+        attr.timeoutMSecs = static_cast<unsigned long>(timeoutMs);
+        attr.userData = this;
+        attr.onsuccess = Finished;
+        attr.onerror = Finished;
+        emscripten_fetch_t* fetch = emscripten_fetch(&attr, transfer->url.c_str());
+        if (!fetch)
+            transfer->Finish("The browser refused the request");
+        else
+            active_.emplace(fetch, transfer);
+    }
+
+    void Pump() override {
+        // The browser moves its fetches on by itself, between frames.
+    }
+
+    void Settle() override {
+        // A page cannot wait for its fetches: they answer between frames.
+    }
+
+    bool Probe(const std::string& url, long) override {
+        // A synchronous request takes no time-out in a page; the browser gives up by itself.
+        if (!IsWebAddress(url)) return false;
+        int status = SyncGetStatus(url.c_str());
+        return status >= 200 && status < 300;
+    }
+
+  private:
     static void Finished(emscripten_fetch_t* fetch) {
-        auto* backend = static_cast<Backend*>(fetch->userData);
-        auto it = backend->active.find(fetch);
-        if (it != backend->active.end()) {
+        auto* backend = static_cast<FetchBackend*>(fetch->userData);
+        auto it = backend->active_.find(fetch);
+        if (it != backend->active_.end()) {
             HttpTransfer& t = *it->second;
             bool ok = fetch->status >= 200 && fetch->status < 300;
             if (ok) {
@@ -62,51 +95,19 @@ struct HttpService::Backend {
                 t.Finish(std::string("Could not connect: ") +
                          (*fetch->statusText ? fetch->statusText : "no answer"));
             }
-            backend->active.erase(it);
+            backend->active_.erase(it);
         }
         emscripten_fetch_close(fetch);
     }
+
+    std::map<emscripten_fetch_t*, std::shared_ptr<HttpTransfer>> active_;
 };
 
+}  // namespace
+
 // The page reaches what the browser lets it reach; there is no headless browser game.
-std::shared_ptr<HttpService::Backend> MakeHttpBackend(bool) {
-    return std::make_shared<HttpService::Backend>();
-}
-
-void StartTransfer(HttpService::Backend& backend, const std::shared_ptr<HttpTransfer>& transfer,
-                   long timeoutMs) {
-    if (!IsWebAddress(transfer->url)) {
-        transfer->Finish("Only http and https addresses are fetched");
-        return;
-    }
-    emscripten_fetch_attr_t attr;
-    emscripten_fetch_attr_init(&attr);
-    std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "GET");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.timeoutMSecs = static_cast<unsigned long>(timeoutMs);
-    attr.userData = &backend;
-    attr.onsuccess = HttpService::Backend::Finished;
-    attr.onerror = HttpService::Backend::Finished;
-    emscripten_fetch_t* fetch = emscripten_fetch(&attr, transfer->url.c_str());
-    if (!fetch)
-        transfer->Finish("The browser refused the request");
-    else
-        backend.active.emplace(fetch, transfer);
-}
-
-void PumpTransfers(HttpService::Backend&) {
-    // The browser moves its fetches on by itself, between frames.
-}
-
-void SettleTransfers(HttpService::Backend&) {
-    // A page cannot wait for its fetches: they answer between frames.
-}
-
-bool ProbeUrl(HttpService::Backend&, const std::string& url, long) {
-    // A synchronous request takes no time-out in a page; the browser gives up by itself.
-    if (!IsWebAddress(url)) return false;
-    int status = SyncGetStatus(url.c_str());
-    return status >= 200 && status < 300;
+std::shared_ptr<HttpBackend> MakeHttpBackend(bool) {
+    return std::make_shared<FetchBackend>();
 }
 
 }  // namespace platform

@@ -1,26 +1,26 @@
 // HTTP where the build has no network stack (the simulator and the tests on the core alone):
-// every GET and every probe fails at once, as a machine without a network answers. The game's
-// paths for a reply are played against the desktop backends (curl).
+// every GET and every probe fails at once, as a machine without a network answers. Tests that
+// play the game's paths for a reply answer them with ScriptedHttp.
 #include "platform/http/http_backend.h"
 
 namespace platform {
 
-struct HttpService::Backend {};
+namespace {
 
-std::shared_ptr<HttpService::Backend> MakeHttpBackend(bool) {
-    return std::make_shared<HttpService::Backend>();
-}
+class NoNetwork : public HttpBackend {
+  public:
+    void Start(const std::shared_ptr<HttpTransfer>& transfer, long) override {
+        transfer->Finish("Could not connect: this build has no network");
+    }
+    void Pump() override {}
+    void Settle() override {}
+    bool Probe(const std::string&, long) override { return false; }
+};
 
-void StartTransfer(HttpService::Backend&, const std::shared_ptr<HttpTransfer>& transfer, long) {
-    transfer->Finish("Could not connect: this build has no network");
-}
+}  // namespace
 
-void PumpTransfers(HttpService::Backend&) {}
-
-void SettleTransfers(HttpService::Backend&) {}
-
-bool ProbeUrl(HttpService::Backend&, const std::string&, long) {
-    return false;
+std::shared_ptr<HttpBackend> MakeHttpBackend(bool) {
+    return std::make_shared<NoNetwork>();
 }
 
 }  // namespace platform

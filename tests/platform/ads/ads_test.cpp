@@ -6,15 +6,13 @@
 
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "platform/http/http_scripted.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "support/game_test.h"
-#include "support/http_server.h"
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace {
 
@@ -165,19 +163,22 @@ TEST_F(HouseAdsTest, HiddenBannerLeavesTheOverlay) {
 }
 
 TEST_F(HouseAdsTest, CreativesFromTheEndpointOrWhyNot) {
-    testing_support::HttpServer server;
     std::ifstream png(testing_support::FixturePath("content/images/Stars_2.png"), std::ios::binary);
-    server.Route("/picture.png", {200, {std::istreambuf_iterator<char>(png), {}}, ""});
-    server.Route("/text", {200, "not a picture", ""});
+    const std::string picture{std::istreambuf_iterator<char>(png), {}};
+    const std::string server = "http://127.0.0.1";
     auto answer = [&](const std::string& image) {
-        return R"({"interstitial": {"image": ")" + server.Url(image) +
+        return R"({"interstitial": {"image": ")" + server + image +
                R"(", "clickUrl": "https://house.test/game"}})";
     };
-    server.Route("/good", {200, answer("/picture.png"), ""});
-    server.Route("/missing-picture", {200, answer("/nothing.png"), ""});
-    server.Route("/not-a-picture", {200, answer("/text"), ""});
-    server.Route("/banner-only", {200, R"({"banner": {"image": "x"}})", ""});
-    server.Route("/garbage", {200, "{", ""});
+    const std::pair<const char*, std::string> replies[] = {
+        {"/picture.png", picture},
+        {"/text", "not a picture"},
+        {"/good", answer("/picture.png")},
+        {"/missing-picture", answer("/nothing.png")},
+        {"/not-a-picture", answer("/text")},
+        {"/banner-only", R"({"banner": {"image": "x"}})"},
+        {"/garbage", "{"},
+    };
     struct Case {
         const char* path;
         const char* failure;  // null: loads
@@ -193,13 +194,12 @@ TEST_F(HouseAdsTest, CreativesFromTheEndpointOrWhyNot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         SetUp();
-        Ads().settings().houseEndpoint = server.Url(c.path);
+        ScriptedHttp& net = UseScriptedHttp(sim_->engine());
+        for (const auto& [path, body] : replies) net.Answer(server + path, ScriptedReply::Ok(body));
+        Ads().settings().houseEndpoint = server + c.path;
         auto ad = Ads().CreateInterstitial("unit");
         ad->LoadAd({});
-        for (int i = 0; i < 300 && ad->loadState() == AdLoadState::Loading; ++i) {
-            sim_->RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        for (int i = 0; i < 300 && ad->loadState() == AdLoadState::Loading; ++i) sim_->RunFrames(1);
         EXPECT_GE(sim_->engine().timeState.unscaledTime, 0.5) << "no sooner than its delay";
         if (!c.failure) {
             ASSERT_TRUE(ad->IsLoaded());
