@@ -66,7 +66,12 @@ def entry_link():
 
 def with_sound(objects, controls):
     """Music on every menu screen, and the sound settings at the top right where the player
-    stays long enough to use them."""
+    stays long enough to use them; `controls` may name a group object to put them in, so that
+    they hide with it."""
+    if isinstance(controls, str):
+        group = next(o for o in objects if o["name"] == controls)
+        group["children"].append(obj("SoundSettings", [{"type": "SoundControls"}]))
+        controls = False
     sound = [{"type": "MenuMusic"}] + ([{"type": "SoundControls"}] if controls else [])
     return objects + [obj("Sound", sound)]
 
@@ -122,7 +127,7 @@ write("internetkontrol", [
     obj("TopBar", [tex("TopBar", [0, 0, 310, 50])], pos=[0, 0, 0]),
     obj("TopBarPlacer", [{"type": "ORTALA", "texture": "#TopBar"}]),
     obj("CornerLabel", [{"type": "yazicozunurluk:label"}]),
-])
+], sound_controls="Menu")  # the promotion's close button stands where they would
 
 # The offline home: GUI buttons and a pulsing icon.
 write("anasayfaa", [
