@@ -398,15 +398,14 @@ def soft_grain(x, y, cell, period, seed):
 
 
 def world_images():
-    """The world's images, filtered with mipmaps: a parking bay's painted lines over a
-    translucent fill, a barrier's stripes and the cargo's crate."""
+    """The world's images, filtered with mipmaps: a parking bay's translucent fill, a
+    barrier's stripes and the cargo's crate."""
     size = 128
 
     def bay(x, y):
+        # The bay's painted lines are objects of their own just outside the fill, the ones the
+        # parking sensor is measured against; a second set drawn here would sit beside them.
         u, v = (x + 0.5) / size, (y + 0.5) / (2 * size)
-        edge = min(u, 1 - u, v, 1 - v)
-        if edge < 0.035:
-            return (245, 245, 240, 255)
         # Hatching at the entry's far end tells the back of the bay.
         if v > 0.88 and int((u + v) * 20) % 2 == 0:
             return (245, 200, 40, 230)

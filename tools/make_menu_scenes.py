@@ -66,7 +66,12 @@ def entry_link():
 
 def with_sound(objects, controls):
     """Music on every menu screen, and the sound settings at the top right where the player
-    stays long enough to use them."""
+    stays long enough to use them; `controls` may name a group object to put them in, so that
+    they hide with it."""
+    if isinstance(controls, str):
+        group = next(o for o in objects if o["name"] == controls)
+        group["children"].append(obj("SoundSettings", [{"type": "SoundControls"}]))
+        controls = False
     sound = [{"type": "MenuMusic"}] + ([{"type": "SoundControls"}] if controls else [])
     return objects + [obj("Sound", sound)]
 
@@ -79,33 +84,50 @@ def write(name, objects, sound_controls=True):
 background = obj("Background", [tex("MenuBackground"), cover()], pos=[0, 0, 0])
 back_key = obj("BackKey", [{"type": "cikisyaziyaz"}])
 
+def promotion(parent=""):
+    """The promotion screen over the scene's "Menu", which it hides until the player touches or
+    closes it; it places its picture and touch area by its own rule. `parent`: the path of the
+    object they are children of."""
+    at = "#" + (parent + "/" if parent else "")
+    return [
+        obj("PromoPicture", [tex("PromoPoster")], pos=[0, 0, 0]),
+        obj("PromoTouch", [tex(None, blocksTouches=True)], pos=[0, 0, 0]),
+        obj("Promotion", [{"type": "tanitim", "btnTexture": "AdClose",
+                           "tanitimTexture": at + "PromoPicture", "dokunTexture": at + "PromoTouch",
+                           "elemanlar": "#Menu"}]),
+    ]
+
 # The network check's scene: the GUI home over a panel that shows only online; offline the
-# game goes on to "anasayfaa".
+# game goes on to "anasayfaa". Online the promotion screen comes up with the panel and hides the
+# rest; this first scene is loaded by nothing else, so the player meets it once a run.
 write("internetkontrol", [
     background,
-    obj("Home", [{"type": "anasayfa:gui"}]),
-    obj("Network", [{"type": "ortala", "resim": "#Panel", "indir": "#Download", "kapat": "#Close",
-                     "baslik": "#Title", "loading": "#Loading"}]),
+    obj("Network", [{"type": "ortala", "resim": "#Panel", "indir": "#Menu/Download",
+                     "kapat": "#Menu/Close", "baslik": "#Title", "loading": "#Loading"}]),
     # The check centres the panel and sets the buttons' x by its own rule; the rest is ours.
-    obj("Panel", [tex("PromoPanel", [100, 100, 100, 100])], active=False, pos=[0, 0, 0]),
-    # Online the panel offers the promoted game's screen and the way on to the entry page.
-    obj("Download", [tex("ButtonDownload", blocksTouches=True),
-                     place("LowerCenter", "LowerRight", (-0.014, 0.264), (0, 1 / 12)),
-                     scene_button("tanitim")],
-        active=False, pos=[0, 0, 0]),
-    label("DownloadLabel", "NEW GAME", "Download", 0.03),
-    obj("Close", [tex("ButtonClose", blocksTouches=True),
-                  place("LowerCenter", "LowerLeft", (0.014, 0.264), (0, 1 / 12)),
-                  to_entry_page()],
-        active=False, pos=[0, 0, 0]),
-    label("CloseLabel", "CONTINUE", "Close", 0.03),
+    obj("Panel", [tex("PromoPanel", [100, 100, 100, 100])], promotion("Panel"), active=False,
+        pos=[0, 0, 0]),
+    obj("Menu", children=[
+        obj("Home", [{"type": "anasayfa:gui"}]),
+        # Online the panel offers the promoted game's screen and the way on to the entry page.
+        obj("Download", [tex("ButtonDownload", blocksTouches=True),
+                         place("LowerCenter", "LowerRight", (-0.014, 0.264), (0, 1 / 12)),
+                         scene_button("tanitim")],
+            active=False, pos=[0, 0, 0]),
+        label("DownloadLabel", "NEW GAME", "Menu/Download", 0.03),
+        obj("Close", [tex("ButtonClose", blocksTouches=True),
+                      place("LowerCenter", "LowerLeft", (0.014, 0.264), (0, 1 / 12)),
+                      to_entry_page()],
+            active=False, pos=[0, 0, 0]),
+        label("CloseLabel", "CONTINUE", "Menu/Close", 0.03),
+    ]),
     obj("Title", [text("ROAD HAULER", 22, enabled=False), {"type": "yazicozunurluk:scaler"}],
         pos=[0.5, 0.93, 1]),  # over the top bar
     obj("Loading", [text("Loading...", 22), {"type": "yazicozunurluk:scaler"}], pos=[0.5, 0.5, 0]),
     obj("TopBar", [tex("TopBar", [0, 0, 310, 50])], pos=[0, 0, 0]),
     obj("TopBarPlacer", [{"type": "ORTALA", "texture": "#TopBar"}]),
     obj("CornerLabel", [{"type": "yazicozunurluk:label"}]),
-])
+], sound_controls="Menu")  # the promotion's close button stands where they would
 
 # The offline home: GUI buttons and a pulsing icon.
 write("anasayfaa", [
@@ -207,20 +229,12 @@ write("loading", [
     obj("LoadingText", [text("Loading...", 40), place(fontSize=0.056)], pos=[0.5, 0.5, 0]),
 ], sound_controls=False)
 
-# The promotion screen (the network check's panel opens it): a button back to the level select
-# under the promotion picture. The promotion feed, once a run, is on the level select.
+# The promotion screen again, as the network check's panel opens it: a button to the level
+# select under the promotion picture. The promotion feed, once a run, is on the level select.
 def back_to_levels():
     return obj("Menu", children=[
         button("Levels", "MenuButton", [{"type": "anamenuyadon"}], (0, 0.056), 0.119, "LowerCenter"),
         label("LevelsLabel", "LEVELS", "Menu/Levels", 0.039),
     ])
 
-# The promotion screen places its picture and touch area by its own rule.
-write("tanitim", [
-    background,
-    back_to_levels(),
-    obj("PromoPicture", [tex("PromoPoster")], pos=[0, 0, 0]),
-    obj("PromoTouch", [tex(None, blocksTouches=True)], pos=[0, 0, 0]),
-    obj("Promotion", [{"type": "tanitim", "btnTexture": "AdClose", "tanitimTexture": "#PromoPicture",
-                       "dokunTexture": "#PromoTouch", "elemanlar": "#Menu"}]),
-], sound_controls=False)
+write("tanitim", [background, back_to_levels()] + promotion(), sound_controls=False)

@@ -1,6 +1,11 @@
 // The game's network check scene, its check answered by a scripted network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "menus/menu_test.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
@@ -51,17 +56,20 @@ TEST_F(MenuScenesTest, CheckDecidesBetweenThePanelAndTheOfflineHome) {
     Open("internetkontrol", ScriptedReply::Ok("<html></html>"));
     sim_->RunFrames(1);
     EXPECT_EQ(SceneManager::activeSceneName(), "internetkontrol");
-    for (const char* shown : {"Panel", "Download", "Close"})
+    for (const char* shown : {"Panel", "Menu/Download", "Menu/Close"})
         EXPECT_TRUE(Object(shown).activeSelf()) << shown;
     EXPECT_TRUE(Object("Title").GetComponent<ScreenText>()->enabled());
     EXPECT_FALSE(Object("Loading").GetComponent<ScreenText>()->enabled());
     ExpectRect(Inset("Panel"), {590, 320, 914.29f, 450});
-    EXPECT_FLOAT_EQ(Inset("Download").x, 430);
-    EXPECT_FLOAT_EQ(Inset("Close").x, 650);
     sim_->RunFrames(1);
     ExpectRect(Inset("Panel"), {182.86f, 145, 914.29f, 450});
     ExpectRect(Inset("TopBar"), {485, 650, 310, 50});
     EXPECT_EQ(Object("Title").GetComponent<ScreenText>()->fontSize, 35);
+    // The buttons are placed once the promotion over them is put away.
+    sim_->Play({{"gui_press", "AdClose"}});
+    sim_->RunFrames(1);
+    EXPECT_FLOAT_EQ(Inset("Menu/Download").x, 430);
+    EXPECT_FLOAT_EQ(Inset("Menu/Close").x, 650);
     EXPECT_EQ(net_->requestedUrls(), std::vector<std::string>{kPage})
         << "one check per scene start";
 }
@@ -69,10 +77,28 @@ TEST_F(MenuScenesTest, CheckDecidesBetweenThePanelAndTheOfflineHome) {
 TEST_F(MenuScenesTest, OddScreenWidthCentresOnTheTruncatedHalf) {
     Open("internetkontrol", ScriptedReply::Ok(), 1281);
     sim_->RunFrames(2);
+    sim_->Play({{"gui_press", "AdClose"}});
+    sim_->RunFrames(1);
     ExpectRect(Inset("Panel"), {182.5f, 145, 915, 450});
-    EXPECT_FLOAT_EQ(Inset("Download").x, 430);
-    EXPECT_FLOAT_EQ(Inset("Close").x, 650);
+    EXPECT_FLOAT_EQ(Inset("Menu/Download").x, 430);
+    EXPECT_FLOAT_EQ(Inset("Menu/Close").x, 650);
     ExpectRect(Inset("TopBar"), {485, 650, 310, 50});
+}
+
+// The promotion screen over the first scene greets a player once a run only while no scene
+// leads back to that scene.
+TEST(MenuScenes, NoSceneLeadsBackToTheFirst) {
+    const std::filesystem::path content = testing_support::FixturePath("../../content");
+    std::ifstream build(content / "build.json");
+    const std::string first = nlohmann::json::parse(build).at("firstScene");
+    std::function<bool(const nlohmann::json&)> names = [&](const nlohmann::json& value) {
+        if (value.is_string()) return value.get<std::string>() == first;
+        return value.is_structured() && std::any_of(value.begin(), value.end(), names);
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(content / "scenes")) {
+        std::ifstream scene(entry.path());
+        EXPECT_FALSE(names(nlohmann::json::parse(scene))) << entry.path().filename();
+    }
 }
 
 }  // namespace

@@ -252,6 +252,44 @@ TEST_F(GlRendererTest, TheGuiPassIsDrawnOverTheView) {
     EXPECT_GT(button, 80 * 40 / 2) << "the button's frame fills its rectangle";
 }
 
+// One-pixel black and white columns, 48 pixels square: drawn 16 pixels wide without mipmaps,
+// each screen pixel would land on a single column, black or white.
+const Image& Stripes() {
+    static const Image stripes = [] {
+        Image i{"stripes", 48, 48, {}};
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const std::uint8_t v = x % 2 ? 255 : 0;
+                i.rgba.insert(i.rgba.end(), {v, v, v, 255});
+            }
+        return i;
+    }();
+    return stripes;
+}
+
+struct GuiStripes : Component {
+    void OnGUI() override { GUI::DrawTexture({0, 0, 16, 16}, &Stripes()); }
+};
+
+TEST_F(GlRendererTest, ImagesDrawnSmallerThanTheirSizeAreFilteredNotStepped) {
+    for (bool gui : {false, true}) {
+        SCOPED_TRACE(gui ? "GUI image" : "screen texture");
+        engine().OpenScene(std::make_unique<Scene>("draw"));
+        if (gui) {
+            engine().CreateObject("Gui").AddComponent<GuiStripes>();
+        } else {
+            auto& t = engine().CreateObject("Stripes").AddComponent<ScreenTexture>();
+            t.texture = &Stripes();
+            t.pixelInset = {0, 84, 16, 16};
+        }
+        RgbImage image = Draw();
+        for (int x = 2; x < 14; ++x) {
+            EXPECT_GT(At(image, x, 92)[0], 60) << x;
+            EXPECT_LT(At(image, x, 92)[0], 195) << x;
+        }
+    }
+}
+
 struct GuiLabel : Component {
     std::string text;
     void OnGUI() override {

@@ -1,6 +1,7 @@
 #include "platform/render/gl/gl_device.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <fstream>
 #include <sstream>
 
@@ -116,6 +117,22 @@ void Parameters(GLenum minFilter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// The size on screen of the whole image that one GUI command draws a part of: its vertices'
+// extent over their texture coordinates' extent.
+ImVec2 DrawnImageSize(const ImDrawList& list, const ImDrawCmd& cmd) {
+    ImVec2 lo{FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX};
+    ImVec2 uvLo{FLT_MAX, FLT_MAX}, uvHi{-FLT_MAX, -FLT_MAX};
+    for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+        const ImDrawVert& v = list.VtxBuffer[list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)]];
+        lo = {std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y)};
+        hi = {std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y)};
+        uvLo = {std::min(uvLo.x, v.uv.x), std::min(uvLo.y, v.uv.y)};
+        uvHi = {std::max(uvHi.x, v.uv.x), std::max(uvHi.y, v.uv.y)};
+    }
+    const float du = uvHi.x - uvLo.x, dv = uvHi.y - uvLo.y;
+    return {du > 0 ? (hi.x - lo.x) / du : 0.0f, dv > 0 ? (hi.y - lo.y) / dv : 0.0f};
+}
+
 }  // namespace
 
 // A colour texture with an optional depth buffer, drawn into through its frame buffer.
@@ -218,14 +235,19 @@ GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     Parameters(GL_NEAREST);
 
-    // Screen images stand near their own size: one plain linear filter for all of them, the
-    // GUI's and the texts' alike, rather than each image's mipmapped one. In software every
-    // other filter is a shader of its own to compile and a dearer one to run.
-    glGenSamplers(1, &screenSampler_);
-    glSamplerParameteri(screenSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(screenSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(screenSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(screenSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Texts and screen images at or above their own size: one plain linear filter for all of
+    // them, the GUI's alike. In software every other filter is a shader of its own to compile
+    // and a dearer one to run, so only images drawn smaller than they are (a star on a small
+    // phone) pay for trilinear filtering, which keeps their edges from breaking into steps.
+    auto screenSampler = [](GLuint& sampler, GLenum minFilter) {
+        glGenSamplers(1, &sampler);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    };
+    screenSampler(screenSampler_, GL_LINEAR);
+    screenSampler(shrunkScreenSampler_, GL_LINEAR_MIPMAP_LINEAR);
 }
 
 GlDevice::~GlDevice() {
@@ -241,6 +263,7 @@ GlDevice::~GlDevice() {
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteSamplers(1, &screenSampler_);
+    glDeleteSamplers(1, &shrunkScreenSampler_);
 }
 
 GlDevice::Target& GlDevice::TargetOf(RenderTexture& texture) {
@@ -291,6 +314,14 @@ GLuint GlDevice::MipmappedTextureOf(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return texture.id;
+}
+
+GlDevice::ScreenImage GlDevice::ScreenImageOf(const Image& image, float drawnWidth,
+                                              float drawnHeight) {
+    if (drawnWidth >= static_cast<float>(image.width) &&
+        drawnHeight >= static_cast<float>(image.height))
+        return {TextureOf(image).id, screenSampler_};
+    return {MipmappedTextureOf(image), shrunkScreenSampler_};
 }
 
 GlDevice::GpuMesh& GlDevice::MeshOf(const std::shared_ptr<Mesh>& mesh) {
@@ -595,15 +626,16 @@ void GlDevice::DrawScreenElements() {
     const float screenH = static_cast<float>(engine_.screen.height);
     screenVertices_.clear();
     screenRuns_.clear();
-    auto add = [&](GLuint texture, Color tint, const std::vector<GlyphQuad>& quads) {
-        if (!texture || quads.empty()) return;
+    auto add = [&](ScreenImage image, Color tint, const std::vector<GlyphQuad>& quads) {
+        if (!image.texture || quads.empty()) return;
         auto channel = [](float v) {
             return static_cast<ImU32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
         };
         const ImU32 colour =
             IM_COL32(channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a));
-        if (screenRuns_.empty() || screenRuns_.back().texture != texture)
-            screenRuns_.push_back({texture, screenVertices_.size(), 0});
+        if (screenRuns_.empty() || screenRuns_.back().image.texture != image.texture ||
+            screenRuns_.back().image.sampler != image.sampler)
+            screenRuns_.push_back({image, screenVertices_.size(), 0});
         for (const GlyphQuad& q : quads) {
             // From the screen's bottom-left origin to the GUI's top-left one.
             const float y0 = screenH - q.y0, y1 = screenH - q.y1;
@@ -621,11 +653,11 @@ void GlDevice::DrawScreenElements() {
             Rect r = t->DrawnRect();
             // v = 1 at the rectangle's bottom, since the image's first row is its top.
             quads_.assign(1, GlyphQuad{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0});
-            add(TextureOf(*t->texture).id, t->color, quads_);
+            add(ScreenImageOf(*t->texture, r.width, r.height), t->color, quads_);
         } else if (auto* s = dynamic_cast<ScreenText*>(c)) {
             GLuint texture =
                 font_.Layout(s->text, s->fontSize, s->anchor, s->ScreenPosition(), quads_);
-            add(texture, s->color, quads_);
+            add({texture, screenSampler_}, s->color, quads_);
         }
     }
     if (screenRuns_.empty()) return;
@@ -638,14 +670,14 @@ void GlDevice::DrawScreenElements() {
     glUniform2f(gui_.Uniform("uScreen"), static_cast<float>(engine_.screen.width), screenH);
     glUniform1i(gui_.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, screenSampler_);
     glBindVertexArray(guiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(screenVertices_.size() * sizeof(ImDrawVert)),
                  screenVertices_.data(), GL_STREAM_DRAW);
     for (const ScreenRun& run : screenRuns_) {
-        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glBindTexture(GL_TEXTURE_2D, run.image.texture);
+        glBindSampler(0, run.image.sampler);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
         ++drawCalls_;
     }
@@ -736,7 +768,6 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
     glUniform2f(gui_.Uniform("uScreen"), data.DisplaySize.x, data.DisplaySize.y);
     glUniform1i(gui_.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, screenSampler_);
     glBindVertexArray(guiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, guiIbo_);
@@ -754,7 +785,13 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
             glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(screenH - clip.w),
                       static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
             auto* image = static_cast<const Image*>(cmd.TextureId);
-            glBindTexture(GL_TEXTURE_2D, image ? TextureOf(*image).id : guiFont_);
+            ScreenImage drawn{guiFont_, screenSampler_};
+            if (image) {
+                const ImVec2 size = DrawnImageSize(*list, cmd);
+                drawn = ScreenImageOf(*image, size.x, size.y);
+            }
+            glBindTexture(GL_TEXTURE_2D, drawn.texture);
+            glBindSampler(0, drawn.sampler);
             // The GUI is never told that we draw with vertex offsets, so each list's indices
             // start at its vertex 0: plain glDrawElements, which WebGL 2 has too.
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),

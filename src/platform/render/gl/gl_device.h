@@ -50,12 +50,17 @@ class GlDevice {
     Target& TargetOf(RenderTexture& texture);
     struct ImageTexture;
     // An image as a texture of its own size, uploaded once (again when its pixels change): what
-    // screen images and the GUI sample, at about that size.
+    // screen images and the GUI sample at that size or larger.
     ImageTexture& TextureOf(const Image& image);
     // For the world's surfaces, with mipmaps made at the first such use: on the software
     // renderer each new image's mipmaps cost a shader of their own to build, which the start
     // of a level, drawing only its controls, need not pay.
     GLuint MipmappedTextureOf(const Image& image);
+    // A screen or GUI image drawn at a size, and the sampler that draws it there without steps.
+    struct ScreenImage {
+        GLuint texture, sampler;
+    };
+    ScreenImage ScreenImageOf(const Image& image, float drawnWidth, float drawnHeight);
     GpuMesh& MeshOf(const std::shared_ptr<Mesh>& mesh);
     // The program of a shader file for a keyword set; null when it does not exist or compile.
     GlProgram* ProgramFor(std::string_view shader, const std::vector<std::string>& keywords,
@@ -77,7 +82,7 @@ class GlDevice {
     GlProgram text3d_, gui_, copy_;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     GLuint guiVao_ = 0, guiVbo_ = 0, guiIbo_ = 0, guiFont_ = 0;
-    GLuint emptyVao_ = 0, white_ = 0, screenSampler_ = 0;
+    GLuint emptyVao_ = 0, white_ = 0, screenSampler_ = 0, shrunkScreenSampler_ = 0;
     FontAtlas font_;
 
     std::unique_ptr<Target> screen_;
@@ -94,9 +99,10 @@ class GlDevice {
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::map<std::string, std::unique_ptr<Shader>, std::less<>> shaders_;
     std::vector<GlyphQuad> quads_;
-    // The screen elements of a frame, batched: their vertices, and each run of one texture.
+    // The screen elements of a frame, batched: their vertices, and each run of one texture and
+    // sampler.
     struct ScreenRun {
-        GLuint texture;
+        ScreenImage image;
         std::size_t first, count;
     };
     std::vector<ImDrawVert> screenVertices_;
