@@ -24,8 +24,7 @@ constexpr FieldRange kScaleRange{-1e4, 1e4};
 // reference may name an object that comes later in the file.
 class ObjectBuilder {
   public:
-    ObjectBuilder(const std::string& file, Scene& scene, Resources* resources)
-        : file_(file), scene_(scene), resources_(resources) {}
+    ObjectBuilder(const std::string& file, Scene& scene) : file_(file), scene_(scene) {}
 
     GameObject& Create(const json& def, GameObject* parent, const std::string& where,
                        int depth = 1) {
@@ -152,7 +151,6 @@ class ObjectBuilder {
 
     const std::string& file_;
     Scene& scene_;
-    Resources* resources_;
     std::vector<Pending> pending_;
     int objects_ = 0;
     std::map<std::string, int> counted_;
@@ -161,7 +159,7 @@ class ObjectBuilder {
 }  // namespace
 
 void BuildScene(const json& document, const std::string& file, Scene& scene, Resources* resources) {
-    ObjectBuilder builder(file, scene, resources);
+    ObjectBuilder builder(file, scene);
     if (!document.is_object()) throw SceneError(file + ": a scene must be a JSON object");
     for (auto& [key, value] : document.items())
         if (key != "objects" && key != "templates")
@@ -187,7 +185,7 @@ void BuildScene(const json& document, const std::string& file, Scene& scene, Res
     if (templates == document.end()) return;
     for (auto& [name, def] : templates->items()) {
         Scene scratch(scene.name());
-        ObjectBuilder check(file, scratch, resources);
+        ObjectBuilder check(file, scratch);
         check.Create(def, nullptr, "templates/" + name);
         FieldContext context{&scene, nullptr, resources, &scene.templates};
         check.ApplyFields(context);
@@ -199,7 +197,7 @@ GameObject& Instantiate(const Template& source, Vector3 position, Quaternion rot
     Engine& engine = Engine::Current();
     Scene* scene = engine.activeScene();
     if (!scene) throw std::logic_error("no scene is open");
-    ObjectBuilder builder(source.file, *scene, engine.content.resources.get());
+    ObjectBuilder builder(source.file, *scene);
     GameObject& o = builder.Create(source.definition, nullptr, "templates/" + source.name);
     o.transform().localPosition = position;
     o.transform().localRotation = rotation;
