@@ -48,11 +48,11 @@ int NextCodePoint(std::string_view s, std::size_t& i) {
 // cost a level's first frame some tens of milliseconds, for the few dozen its texts use.
 struct FontAtlas::Baked {
     GLuint texture = 0;
-    int side = 0;
+    int width = 0, height = 0;
     float fontSize = 0, ascent = 0, lineHeight = 0;
     stbtt_fontinfo info{};
     stbtt_pack_context pack{};
-    std::vector<std::uint8_t> coverage;  // side × side, what the glyphs drawn so far cover
+    std::vector<std::uint8_t> coverage;  // width × height, what the glyphs drawn so far cover
     std::array<std::vector<stbtt_packedchar>, kRanges.size()> glyphs;
     std::array<std::size_t, kRanges.size()> firstBox{};  // each range's first place in `boxes`
     std::vector<stbrp_rect> boxes;
@@ -96,7 +96,7 @@ struct FontAtlas::Baked {
         for (int y = 0; y < box.h; ++y)
             for (int x = 0; x < box.w; ++x)
                 rgba[(std::size_t(y) * std::size_t(box.w) + std::size_t(x)) * 4 + 3] =
-                    coverage[std::size_t(box.y + y) * std::size_t(side) + std::size_t(box.x + x)];
+                    coverage[std::size_t(box.y + y) * std::size_t(width) + std::size_t(box.x + x)];
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.w, box.h, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -144,16 +144,17 @@ FontAtlas::Baked& FontAtlas::BakedFor(int size) {
     }
     b.boxes.resize(boxCount);
     b.drawn.assign(boxCount, false);
-    // Grow the atlas until every glyph's place fits.
-    for (b.side = 256;; b.side *= 2) {
-        b.coverage.assign(static_cast<std::size_t>(b.side) * b.side, 0);
-        stbtt_PackBegin(&b.pack, b.coverage.data(), b.side, b.side, 0, 1, nullptr);
+    // Grow the atlas until every glyph's place fits, doubling its width and its height in
+    // turn: it stays nearer the glyphs' area, less to clear and upload than a square.
+    for (b.width = b.height = 256;; (b.width > b.height ? b.height : b.width) *= 2) {
+        b.coverage.assign(static_cast<std::size_t>(b.width) * b.height, 0);
+        stbtt_PackBegin(&b.pack, b.coverage.data(), b.width, b.height, 0, 1, nullptr);
         const int n = stbtt_PackFontRangesGatherRects(
             &b.pack, &b.info, ranges.data(), static_cast<int>(ranges.size()), b.boxes.data());
         stbtt_PackFontRangesPackRects(&b.pack, b.boxes.data(), n);
         const bool fits = std::all_of(b.boxes.begin(), b.boxes.begin() + n,
                                       [](const stbrp_rect& r) { return r.was_packed != 0; });
-        if (fits || b.side >= 8192) break;
+        if (fits || b.height >= 8192) break;
         stbtt_PackEnd(&b.pack);
     }
     int ascent, descent, gap;
@@ -167,7 +168,7 @@ FontAtlas::Baked& FontAtlas::BakedFor(int size) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Nothing drawn yet: white, wholly transparent.
     const std::vector<std::uint32_t> clear(b.coverage.size(), 0x00FFFFFFu);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.side, b.side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -203,7 +204,7 @@ GLuint FontAtlas::Layout(std::string_view text, int size, TextAnchor anchor, Vec
         const stbtt_packedchar& g = b.Glyph(range, k);
         stbtt_aligned_quad q;
         float yCursor = y;
-        stbtt_GetPackedQuad(&g, b.side, b.side, 0, &x, &yCursor, &q, 0);
+        stbtt_GetPackedQuad(&g, b.width, b.height, 0, &x, &yCursor, &q, 0);
         out.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1});
         lines.back().count++;
         lines.back().width = x;
