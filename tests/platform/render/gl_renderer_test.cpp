@@ -5,6 +5,7 @@
 
 #include "platform/gui/gui.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl/mipmaps.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
@@ -201,6 +202,34 @@ TEST_F(GlRendererTest, MaterialImagesAreSampledWithTheirOffsetAndScale) {
     m->SetTextureOffset("_MainTex", {0.5f, 0});
     RgbImage shifted = Draw();
     EXPECT_GT(At(shifted, 130, 50)[2], 100);
+}
+
+TEST(Mipmaps, EachLevelIsTheMeanOfTheTexelsItCovers) {
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<std::uint8_t> rgba, halved;
+    };
+    const std::vector<Case> cases = {
+        {"2 x 2, rounded",
+         2,
+         2,
+         {0, 0, 0, 0, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 1, 2},
+         {64, 64, 0, 128}},
+        {"a row keeps its height of 1",
+         4,
+         1,
+         {10, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0},
+         {15, 0, 0, 0, 0, 4, 0, 0}},
+        {"an odd width leaves its last column out",
+         3,
+         1,
+         {0, 0, 0, 0, 100, 0, 0, 0, 200, 0, 0, 0},
+         {50, 0, 0, 0}},
+        {"1 x 1 stays", 1, 1, {7, 8, 9, 10}, {7, 8, 9, 10}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HalvedRgba(c.rgba.data(), c.width, c.height), c.halved) << c.what;
 }
 
 TEST_F(GlRendererTest, LaterCamerasDrawOverEarlierOnes) {

@@ -43,19 +43,68 @@ int NextCodePoint(std::string_view s, std::size_t& i) {
 
 }  // namespace
 
+// A pixel size's atlas. Every glyph's place is packed at once, so the atlas's size and layout
+// are fixed, but a glyph is drawn into it only when a text first shows it: drawing all of them
+// cost a level's first frame some tens of milliseconds, for the few dozen its texts use.
 struct FontAtlas::Baked {
     GLuint texture = 0;
-    int side = 0;
-    float ascent = 0, lineHeight = 0;
+    int width = 0, height = 0;
+    float fontSize = 0, ascent = 0, lineHeight = 0;
+    stbtt_fontinfo info{};
+    stbtt_pack_context pack{};
+    std::vector<std::uint8_t> coverage;  // width × height, what the glyphs drawn so far cover
     std::array<std::vector<stbtt_packedchar>, kRanges.size()> glyphs;
+    std::array<std::size_t, kRanges.size()> firstBox{};  // each range's first place in `boxes`
+    std::vector<stbrp_rect> boxes;
+    std::vector<bool> drawn;
 
-    const stbtt_packedchar* Find(int cp) const {
-        for (std::size_t r = 0; r < kRanges.size(); ++r)
-            if (cp >= kRanges[r].first && cp < kRanges[r].first + kRanges[r].count)
-                return &glyphs[r][cp - kRanges[r].first];
-        return nullptr;
+    // The glyph of a code point: its range and place in it, or false for one outside them.
+    bool Find(int cp, std::size_t& range, int& k) const {
+        for (range = 0; range < kRanges.size(); ++range)
+            if (cp >= kRanges[range].first && cp < kRanges[range].first + kRanges[range].count) {
+                k = cp - kRanges[range].first;
+                return true;
+            }
+        return false;
+    }
+    // Draws a glyph into the atlas the first time it is asked for.
+    const stbtt_packedchar& Glyph(std::size_t range, int k) {
+        const std::size_t at = firstBox[range] + static_cast<std::size_t>(k);
+        if (drawn[at]) return glyphs[range][k];
+        drawn[at] = true;
+        stbrp_rect box = boxes[at];
+        if (!box.was_packed) return glyphs[range][k];  // an atlas too small for the font
+        if (box.w == 0 || box.h == 0) {
+            // A second glyph the font lacks: it shows the first one's placeholder.
+            for (int other = 0; other < kRanges[range].count; ++other)
+                if (other != k && boxes[firstBox[range] + other].w != 0 &&
+                    stbtt_FindGlyphIndex(&info, kRanges[range].first + other) == 0)
+                    return glyphs[range][k] = Glyph(range, other);
+            return glyphs[range][k];
+        }
+        stbtt_pack_range one{};
+        one.font_size = fontSize;
+        one.first_unicode_codepoint_in_range = kRanges[range].first + k;
+        one.num_chars = 1;
+        one.chardata_for_range = &glyphs[range][k];
+        one.h_oversample = one.v_oversample = 1;
+        stbrp_rect drawnBox = box;
+        stbtt_PackFontRangesRenderIntoRects(&pack, &info, &one, 1, &drawnBox);
+        // White glyphs whose coverage is their alpha, in the same format as every screen
+        // image, so that one shader, built once, draws texts, images and the GUI alike.
+        std::vector<std::uint8_t> rgba(std::size_t(box.w) * std::size_t(box.h) * 4, 255);
+        for (int y = 0; y < box.h; ++y)
+            for (int x = 0; x < box.w; ++x)
+                rgba[(std::size_t(y) * std::size_t(box.w) + std::size_t(x)) * 4 + 3] =
+                    coverage[std::size_t(box.y + y) * std::size_t(width) + std::size_t(box.x + x)];
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.w, box.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba.data());
+        return glyphs[range][k];
     }
     ~Baked() {
+        stbtt_PackEnd(&pack);
         if (texture && GlContextCurrent()) glDeleteTextures(1, &texture);
     }
 };
@@ -79,43 +128,48 @@ FontAtlas::Baked& FontAtlas::BakedFor(int size) {
     if (slot) return *slot;
     slot = std::make_unique<Baked>();
     Baked& b = *slot;
+    stbtt_InitFont(&b.info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0));
+    b.fontSize = STBTT_POINT_SIZE(static_cast<float>(size));
     std::vector<stbtt_pack_range> ranges(kRanges.size());
+    std::size_t boxCount = 0;
     for (std::size_t r = 0; r < kRanges.size(); ++r) {
         b.glyphs[r].resize(kRanges[r].count);
         ranges[r] = {};
-        ranges[r].font_size = STBTT_POINT_SIZE(static_cast<float>(size));
+        ranges[r].font_size = b.fontSize;
         ranges[r].first_unicode_codepoint_in_range = kRanges[r].first;
         ranges[r].num_chars = kRanges[r].count;
         ranges[r].chardata_for_range = b.glyphs[r].data();
+        b.firstBox[r] = boxCount;
+        boxCount += static_cast<std::size_t>(kRanges[r].count);
     }
-    std::vector<std::uint8_t> pixels;
-    // Grow the atlas until every glyph fits.
-    for (b.side = 256;; b.side *= 2) {
-        pixels.assign(static_cast<std::size_t>(b.side) * b.side, 0);
-        stbtt_pack_context pack{};
-        stbtt_PackBegin(&pack, pixels.data(), b.side, b.side, 0, 1, nullptr);
-        bool fits = stbtt_PackFontRanges(&pack, ttf_.data(), 0, ranges.data(),
-                                         static_cast<int>(ranges.size()));
-        stbtt_PackEnd(&pack);
-        if (fits || b.side >= 8192) break;
+    b.boxes.resize(boxCount);
+    b.drawn.assign(boxCount, false);
+    // Grow the atlas until every glyph's place fits, doubling its width and its height in
+    // turn: it stays nearer the glyphs' area, less to clear and upload than a square.
+    for (b.width = b.height = 256;; (b.width > b.height ? b.height : b.width) *= 2) {
+        b.coverage.assign(static_cast<std::size_t>(b.width) * b.height, 0);
+        stbtt_PackBegin(&b.pack, b.coverage.data(), b.width, b.height, 0, 1, nullptr);
+        const int n = stbtt_PackFontRangesGatherRects(
+            &b.pack, &b.info, ranges.data(), static_cast<int>(ranges.size()), b.boxes.data());
+        stbtt_PackFontRangesPackRects(&b.pack, b.boxes.data(), n);
+        const bool fits = std::all_of(b.boxes.begin(), b.boxes.begin() + n,
+                                      [](const stbrp_rect& r) { return r.was_packed != 0; });
+        if (fits || b.height >= 8192) break;
+        stbtt_PackEnd(&b.pack);
     }
-    stbtt_fontinfo info;
-    stbtt_InitFont(&info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0));
     int ascent, descent, gap;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(size));
+    stbtt_GetFontVMetrics(&b.info, &ascent, &descent, &gap);
+    float scale = stbtt_ScaleForMappingEmToPixels(&b.info, static_cast<float>(size));
     b.ascent = ascent * scale;
     b.lineHeight = (ascent - descent + gap) * scale;
 
     glGenTextures(1, &b.texture);
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // White glyphs whose coverage is their alpha, in the same format as every screen image,
-    // so that one shader, built once, draws texts, images and the GUI alike.
-    std::vector<std::uint8_t> rgba(pixels.size() * 4, 255);
-    for (std::size_t i = 0; i < pixels.size(); ++i) rgba[i * 4 + 3] = pixels[i];
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.side, b.side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba.data());
+    // Nothing drawn yet: white, wholly transparent.
+    const std::vector<std::uint32_t> clear(b.coverage.size(), 0x00FFFFFFu);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -144,11 +198,13 @@ GLuint FontAtlas::Layout(std::string_view text, int size, TextAnchor anchor, Vec
             y += b.lineHeight;
             continue;
         }
-        const stbtt_packedchar* g = b.Find(cp);
-        if (!g) g = b.Find(kFallback);
+        std::size_t range = 0;
+        int k = 0;
+        if (!b.Find(cp, range, k)) b.Find(kFallback, range, k);
+        const stbtt_packedchar& g = b.Glyph(range, k);
         stbtt_aligned_quad q;
         float yCursor = y;
-        stbtt_GetPackedQuad(g, b.side, b.side, 0, &x, &yCursor, &q, 0);
+        stbtt_GetPackedQuad(&g, b.width, b.height, 0, &x, &yCursor, &q, 0);
         out.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1});
         lines.back().count++;
         lines.back().width = x;

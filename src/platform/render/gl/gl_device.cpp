@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/render/gl/mipmaps.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
@@ -308,7 +309,7 @@ GLuint GlDevice::MipmappedTextureOf(const Image& image) {
     if (texture.mipmapped) return texture.id;
     texture.mipmapped = true;
     glBindTexture(GL_TEXTURE_2D, texture.id);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipmaps(image.rgba.data(), image.width, image.height);
     // The lowest quality levels filter without mipmaps, as cheap devices do.
     Parameters(qualityLevel_ >= 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -52,9 +52,8 @@ class GlDevice {
     // An image as a texture of its own size, uploaded once (again when its pixels change): what
     // screen images and the GUI sample at that size or larger.
     ImageTexture& TextureOf(const Image& image);
-    // For the world's surfaces, with mipmaps made at the first such use: on the software
-    // renderer each new image's mipmaps cost a shader of their own to build, which the start
-    // of a level, drawing only its controls, need not pay.
+    // For the world's surfaces, with mipmaps made at the first such use (on the CPU: see
+    // mipmaps.h), which the start of a level, drawing only its controls, need not pay.
     GLuint MipmappedTextureOf(const Image& image);
     // A screen or GUI image drawn at a size, and the sampler that draws it there without steps.
     struct ScreenImage {
