@@ -134,49 +134,59 @@ void Autopilot::Drive() {
          ++frame) {
         // The level may have closed under it (the exit button, a scene change).
         if (!vehicle_ || !vehicle_->activeInHierarchy() || !wheel_) break;
-        const Drivetrain& drivetrain = *vehicle_->GetComponent<Drivetrain>();
-        const Rigidbody& body = *vehicle_->GetComponent<Rigidbody>();
-        Vector3 p3 = vehicle_->transform().position(), f3 = vehicle_->transform().forward();
-        Vector2 p{p3.x, p3.z}, forward = glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0});
-        float speed = glm::dot(body.velocity(), f3);
-
-        while (next_ + 1 < route_.size() &&
-               glm::distance(p, route_[next_].at) < route_[next_].reach)
-            from_ = route_[next_++].at;
-        const Waypoint& w = route_[next_];
-        const bool reverse = w.speed < 0;
-        Vector2 to = Aim(p, w.at) - p;
-        float error = reverse ? SignedAngle(-forward, to) : SignedAngle(forward, to);
-        float gain = args_.value("steerGain", 1.6f);
-        Steer(std::clamp((reverse ? -error : error) * gain, -1.0f, 1.0f));
-
-        // A finger lifts from the gear button one frame after it went down.
-        if (gearTapFrames_ > 0 && --gearTapFrames_ == 0)
-            sim_.Touch({{"id", kGearFinger}}, TouchPhase::Ended);
-
-        const bool inReverse = drivetrain.gear < drivetrain.neutral;
-        const bool inForward = drivetrain.gear > drivetrain.neutral;
-        const bool gearRight = reverse ? inReverse : inForward;
-        if (!gearRight) {
-            // Stop, then step the gear toward the direction of the route.
-            Pedals(false, std::abs(speed) > 0.3f);
-            if (std::abs(speed) <= 0.3f && settle == 0 && gearTapFrames_ == 0 && !brakeDown_) {
-                TapGear(!reverse);
-                settle =
-                    static_cast<int>(std::lround(drivetrain.shiftTime / sim_.frameSeconds())) + 2;
-            }
-        } else if (next_ + 1 == route_.size() && glm::distance(p, w.at) < w.reach) {
-            Pedals(false, true);  // the end of the route: stand there
-        } else if (settle == 0) {
-            float wanted = std::abs(w.speed), going = reverse ? -speed : speed;
-            const bool slow = going<wanted, fast = going> wanted + 1.0f, backward = going < -0.5f;
-            Pedals(slow, fast || backward);
-        } else {
-            Pedals(false, false);
-        }
+        DriveFrame(settle);
         if (settle > 0) --settle;
         sim_.Frame();
     }
+    LetGo();
+}
+
+const Autopilot::Waypoint& Autopilot::NextWaypoint(Vector2 p) {
+    while (next_ + 1 < route_.size() && glm::distance(p, route_[next_].at) < route_[next_].reach)
+        from_ = route_[next_++].at;
+    return route_[next_];
+}
+
+void Autopilot::DriveFrame(int& settle) {
+    const Drivetrain& drivetrain = *vehicle_->GetComponent<Drivetrain>();
+    const Rigidbody& body = *vehicle_->GetComponent<Rigidbody>();
+    Vector3 p3 = vehicle_->transform().position(), f3 = vehicle_->transform().forward();
+    Vector2 p{p3.x, p3.z}, forward = glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0});
+    float speed = glm::dot(body.velocity(), f3);
+
+    const Waypoint& w = NextWaypoint(p);
+    const bool reverse = w.speed < 0;
+    Vector2 to = Aim(p, w.at) - p;
+    float error = reverse ? SignedAngle(-forward, to) : SignedAngle(forward, to);
+    float gain = args_.value("steerGain", 1.6f);
+    Steer(std::clamp((reverse ? -error : error) * gain, -1.0f, 1.0f));
+
+    // A finger lifts from the gear button one frame after it went down.
+    if (gearTapFrames_ > 0 && --gearTapFrames_ == 0)
+        sim_.Touch({{"id", kGearFinger}}, TouchPhase::Ended);
+
+    const bool inReverse = drivetrain.gear < drivetrain.neutral;
+    const bool inForward = drivetrain.gear > drivetrain.neutral;
+    const bool gearRight = reverse ? inReverse : inForward;
+    if (!gearRight) {
+        // Stop, then step the gear toward the direction of the route.
+        Pedals(false, std::abs(speed) > 0.3f);
+        if (std::abs(speed) <= 0.3f && settle == 0 && gearTapFrames_ == 0 && !brakeDown_) {
+            TapGear(!reverse);
+            settle = static_cast<int>(std::lround(drivetrain.shiftTime / sim_.frameSeconds())) + 2;
+        }
+    } else if (next_ + 1 == route_.size() && glm::distance(p, w.at) < w.reach) {
+        Pedals(false, true);  // the end of the route: stand there
+    } else if (settle == 0) {
+        float wanted = std::abs(w.speed), going = reverse ? -speed : speed;
+        const bool slow = going<wanted, fast = going> wanted + 1.0f, backward = going < -0.5f;
+        Pedals(slow, fast || backward);
+    } else {
+        Pedals(false, false);
+    }
+}
+
+void Autopilot::LetGo() {
     Pedals(false, false);
     if (wheelHeld_) sim_.Touch({{"id", kWheelFinger}}, TouchPhase::Ended);
     if (gearTapFrames_ > 0) sim_.Touch({{"id", kGearFinger}}, TouchPhase::Ended);

@@ -41,7 +41,13 @@ class Autopilot {
         float speed;  // m/s, negative to reverse
         float reach;  // m: this close, the next waypoint is aimed at
     };
-    // One frame's controls from where the vehicle stands.
+    // One frame's controls from where the vehicle stands; `settle` counts the frames left while
+    // a gear goes in.
+    void DriveFrame(int& settle);
+    // The waypoint to drive for from `p`: those within reach are passed.
+    const Waypoint& NextWaypoint(Vector2 p);
+    // Every finger lifted, and one frame for the game to see it.
+    void LetGo();
     void Steer(float steer);
     void Pedals(bool throttle, bool brake);
     void TapGear(bool up);

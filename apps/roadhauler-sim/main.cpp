@@ -1,5 +1,6 @@
 // roadhauler-sim: plays Road Hauler headless. A script (JSON) gives the scene, the screen and
 // the steps to play; the game's state comes out as JSON. See README.md for both formats.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -67,6 +68,44 @@ std::pair<int, int> ParseScreen(std::string_view text) {
     return *size;
 }
 
+// The options that take a text, and the flags, each with the field it sets.
+constexpr std::pair<std::string_view, std::optional<std::string> Args::*> kTextOptions[] = {
+    {"--script", &Args::script},        {"--scene", &Args::scene},
+    {"--content", &Args::content},      {"--scenes", &Args::scenes},
+    {"--prefs", &Args::prefs},          {"--out", &Args::out},
+    {"--platform", &Args::platform},    {"--ads", &Args::ads},
+    {"--screenshot", &Args::screenshot}};
+constexpr std::pair<std::string_view, bool Args::*> kFlags[] = {
+    {"--trace", &Args::trace},
+    {"--render", &Args::render},
+    {"--reach-internet", &Args::reachInternet}};
+
+[[noreturn]] void Help() {
+    std::fputs(kUsage, stdout);
+    std::vector<ScriptStep> steps = Simulator::BuiltInSteps();
+    steps.push_back(sim::AutopilotStep());
+    std::fputs(("\nscript steps (README.md, \"Script\"):\n" + Simulator::StepsHelp(steps)).c_str(),
+               stdout);
+    std::exit(0);
+}
+
+// The core alone keeps progress for the run only, and reaches nothing.
+void KeepToTheCore(Args& a) {
+    constexpr const char* desktop = ": roadhauler-sim-desktop does";
+    if (a.render) Usage(std::string("--render and --screenshot need OpenGL") + desktop);
+    if (a.prefs && *a.prefs != ":memory:")
+        Usage(std::string("--prefs FILE needs the SQLite store") + desktop);
+    if (a.reachInternet) Usage(std::string("--reach-internet needs a network") + desktop);
+    a.prefs = ":memory:";
+}
+
+template <class Table>
+auto Find(const Table& table, std::string_view name) {
+    auto it = std::find_if(std::begin(table), std::end(table),
+                           [name](const auto& entry) { return entry.first == name; });
+    return it == std::end(table) ? nullptr : it->second;
+}
+
 Args ParseArgs(int argc, char** argv) {
     Args a;
     for (int i = 1; i < argc; ++i) {
@@ -75,22 +114,10 @@ Args ParseArgs(int argc, char** argv) {
             if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
             return argv[++i];
         };
-        if (arg == "--script")
-            a.script = value();
-        else if (arg == "--scene")
-            a.scene = value();
-        else if (arg == "--content")
-            a.content = value();
-        else if (arg == "--scenes")
-            a.scenes = value();
-        else if (arg == "--prefs")
-            a.prefs = value();
-        else if (arg == "--out")
-            a.out = value();
-        else if (arg == "--platform")
-            a.platform = value();
-        else if (arg == "--ads")
-            a.ads = value();
+        if (auto text = Find(kTextOptions, arg))
+            a.*text = value();
+        else if (auto flag = Find(kFlags, arg))
+            a.*flag = true;
         else if (arg == "--screen")
             a.screen = ParseScreen(value());
         else if (arg == "--dt")
@@ -99,34 +126,14 @@ Args ParseArgs(int argc, char** argv) {
             a.frames = Number<int>(value(), "--frames");
         else if (arg == "--seconds")
             a.seconds = Number<double>(value(), "--seconds");
-        else if (arg == "--trace")
-            a.trace = true;
-        else if (arg == "--render")
-            a.render = true;
-        else if (arg == "--reach-internet")
-            a.reachInternet = true;
-        else if (arg == "--screenshot")
-            a.screenshot = value(), a.render = true;
-        else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            std::vector<ScriptStep> steps = Simulator::BuiltInSteps();
-            steps.push_back(sim::AutopilotStep());
-            std::fputs(
-                ("\nscript steps (README.md, \"Script\"):\n" + Simulator::StepsHelp(steps)).c_str(),
-                stdout);
-            std::exit(0);
-        } else
+        else if (arg == "--help" || arg == "-h")
+            Help();
+        else
             Usage("unknown option '" + std::string(arg) + "'");
     }
-    // The core alone keeps progress for the run only, and reaches nothing.
-    if (!sim::kDesktopBackends) {
-        constexpr const char* desktop = ": roadhauler-sim-desktop does";
-        if (a.render) Usage(std::string("--render and --screenshot need OpenGL") + desktop);
-        if (a.prefs && *a.prefs != ":memory:")
-            Usage(std::string("--prefs FILE needs the SQLite store") + desktop);
-        if (a.reachInternet) Usage(std::string("--reach-internet needs a network") + desktop);
-        a.prefs = ":memory:";
-    }
+    // A picture is drawn.
+    if (a.screenshot) a.render = true;
+    if (!sim::kDesktopBackends) KeepToTheCore(a);
     return a;
 }
 
@@ -142,6 +149,12 @@ std::string RenderLimit() {
            " x " + std::to_string(kMaxRenderSide) + " pixels";
 }
 
+// A run that cannot go on: one line on standard error, and status 2.
+int Refuse(const std::string& line) {
+    std::fprintf(stderr, "roadhauler-sim: %s\n", line.c_str());
+    return 2;
+}
+
 json ReadScript(const std::string& path) {
     try {
         if (path == "-") return ParseScript(std::cin);
@@ -149,26 +162,16 @@ json ReadScript(const std::string& path) {
         if (!in) Usage("cannot read script '" + path + "'");
         return ParseScript(in);
     } catch (const ScriptError& e) {
-        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", path.c_str(), e.what());
-        std::exit(2);
+        std::exit(Refuse(path + ": " + e.what()));
     }
 }
 
-}  // namespace
+std::string ScriptName(const Args& args) {
+    return args.script.value_or("script");
+}
 
-int main(int argc, char** argv) {
-    game::RegisterComponents(Registry::Get());
-    Args args = ParseArgs(argc, argv);
-    json script = args.script ? ReadScript(*args.script) : json::object();
-    ScriptHead head;
-    try {
-        head = ReadScriptHead(script);
-    } catch (const ScriptError& e) {
-        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", args.script.value_or("script").c_str(),
-                     e.what());
-        return 2;
-    }
-
+// The command line holds over the script's head.
+GameOptions OptionsFor(const Args& args, const ScriptHead& head) {
     GameOptions options;
     if (args.content) options.contentDir = *args.content;
     if (args.scenes) options.scenesDir = *args.scenes;
@@ -184,37 +187,14 @@ int main(int argc, char** argv) {
     if (!ParseEnum(ads, options.ads)) Usage("unknown ads backend '" + ads + "'");
     // The picture is read into memory at the end, three bytes a pixel.
     if (args.render && !FitsRender(options.screenWidth, options.screenHeight)) Usage(RenderLimit());
-
     // A script may override build settings (a network check's page, the ads) for its own run.
     options.settingsOverrides = head.settings;
-    std::unique_ptr<Engine> engine;
-    try {
-        engine = CreateGameEngine(options);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
-        return 2;
-    }
-    std::shared_ptr<void> drawing;
-    if (args.render) {
-        try {
-            drawing = sim::StartDrawing(*engine);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
-            return 2;
-        }
-    }
-    if (args.dt && !IsSaneFrameSeconds(*args.dt)) Usage("--dt takes " + FrameSecondsRange());
-    float dt = args.dt.value_or(head.dt.value_or(1.0f / 60.0f));
-    Simulator sim(std::move(engine), dt);
-    sim::AddAutopilot(sim);
-    // Each line as it happens, also through a pipe: a watcher may act on it (or kill us) at once.
-    if (args.trace)
-        sim.trace = [](const std::string& line) {
-            std::fprintf(stdout, "%s\n", line.c_str());
-            std::fflush(stdout);
-        };
+    return options;
+}
 
-    int status = 0;
+// The script's steps, then the command line's frames and seconds. Status 2 for a script or
+// content that cannot be played.
+int Play(Simulator& sim, const Args& args, const ScriptHead& head, json& script) {
     try {
         std::string scene = args.scene.value_or(head.scene.value_or(FirstScene(sim.engine())));
         sim.Open(scene);
@@ -222,45 +202,48 @@ int main(int argc, char** argv) {
         if (args.frames) sim.RunFrames(*args.frames);
         if (args.seconds) sim.Play({{"seconds", *args.seconds}});
     } catch (const ScriptError& e) {
-        std::fprintf(stderr, "roadhauler-sim: %s: %s\n", args.script.value_or("script").c_str(),
-                     e.what());
-        return 2;
+        return Refuse(ScriptName(args) + ": " + e.what());
     } catch (const std::exception& e) {
         // Bad content: one line naming the file, the object and the field.
-        std::fprintf(stderr, "roadhauler-sim: %s\n", e.what());
-        return 2;
+        return Refuse(e.what());
     }
-    for (auto& error : sim.engine().content.errors) {
-        std::fprintf(stderr, "roadhauler-sim: %s\n", error.c_str());
-        status = 2;
-    }
+    return 0;
+}
 
-    if (args.screenshot && !FitsRender(sim.engine().screen.width, sim.engine().screen.height)) {
-        std::fprintf(stderr, "roadhauler-sim: %s\n", RenderLimit().c_str());
-        status = 2;
-    } else if (args.screenshot) {
-        // The last frame as drawn; replaces an older picture of the same name.
-        Engine& e = sim.engine();
-        RgbImage image(e.screen.width, e.screen.height);
-        image.ReadPixels({0, 0, float(e.screen.width), float(e.screen.height)}, 0, 0);
-        std::filesystem::remove(*args.screenshot);
-        if (std::string error = WriteNewFile(*args.screenshot, image.EncodeToPNG());
-            !error.empty()) {
-            std::fprintf(stderr, "roadhauler-sim: %s\n", error.c_str());
-            status = 2;
-        }
+// The last frame as drawn; replaces an older picture of the same name.
+bool SaveScreenshot(Engine& e, const std::string& path) {
+    if (!FitsRender(e.screen.width, e.screen.height)) {
+        Refuse(RenderLimit());
+        return false;
     }
+    RgbImage image(e.screen.width, e.screen.height);
+    image.ReadPixels({0, 0, float(e.screen.width), float(e.screen.height)}, 0, 0);
+    std::filesystem::remove(path);
+    std::string error = WriteNewFile(path, image.EncodeToPNG());
+    if (!error.empty()) Refuse(error);
+    return error.empty();
+}
 
-    // A write that never reached the disk is a failed run, whatever the script checked.
-    PrefsStore& prefs = *sim.engine().prefs;
+// A write that never reached the disk is a failed run, whatever the script checked.
+bool ProgressSaved(PrefsStore& prefs) {
     prefs.RetryUnsaved();
-    if (prefs.unsavedCount() > 0) {
-        std::fprintf(stderr,
-                     "roadhauler-sim: progress not saved: %zu values did not reach the disk\n",
-                     prefs.unsavedCount());
-        status = 2;
-    }
+    if (prefs.unsavedCount() == 0) return true;
+    std::fprintf(stderr, "roadhauler-sim: progress not saved: %zu values did not reach the disk\n",
+                 prefs.unsavedCount());
+    return false;
+}
 
+// Status 2 for content errors, a picture not saved or progress not saved.
+int CheckRun(Simulator& sim, const Args& args) {
+    int status = 0;
+    for (auto& error : sim.engine().content.errors) status = Refuse(error);
+    if (args.screenshot && !SaveScreenshot(sim.engine(), *args.screenshot)) status = 2;
+    if (!ProgressSaved(*sim.engine().prefs)) status = 2;
+    return status;
+}
+
+// The game's state to --out, or to standard output unless the trace has it.
+bool WriteState(Simulator& sim, const Args& args) {
     json out = sim.State();
     if (!sim.snapshots().empty()) out["snapshots"] = sim.snapshots();
     out["expectations"] = {{"checked", sim.expectationsChecked()}, {"failed", sim.failures()}};
@@ -268,18 +251,59 @@ int main(int argc, char** argv) {
         std::ofstream file(*args.out, std::ios::binary);
         file << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
         if (!file) {
-            std::fprintf(stderr, "roadhauler-sim: cannot write '%s'\n", args.out->c_str());
-            return 2;
+            Refuse("cannot write '" + *args.out + "'");
+            return false;
         }
     } else if (!args.trace) {
         std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     }
+    return true;
+}
+
+// Each failed expectation, and the closing count that test runners read.
+void ReportExpectations(const Simulator& sim, const Args& args) {
     for (auto& failure : sim.failures())
         std::fprintf(stderr, "roadhauler-sim: %s\n", failure.c_str());
-    if (!sim.failures().empty() && status == 0) status = 1;
     if (args.script && sim.expectationsChecked() > 0)
         std::fprintf(stderr, "%d passed, %zu failed\n",
                      sim.expectationsChecked() - static_cast<int>(sim.failures().size()),
                      sim.failures().size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    game::RegisterComponents(Registry::Get());
+    Args args = ParseArgs(argc, argv);
+    json script = args.script ? ReadScript(*args.script) : json::object();
+    ScriptHead head;
+    try {
+        head = ReadScriptHead(script);
+    } catch (const ScriptError& e) {
+        return Refuse(ScriptName(args) + ": " + e.what());
+    }
+    GameOptions options = OptionsFor(args, head);
+    std::unique_ptr<Engine> engine;
+    std::shared_ptr<void> drawing;
+    try {
+        engine = CreateGameEngine(options);
+        if (args.render) drawing = sim::StartDrawing(*engine);
+    } catch (const std::exception& e) {
+        return Refuse(e.what());
+    }
+    if (args.dt && !IsSaneFrameSeconds(*args.dt)) Usage("--dt takes " + FrameSecondsRange());
+    Simulator sim(std::move(engine), args.dt.value_or(head.dt.value_or(1.0f / 60.0f)));
+    sim::AddAutopilot(sim);
+    // Each line as it happens, also through a pipe: a watcher may act on it (or kill us) at once.
+    if (args.trace)
+        sim.trace = [](const std::string& line) {
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+    if (int status = Play(sim, args, head, script)) return status;
+    int status = CheckRun(sim, args);
+    if (!WriteState(sim, args)) return 2;
+    ReportExpectations(sim, args);
+    if (!sim.failures().empty() && status == 0) status = 1;
     return status;
 }

@@ -26,13 +26,15 @@ constexpr const char* kUsage =
     std::exit(2);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    game::RegisterComponents(Registry::Get());
+struct Args {
     DesktopOptions options;
-    options.game.reachInternet = true;
     int frames = 0;  // 0: until the window closes
+};
+
+Args ParseArgs(int argc, char** argv) {
+    Args a;
+    DesktopOptions& options = a.options;
+    options.game.reachInternet = true;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&]() -> std::string {
@@ -59,38 +61,50 @@ int main(int argc, char** argv) {
         } else if (arg == "--frames") {
             auto n = ParseNumber<int>(value());
             if (!n || *n <= 0) Usage("--frames takes a positive count");
-            frames = *n;
+            a.frames = *n;
         } else if (arg == "--dt") {
             auto dt = ParseNumber<float>(value());
             if (!dt || !IsSaneFrameSeconds(*dt)) Usage("--dt takes " + FrameSecondsRange());
             options.fixedFrameSeconds = *dt;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
-            return 0;
+            std::exit(0);
         } else {
             Usage("unknown option '" + std::string(arg) + "'");
         }
     }
+    return a;
+}
+
+// Status 2 when content had errors or progress never reached the disk.
+int Play(const Args& args) {
+    DesktopGame game(args.options);
+    if (args.frames > 0) {
+        for (int f = 0; f < args.frames && game.Frame(); ++f) {
+        }
+    } else {
+        game.Run();
+    }
+    for (auto& error : game.engine().content.errors)
+        std::fprintf(stderr, "roadhauler: %s\n", error.c_str());
+    // One last try for progress that is still waiting for the disk.
+    PrefsStore& prefs = *game.engine().prefs;
+    prefs.RetryUnsaved();
+    if (prefs.unsavedCount() > 0) {
+        std::fprintf(stderr, "roadhauler: progress not saved: %zu values did not reach the disk\n",
+                     prefs.unsavedCount());
+        return 2;
+    }
+    return game.engine().content.errors.empty() ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    game::RegisterComponents(Registry::Get());
+    Args args = ParseArgs(argc, argv);
     try {
-        DesktopGame game(options);
-        if (frames > 0) {
-            for (int f = 0; f < frames && game.Frame(); ++f) {
-            }
-        } else {
-            game.Run();
-        }
-        for (auto& error : game.engine().content.errors)
-            std::fprintf(stderr, "roadhauler: %s\n", error.c_str());
-        // One last try for progress that is still waiting for the disk.
-        PrefsStore& prefs = *game.engine().prefs;
-        prefs.RetryUnsaved();
-        if (prefs.unsavedCount() > 0) {
-            std::fprintf(stderr,
-                         "roadhauler: progress not saved: %zu values did not reach the disk\n",
-                         prefs.unsavedCount());
-            return 2;
-        }
-        return game.engine().content.errors.empty() ? 0 : 2;
+        return Play(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "roadhauler: %s\n", e.what());
         return 2;

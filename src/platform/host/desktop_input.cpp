@@ -101,39 +101,41 @@ void DesktopInput::Up(InputState& in, std::int64_t source, Vector2 at, TouchPhas
     t->phase = phase;
 }
 
+namespace {
+// Window points (origin top-left) to screen pixels (origin bottom-left).
+Vector2 ScreenPixel(float x, float y, Vector2 screen, Vector2 scale) {
+    return Vector2{x * scale.x, screen.y - 1 - y * scale.y};
+}
+
+void HandleKey(const SDL_KeyboardEvent& e, InputState& in) {
+    bool down = e.type == SDL_KEYDOWN;
+    if (down && e.keysym.sym == SDLK_BACKSPACE) in.typedText += '\b';
+    if (down && (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER))
+        in.typedText += '\n';
+    KeyCode key = KeyOf(e.keysym.sym);
+    if (key == KeyCode::None || (down && e.repeat)) return;
+    if (down && !in.keyHeld[int(key)]) in.keyDown[int(key)] = true;
+    in.keyHeld[int(key)] = down;
+}
+
+// A window that loses focus never sees its buttons and fingers go up.
+void LoseFocus(InputState& in) {
+    in.mouseHeld = {};
+    in.keyHeld = {};
+    for (auto& t : in.touches) t.phase = TouchPhase::Canceled;
+}
+}  // namespace
+
 void DesktopInput::Handle(const SDL_Event& e, InputState& in, Vector2 screen, Vector2 window) {
     Vector2 scale{window.x > 0 ? screen.x / window.x : 1, window.y > 0 ? screen.y / window.y : 1};
-    // Window points (origin top-left) to screen pixels (origin bottom-left).
-    auto pixel = [&](float x, float y) { return Vector2{x * scale.x, screen.y - 1 - y * scale.y}; };
-    bool phone = mouseAsFinger_;
     switch (e.type) {
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            in.mousePosition =
-                pixel(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            in.mouseDelta +=
-                Vector2{e.motion.xrel * scale.x, -e.motion.yrel * scale.y} * kAxisPerPixel;
-            if (phone && (e.motion.state & SDL_BUTTON_LMASK))
-                Move(in, kMouseSource, in.mousePosition);
+            HandleMouseMotion(e.motion, in, screen, scale);
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            in.mousePosition =
-                pixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            int b = ButtonOf(e.button.button);
-            if (b < 0) break;
-            bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (down && !in.mouseHeld[b]) in.mouseDown[b] = true;
-            in.mouseHeld[b] = down;
-            if (phone && b == 0) {
-                if (down)
-                    Down(in, kMouseSource, in.mousePosition);
-                else
-                    Up(in, kMouseSource, in.mousePosition, TouchPhase::Ended);
-            }
+        case SDL_MOUSEBUTTONUP:
+            HandleMouseButton(e.button, in, screen, scale);
             break;
-        }
         case SDL_MOUSEWHEEL:
             in.scrollWheel += e.wheel.preciseY *
                               (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f) *
@@ -141,44 +143,57 @@ void DesktopInput::Handle(const SDL_Event& e, InputState& in, Vector2 screen, Ve
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            Vector2 at{e.tfinger.x * screen.x, (1 - e.tfinger.y) * screen.y};
-            std::int64_t source =
-                static_cast<std::int64_t>(e.tfinger.fingerId) & 0x7fffffffffffffff;
-            if (e.type == SDL_FINGERDOWN)
-                Down(in, source, at);
-            else if (e.type == SDL_FINGERMOTION)
-                Move(in, source, at);
-            else
-                Up(in, source, at, TouchPhase::Ended);
+        case SDL_FINGERUP:
+            HandleFinger(e.tfinger, in, screen);
             break;
-        }
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            bool down = e.type == SDL_KEYDOWN;
-            if (down && e.key.keysym.sym == SDLK_BACKSPACE) in.typedText += '\b';
-            if (down && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
-                in.typedText += '\n';
-            KeyCode key = KeyOf(e.key.keysym.sym);
-            if (key == KeyCode::None || (down && e.key.repeat)) break;
-            if (down && !in.keyHeld[int(key)]) in.keyDown[int(key)] = true;
-            in.keyHeld[int(key)] = down;
+        case SDL_KEYUP:
+            HandleKey(e.key, in);
             break;
-        }
         case SDL_TEXTINPUT:
             in.typedText += e.text.text;
             break;
         case SDL_WINDOWEVENT:
-            // A window that loses focus never sees its buttons and fingers go up.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                in.mouseHeld = {};
-                in.keyHeld = {};
-                for (auto& t : in.touches) t.phase = TouchPhase::Canceled;
-            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseFocus(in);
             break;
         default:
             break;
     }
+}
+
+void DesktopInput::HandleMouseMotion(const SDL_MouseMotionEvent& e, InputState& in, Vector2 screen,
+                                     Vector2 scale) {
+    if (e.which == SDL_TOUCH_MOUSEID) return;
+    in.mousePosition = ScreenPixel(static_cast<float>(e.x), static_cast<float>(e.y), screen, scale);
+    in.mouseDelta += Vector2{e.xrel * scale.x, -e.yrel * scale.y} * kAxisPerPixel;
+    if (mouseAsFinger_ && (e.state & SDL_BUTTON_LMASK)) Move(in, kMouseSource, in.mousePosition);
+}
+
+void DesktopInput::HandleMouseButton(const SDL_MouseButtonEvent& e, InputState& in, Vector2 screen,
+                                     Vector2 scale) {
+    if (e.which == SDL_TOUCH_MOUSEID) return;
+    in.mousePosition = ScreenPixel(static_cast<float>(e.x), static_cast<float>(e.y), screen, scale);
+    int b = ButtonOf(e.button);
+    if (b < 0) return;
+    bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (down && !in.mouseHeld[b]) in.mouseDown[b] = true;
+    in.mouseHeld[b] = down;
+    if (!mouseAsFinger_ || b != 0) return;
+    if (down)
+        Down(in, kMouseSource, in.mousePosition);
+    else
+        Up(in, kMouseSource, in.mousePosition, TouchPhase::Ended);
+}
+
+void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& e, InputState& in, Vector2 screen) {
+    Vector2 at{e.x * screen.x, (1 - e.y) * screen.y};
+    std::int64_t source = static_cast<std::int64_t>(e.fingerId) & 0x7fffffffffffffff;
+    if (e.type == SDL_FINGERDOWN)
+        Down(in, source, at);
+    else if (e.type == SDL_FINGERMOTION)
+        Move(in, source, at);
+    else
+        Up(in, source, at, TouchPhase::Ended);
 }
 
 }  // namespace platform

@@ -39,6 +39,12 @@ class DesktopInput {
     void Move(InputState& in, std::int64_t source, Vector2 at);
     void Up(InputState& in, std::int64_t source, Vector2 at, TouchPhase phase);
     Touch* TouchOf(InputState& in, std::int64_t source);
+    // `scale` turns the window's units into pixels.
+    void HandleMouseMotion(const SDL_MouseMotionEvent& e, InputState& in, Vector2 screen,
+                           Vector2 scale);
+    void HandleMouseButton(const SDL_MouseButtonEvent& e, InputState& in, Vector2 screen,
+                           Vector2 scale);
+    void HandleFinger(const SDL_TouchFingerEvent& e, InputState& in, Vector2 screen);
 
     bool mouseAsFinger_;
     std::vector<Finger> fingers_;

@@ -317,6 +317,23 @@ struct World {
     // Brings the world in line with the scene: records for new components, shapes and bodies
     // rebuilt for changed fields, removed ones taken out, poses followed.
     void Sync();
+    // Records for the listed bodies, in `bodyOrder`.
+    void ListBodies();
+    // Records kept for the listed colliders, in `colliderOrder` (none yet for a new one or one
+    // that changed body); the others dropped. True when a body must gather its children again.
+    bool ListColliders();
+    void RemoveUnlistedBodies();
+    // Takes a collider out of the world: true when a body held it.
+    bool DropCollider(ColliderRecord& rec);
+    // Shapes of changed fields, scale or mesh are made again; so are colliders new to the
+    // world. True when a body must gather its children again.
+    bool RebuildShapes();
+    // Whether the collider's shape still stands as made (and notes whether it moved).
+    static bool ShapeHolds(ColliderRecord& rec, const Listed::ListedCollider& listed,
+                           const ShapeFields& fields);
+    ColliderRecord* MakeCollider(const Listed::ListedCollider& listed, const ShapeFields& fields);
+    // Changed bodies made again with their solid colliders.
+    void RebuildBodies();
     // Before a query between steps: a changed scene is synced, otherwise the poses only.
     void Refresh();
 
@@ -357,10 +374,27 @@ struct World {
     std::vector<WheelContact> wheelContacts;
     std::vector<WheelImpulse> wheelImpulses;
 
+    // Each step the wheels find the ground under them and grip it; their impulses go on last.
     void DriveWheels(float dt);
+    // Casts down from the wheel: on the ground it is listed in `wheelContacts` with its load,
+    // off it it spins freely.
+    void FindGround(const WheelRecord& wheel, float dt);
+    // The tyre's grip on the ground, gathered into `wheelImpulses`, and the wheel's turn.
+    void GripGround(const WheelContact& contact, float dt);
     void Step(float dt);
     void PullPoses();
+    // After a step: OnTriggerStay for each overlap with a trigger, OnCollisionEnter for each
+    // solid contact that began in it.
     void Deliver();
+    // The manifold's points that make events, and its solid pairs that touch.
+    void GatherPoints(const btPersistentManifold& manifold);
+    // The step's points as one event a pair, in the order the pairs first appeared.
+    void GroupEvents();
+    // `collision` as `self` sees its contact with `other` (normals toward self when `flip`).
+    void FillCollision(const ContactEvent& event, const ContactEvent::Side& self,
+                       const ContactEvent::Side& other, bool flip);
+    void SendEvent(const ContactEvent::Side& self, const ContactEvent::Side& other,
+                   std::size_t event, bool flip);
 };
 
 // 1 / effective mass of a body for an impulse along `dir` at `rel` from its centre of mass.

@@ -97,6 +97,55 @@ struct RayWalk : btBroadphaseRayCallback {
         return true;
     }
 };
+
+// Bullet's shapes keep a margin; none is thinner than it.
+constexpr float kMargin = 0.01f;
+
+std::unique_ptr<btCollisionShape> CapsuleShape(const ShapeFields& f, Vector3 s) {
+    int axis = static_cast<int>(f.direction);
+    float along = s[axis];
+    float across = axis == 0   ? std::max(s.y, s.z)
+                   : axis == 1 ? std::max(s.x, s.z)
+                               : std::max(s.x, s.y);
+    float r = std::max(f.radius * across, kMargin);
+    float middle = std::max(f.height * along - 2 * r, 0.0f);
+    if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, middle);
+    if (axis == 1) return std::make_unique<btCapsuleShape>(r, middle);
+    return std::make_unique<btCapsuleShapeZ>(r, middle);
+}
+
+// A mesh collider's shape: a convex hull for a body's or a convex mesh, else its triangles.
+void BuildMeshShape(ColliderRecord& rec, const MeshCollider& m) {
+    const Vector3 s = rec.scale;
+    rec.meshVertices = m.vertices;
+    rec.meshTriangles = m.triangles;
+    rec.vertices.clear();
+    for (Vector3 v : m.vertices) rec.vertices.push_back(B(v * s));
+    rec.indices.clear();
+    // Triangles that name a vertex the mesh does not have are left out.
+    for (std::size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+        bool ok = true;
+        for (std::size_t k = 0; k < 3; ++k)
+            if (m.triangles[i + k] < 0 || std::size_t(m.triangles[i + k]) >= m.vertices.size())
+                ok = false;
+        if (ok)
+            rec.indices.insert(rec.indices.end(), m.triangles.begin() + i,
+                               m.triangles.begin() + i + 3);
+    }
+    bool hull = m.convex || rec.owner || rec.indices.empty();
+    if (hull) {
+        auto shape = std::make_unique<btConvexHullShape>();
+        for (auto& v : rec.vertices) shape->addPoint(v, false);
+        if (rec.vertices.empty()) shape->addPoint(btVector3(0, 0, 0), false);
+        shape->recalcLocalAabb();
+        rec.shape = std::move(shape);
+    } else {
+        rec.meshData = std::make_unique<btTriangleIndexVertexArray>(
+            int(rec.indices.size() / 3), rec.indices.data(), int(3 * sizeof(int)),
+            int(rec.vertices.size()), rec.vertices[0].m_floats, int(sizeof(btVector3)));
+        rec.shape = std::make_unique<btBvhTriangleMeshShape>(rec.meshData.get(), true);
+    }
+}
 }  // namespace
 
 void World::BuildShape(ColliderRecord& rec) {
@@ -104,56 +153,16 @@ void World::BuildShape(ColliderRecord& rec) {
     const ShapeFields& f = rec.fields;
     const Vector3 s = rec.scale;
     rec.shapeOffset = c.center * s;
-    float margin = 0.01f;
     if (f.kind == ShapeKind::Box) {
-        Vector3 half = glm::max(glm::abs(f.size * s) * 0.5f, Vector3(margin));
+        Vector3 half = glm::max(glm::abs(f.size * s) * 0.5f, Vector3(kMargin));
         rec.shape = std::make_unique<btBoxShape>(B(half));
     } else if (f.kind == ShapeKind::Sphere) {
-        rec.shape =
-            std::make_unique<btSphereShape>(std::max(f.radius * std::max({s.x, s.y, s.z}), margin));
+        rec.shape = std::make_unique<btSphereShape>(
+            std::max(f.radius * std::max({s.x, s.y, s.z}), kMargin));
     } else if (f.kind == ShapeKind::Capsule) {
-        int axis = static_cast<int>(f.direction);
-        float along = s[axis];
-        float across = axis == 0   ? std::max(s.y, s.z)
-                       : axis == 1 ? std::max(s.x, s.z)
-                                   : std::max(s.x, s.y);
-        float r = std::max(f.radius * across, margin);
-        float middle = std::max(f.height * along - 2 * r, 0.0f);
-        if (axis == 0)
-            rec.shape = std::make_unique<btCapsuleShapeX>(r, middle);
-        else if (axis == 1)
-            rec.shape = std::make_unique<btCapsuleShape>(r, middle);
-        else
-            rec.shape = std::make_unique<btCapsuleShapeZ>(r, middle);
+        rec.shape = CapsuleShape(f, s);
     } else {
-        const auto& m = static_cast<const MeshCollider&>(c);
-        rec.meshVertices = m.vertices;
-        rec.meshTriangles = m.triangles;
-        rec.vertices.clear();
-        for (Vector3 v : m.vertices) rec.vertices.push_back(B(v * s));
-        rec.indices.clear();
-        for (std::size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
-            bool ok = true;
-            for (std::size_t k = 0; k < 3; ++k)
-                if (m.triangles[i + k] < 0 || std::size_t(m.triangles[i + k]) >= m.vertices.size())
-                    ok = false;
-            if (ok)
-                rec.indices.insert(rec.indices.end(), m.triangles.begin() + i,
-                                   m.triangles.begin() + i + 3);
-        }
-        bool hull = m.convex || rec.owner || rec.indices.empty();
-        if (hull) {
-            auto shape = std::make_unique<btConvexHullShape>();
-            for (auto& v : rec.vertices) shape->addPoint(v, false);
-            if (rec.vertices.empty()) shape->addPoint(btVector3(0, 0, 0), false);
-            shape->recalcLocalAabb();
-            rec.shape = std::move(shape);
-        } else {
-            rec.meshData = std::make_unique<btTriangleIndexVertexArray>(
-                int(rec.indices.size() / 3), rec.indices.data(), int(3 * sizeof(int)),
-                int(rec.vertices.size()), rec.vertices[0].m_floats, int(sizeof(btVector3)));
-            rec.shape = std::make_unique<btBvhTriangleMeshShape>(rec.meshData.get(), true);
-        }
+        BuildMeshShape(rec, static_cast<const MeshCollider&>(c));
     }
     rec.shape->setUserPointer(&rec);
 }
@@ -175,11 +184,24 @@ void World::RemoveBody(BodyRecord& rec) {
     rec.compound.reset();
 }
 
-void World::BuildBody(BodyRecord& rec) {
-    RemoveBody(rec);
-    Rigidbody& r = *rec.rigidbody;
+namespace {
+// Frozen axes, of position and of rotation.
+void Freeze(btRigidBody& b, const Rigidbody& r) {
+    const ConstraintFlags& f = r.constraints;
+    b.setLinearFactor(btVector3(f.Has(kFreezePositionX) ? 0 : 1, f.Has(kFreezePositionY) ? 0 : 1,
+                                f.Has(kFreezePositionZ) ? 0 : 1));
+    if (r.freezeRotation)
+        b.setAngularFactor(0);
+    else
+        b.setAngularFactor(btVector3(f.Has(kFreezeRotationX) ? 0 : 1,
+                                     f.Has(kFreezeRotationY) ? 0 : 1,
+                                     f.Has(kFreezeRotationZ) ? 0 : 1));
+}
+
+// The body's solid colliders as one shape, posed from its centre of mass.
+void BuildCompound(BodyRecord& rec) {
+    const Transform& t = rec.rigidbody->transform();
     rec.compound = std::make_unique<btCompoundShape>();
-    const Transform& t = r.transform();
     Quaternion inverse = glm::inverse(t.rotation());
     for (ColliderRecord* c : rec.children) {
         const Transform& ct = c->collider->transform();
@@ -188,8 +210,14 @@ void World::BuildBody(BodyRecord& rec) {
         // The body's own scale is already in the shapes, so positions are taken unscaled.
         Vector3 local = inverse * (world - t.position());
         c->body = &rec;
-        rec.compound->addChildShape(Pose(local - r.centerOfMass, inverse * q), c->shape.get());
+        rec.compound->addChildShape(Pose(local - rec.rigidbody->centerOfMass, inverse * q),
+                                    c->shape.get());
     }
+}
+
+// Mass, inertia, friction and damping, from the Rigidbody and its colliders.
+btRigidBody::btRigidBodyConstructionInfo BodyInfo(const BodyRecord& rec) {
+    const Rigidbody& r = *rec.rigidbody;
     btVector3 inertia(0, 0, 0);
     float mass = r.isKinematic ? 0.0f : std::max(r.mass, 1e-4f);
     if (mass > 0 && rec.compound->getNumChildShapes() > 0)
@@ -206,7 +234,16 @@ void World::BuildBody(BodyRecord& rec) {
     info.m_restitution = bounce;
     info.m_linearDamping = Damping(r.drag);
     info.m_angularDamping = Damping(r.angularDrag);
-    rec.body = std::make_unique<btRigidBody>(info);
+    return info;
+}
+}  // namespace
+
+void World::BuildBody(BodyRecord& rec) {
+    RemoveBody(rec);
+    Rigidbody& r = *rec.rigidbody;
+    const Transform& t = r.transform();
+    BuildCompound(rec);
+    rec.body = std::make_unique<btRigidBody>(BodyInfo(rec));
     btRigidBody& b = *rec.body;
     b.setUserPointer(&rec);
     b.setWorldTransform(rec.ObjectToBody(t.position(), t.rotation()));
@@ -217,15 +254,7 @@ void World::BuildBody(BodyRecord& rec) {
     b.setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(&b);
     if (!r.useGravity) b.setGravity(btVector3(0, 0, 0));
-    const ConstraintFlags& f = r.constraints;
-    b.setLinearFactor(btVector3(f.Has(kFreezePositionX) ? 0 : 1, f.Has(kFreezePositionY) ? 0 : 1,
-                                f.Has(kFreezePositionZ) ? 0 : 1));
-    if (r.freezeRotation)
-        b.setAngularFactor(0);
-    else
-        b.setAngularFactor(btVector3(f.Has(kFreezeRotationX) ? 0 : 1,
-                                     f.Has(kFreezeRotationY) ? 0 : 1,
-                                     f.Has(kFreezeRotationZ) ? 0 : 1));
+    Freeze(b, r);
     if (!r.isKinematic) {
         b.setLinearVelocity(B(r.velocity_));
         b.setAngularVelocity(B(r.angularVelocity_));
@@ -310,106 +339,142 @@ void World::Sync() {
     const bool changed = listed.changes != scene->changes();
     if (changed) {
         List();
-        for (auto& [c, r] : colliders) r->seen = false;
-        for (auto& [c, r] : bodies) r->seen = false;
-        bodyOrder.clear();
-        for (Rigidbody* r : listed.rigidbodies) {
-            auto& rec = bodies[r];
-            if (!rec) {
-                rec = std::make_unique<BodyRecord>();
-                rec->rigidbody = r;
-                rec->life = r->lifetime();
-                rec->id = nextId++;
-                rec->dirty = true;
-            }
-            rec->seen = true;
-            bodyOrder.push_back(rec.get());
-        }
+        ListBodies();
     }
-    bool anyDirty = false;
+    bool bodiesChanged = false;
     for (BodyRecord* rec : bodyOrder) {
         if (!(rec->fields == FieldsOf(*rec->rigidbody))) rec->dirty = true;
-        anyDirty |= rec->dirty || !rec->body;
+        bodiesChanged |= rec->dirty || !rec->body;
     }
-    // A collider's record goes at once; a body that held it is dirty and gathers its
-    // children again below, before anything reads them.
-    auto drop = [&](ColliderRecord& rec) {
-        RemoveCollider(rec);
-        anyDirty |= rec.body != nullptr;
-    };
     if (changed) {
-        colliderOrder.clear();
-        for (const auto& l : listed.colliders) {
-            auto& rec = colliders[l.collider];
-            // Moved to another body, or made static: made again below.
-            if (rec && rec->owner != l.owner) drop(*rec), rec.reset();
-            if (rec) rec->seen = true;
-            colliderOrder.push_back(rec.get());
-        }
-        for (auto it = colliders.begin(); it != colliders.end();) {
-            if (it->second && it->second->seen) {
-                ++it;
-                continue;
-            }
-            if (it->second) drop(*it->second);
-            it = colliders.erase(it);
-        }
-        for (auto it = bodies.begin(); it != bodies.end();) {
-            if (it->second->seen) {
-                ++it;
-                continue;
-            }
-            RemoveBody(*it->second);
-            it = bodies.erase(it);
-        }
+        bodiesChanged |= ListColliders();
+        RemoveUnlistedBodies();
     }
-    // Shapes of changed fields, scale or mesh are made again; so are colliders new to the world.
-    for (std::size_t i = 0; i < listed.colliders.size(); ++i) {
-        const auto& l = listed.colliders[i];
-        ColliderRecord*& rec = colliderOrder[i];
-        Collider& c = *l.collider;
-        ShapeFields fields = FieldsOf(c, l.kind);
-        if (rec) {
-            rec->moved = !rec->chain.Holds(c.transform());
-            bool same =
-                rec->fields == fields && (!rec->moved || rec->scale == LossyScale(c.transform()));
-            if (same && l.kind == ShapeKind::Mesh) {
-                const auto& m = static_cast<const MeshCollider&>(c);
-                same = rec->meshVertices == m.vertices && rec->meshTriangles == m.triangles;
-            }
-            if (same) continue;
-            drop(*rec);
-        }
-        auto made = std::make_unique<ColliderRecord>();
-        made->collider = &c;
-        made->life = c.lifetime();
-        made->id = nextId++;
-        made->fields = fields;
-        made->scale = LossyScale(c.transform());
-        made->chain.Take(c.transform());
-        made->owner = l.owner;
-        BuildShape(*made);
-        if (!l.owner || c.isTrigger) AddStandalone(*made);
-        if (l.owner && !c.isTrigger) bodyOrder[l.ownerIndex]->dirty = true, anyDirty = true;
-        rec = made.get();
-        colliders[&c] = std::move(made);
-    }
-    // Rebuild changed bodies in scene order, their solid colliders in scene order too.
-    if (anyDirty) {
-        for (BodyRecord* rec : bodyOrder)
-            if (rec->dirty || !rec->body) rec->children.clear();
-        for (std::size_t i = 0; i < listed.colliders.size(); ++i) {
-            const auto& l = listed.colliders[i];
-            if (!l.owner || l.collider->isTrigger) continue;
-            BodyRecord& owner = *bodyOrder[l.ownerIndex];
-            if (owner.dirty || !owner.body) owner.children.push_back(colliderOrder[i]);
-        }
-        for (BodyRecord* rec : bodyOrder)
-            if (rec->dirty || !rec->body) BuildBody(*rec);
-    }
+    bodiesChanged |= RebuildShapes();
+    if (bodiesChanged) RebuildBodies();
     released.clear();
     SyncPoses();
     SyncJoints(changed);
+}
+
+void World::ListBodies() {
+    for (auto& [r, rec] : bodies) rec->seen = false;
+    bodyOrder.clear();
+    for (Rigidbody* r : listed.rigidbodies) {
+        auto& rec = bodies[r];
+        if (!rec) {
+            rec = std::make_unique<BodyRecord>();
+            rec->rigidbody = r;
+            rec->life = r->lifetime();
+            rec->id = nextId++;
+            rec->dirty = true;
+        }
+        rec->seen = true;
+        bodyOrder.push_back(rec.get());
+    }
+}
+
+bool World::DropCollider(ColliderRecord& rec) {
+    RemoveCollider(rec);
+    return rec.body != nullptr;
+}
+
+bool World::ListColliders() {
+    bool bodiesChanged = false;
+    for (auto& [c, r] : colliders) r->seen = false;
+    colliderOrder.clear();
+    for (const auto& l : listed.colliders) {
+        auto& rec = colliders[l.collider];
+        // Moved to another body, or made static: made again below.
+        if (rec && rec->owner != l.owner) {
+            bodiesChanged |= DropCollider(*rec);
+            rec.reset();
+        }
+        if (rec) rec->seen = true;
+        colliderOrder.push_back(rec.get());
+    }
+    for (auto it = colliders.begin(); it != colliders.end();) {
+        if (it->second && it->second->seen) {
+            ++it;
+            continue;
+        }
+        if (it->second) bodiesChanged |= DropCollider(*it->second);
+        it = colliders.erase(it);
+    }
+    return bodiesChanged;
+}
+
+void World::RemoveUnlistedBodies() {
+    for (auto it = bodies.begin(); it != bodies.end();) {
+        if (it->second->seen) {
+            ++it;
+            continue;
+        }
+        RemoveBody(*it->second);
+        it = bodies.erase(it);
+    }
+}
+
+bool World::ShapeHolds(ColliderRecord& rec, const Listed::ListedCollider& l,
+                       const ShapeFields& fields) {
+    const Collider& c = *l.collider;
+    rec.moved = !rec.chain.Holds(c.transform());
+    bool same = rec.fields == fields && (!rec.moved || rec.scale == LossyScale(c.transform()));
+    if (same && l.kind == ShapeKind::Mesh) {
+        const auto& m = static_cast<const MeshCollider&>(c);
+        same = rec.meshVertices == m.vertices && rec.meshTriangles == m.triangles;
+    }
+    return same;
+}
+
+ColliderRecord* World::MakeCollider(const Listed::ListedCollider& l, const ShapeFields& fields) {
+    Collider& c = *l.collider;
+    auto made = std::make_unique<ColliderRecord>();
+    made->collider = &c;
+    made->life = c.lifetime();
+    made->id = nextId++;
+    made->fields = fields;
+    made->scale = LossyScale(c.transform());
+    made->chain.Take(c.transform());
+    made->owner = l.owner;
+    BuildShape(*made);
+    if (!l.owner || c.isTrigger) AddStandalone(*made);
+    ColliderRecord* rec = made.get();
+    colliders[&c] = std::move(made);
+    return rec;
+}
+
+bool World::RebuildShapes() {
+    bool bodiesChanged = false;
+    for (std::size_t i = 0; i < listed.colliders.size(); ++i) {
+        const auto& l = listed.colliders[i];
+        ColliderRecord*& rec = colliderOrder[i];
+        ShapeFields fields = FieldsOf(*l.collider, l.kind);
+        if (rec) {
+            if (ShapeHolds(*rec, l, fields)) continue;
+            bodiesChanged |= DropCollider(*rec);
+        }
+        rec = MakeCollider(l, fields);
+        if (l.owner && !l.collider->isTrigger) {
+            bodyOrder[l.ownerIndex]->dirty = true;
+            bodiesChanged = true;
+        }
+    }
+    return bodiesChanged;
+}
+
+void World::RebuildBodies() {
+    // Changed bodies in scene order, their solid colliders in scene order too.
+    for (BodyRecord* rec : bodyOrder)
+        if (rec->dirty || !rec->body) rec->children.clear();
+    for (std::size_t i = 0; i < listed.colliders.size(); ++i) {
+        const auto& l = listed.colliders[i];
+        if (!l.owner || l.collider->isTrigger) continue;
+        BodyRecord& owner = *bodyOrder[l.ownerIndex];
+        if (owner.dirty || !owner.body) owner.children.push_back(colliderOrder[i]);
+    }
+    for (BodyRecord* rec : bodyOrder)
+        if (rec->dirty || !rec->body) BuildBody(*rec);
 }
 
 void World::Refresh() {
@@ -501,60 +566,76 @@ void World::SyncJoints(bool relist) {
     }
 }
 
-std::unique_ptr<btTypedConstraint> World::MakeConstraint(Joint& j, btRigidBody& a, btRigidBody* b) {
+namespace {
+// The joint's frame in the world: at its anchor, its axis first, the secondary axis second.
+btTransform JointFrame(const Joint& j) {
     const Transform& t = j.transform();
     Vector3 anchorWorld = t.TransformPoint(j.anchor);
     Vector3 axis = glm::length(j.axis) > 1e-6f ? glm::normalize(j.axis) : Vector3(1, 0, 0);
     Vector3 secondary{0, 1, 0};
-    if (auto* c = dynamic_cast<ConfigurableJoint*>(&j)) secondary = c->secondaryAxis;
+    if (auto* c = dynamic_cast<const ConfigurableJoint*>(&j)) secondary = c->secondaryAxis;
     if (glm::length(glm::cross(axis, secondary)) < 1e-4f)
         secondary = std::abs(axis.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(0, 0, 1);
     Vector3 third = glm::normalize(glm::cross(axis, secondary));
     secondary = glm::cross(third, axis);
     glm::mat3 basis(axis, secondary, third);
     Quaternion frameWorld = t.rotation() * glm::quat_cast(basis);
-    btTransform world(B(frameWorld), B(anchorWorld));
+    return btTransform(B(frameWorld), B(anchorWorld));
+}
+
+// Limits as Bullet's six degrees of freedom take them: lower above upper leaves an axis free.
+std::pair<float, float> LinearLimits(ConfigurableJointMotion m, float limit) {
+    if (m == ConfigurableJointMotion::Locked) return {0, 0};
+    if (m == ConfigurableJointMotion::Limited) return {-limit, limit};
+    return {1, -1};
+}
+
+std::pair<float, float> AngularLimits(ConfigurableJointMotion m, float lo, float hi) {
+    if (m == ConfigurableJointMotion::Locked) return {0, 0};
+    if (m == ConfigurableJointMotion::Limited) return {lo * Mathf::Deg2Rad, hi * Mathf::Deg2Rad};
+    return {1, -1};
+}
+
+std::unique_ptr<btTypedConstraint> HingeConstraint(const HingeJoint& h, btRigidBody& a,
+                                                   btRigidBody& b, const btTransform& inA,
+                                                   const btTransform& inB) {
+    // Bullet's hinge turns about the frame's z axis.
+    btTransform za = inA * btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
+    btTransform zb = inB * btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
+    auto hinge = std::make_unique<btHingeConstraint>(a, b, za, zb);
+    if (h.useLimits) hinge->setLimit(h.minAngle * Mathf::Deg2Rad, h.maxAngle * Mathf::Deg2Rad);
+    return hinge;
+}
+
+std::unique_ptr<btTypedConstraint> ConfigurableConstraint(const ConfigurableJoint& c,
+                                                          btRigidBody& a, btRigidBody& b,
+                                                          const btTransform& inA,
+                                                          const btTransform& inB) {
+    auto six = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, inA, inB);
+    auto [lx0, lx1] = LinearLimits(c.xMotion, c.linearLimit);
+    auto [ly0, ly1] = LinearLimits(c.yMotion, c.linearLimit);
+    auto [lz0, lz1] = LinearLimits(c.zMotion, c.linearLimit);
+    six->setLinearLowerLimit(btVector3(lx0, ly0, lz0));
+    six->setLinearUpperLimit(btVector3(lx1, ly1, lz1));
+    auto [ax0, ax1] = AngularLimits(c.angularXMotion, c.lowAngularXLimit, c.highAngularXLimit);
+    auto [ay0, ay1] = AngularLimits(c.angularYMotion, -c.angularYLimit, c.angularYLimit);
+    auto [az0, az1] = AngularLimits(c.angularZMotion, -c.angularZLimit, c.angularZLimit);
+    six->setAngularLowerLimit(btVector3(ax0, ay0, az0));
+    six->setAngularUpperLimit(btVector3(ax1, ay1, az1));
+    return six;
+}
+}  // namespace
+
+std::unique_ptr<btTypedConstraint> World::MakeConstraint(Joint& j, btRigidBody& a, btRigidBody* b) {
+    btTransform world = JointFrame(j);
     btTransform inA = a.getWorldTransform().inverse() * world;
     btTransform inB = b ? b->getWorldTransform().inverse() * world : world;
     btRigidBody& other = b ? *b : btTypedConstraint::getFixedBody();
-
     if (dynamic_cast<FixedJoint*>(&j))
         return std::make_unique<btFixedConstraint>(a, other, inA, inB);
-    if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
-        // Bullet's hinge turns about the frame's z axis.
-        btTransform za = inA * btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
-        btTransform zb = inB * btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
-        auto hinge = std::make_unique<btHingeConstraint>(a, other, za, zb);
-        if (h->useLimits)
-            hinge->setLimit(h->minAngle * Mathf::Deg2Rad, h->maxAngle * Mathf::Deg2Rad);
-        return hinge;
-    }
-    if (auto* c = dynamic_cast<ConfigurableJoint*>(&j)) {
-        auto six = std::make_unique<btGeneric6DofSpring2Constraint>(a, other, inA, inB);
-        auto linear = [&](ConfigurableJointMotion m) -> std::pair<float, float> {
-            if (m == ConfigurableJointMotion::Locked) return {0, 0};
-            if (m == ConfigurableJointMotion::Limited) return {-c->linearLimit, c->linearLimit};
-            return {1, -1};  // lower above upper: free
-        };
-        auto [lx0, lx1] = linear(c->xMotion);
-        auto [ly0, ly1] = linear(c->yMotion);
-        auto [lz0, lz1] = linear(c->zMotion);
-        six->setLinearLowerLimit(btVector3(lx0, ly0, lz0));
-        six->setLinearUpperLimit(btVector3(lx1, ly1, lz1));
-        auto angular = [](ConfigurableJointMotion m, float lo,
-                          float hi) -> std::pair<float, float> {
-            if (m == ConfigurableJointMotion::Locked) return {0, 0};
-            if (m == ConfigurableJointMotion::Limited)
-                return {lo * Mathf::Deg2Rad, hi * Mathf::Deg2Rad};
-            return {1, -1};
-        };
-        auto [ax0, ax1] = angular(c->angularXMotion, c->lowAngularXLimit, c->highAngularXLimit);
-        auto [ay0, ay1] = angular(c->angularYMotion, -c->angularYLimit, c->angularYLimit);
-        auto [az0, az1] = angular(c->angularZMotion, -c->angularZLimit, c->angularZLimit);
-        six->setAngularLowerLimit(btVector3(ax0, ay0, az0));
-        six->setAngularUpperLimit(btVector3(ax1, ay1, az1));
-        return six;
-    }
+    if (auto* h = dynamic_cast<HingeJoint*>(&j)) return HingeConstraint(*h, a, other, inA, inB);
+    if (auto* c = dynamic_cast<ConfigurableJoint*>(&j))
+        return ConfigurableConstraint(*c, a, other, inA, inB);
     return nullptr;
 }
 
@@ -637,46 +718,59 @@ void World::PullPoses() {
         }
 }
 
+namespace {
+// A solid pair starts touching at a point within kTouching; once touching it stays so while any
+// point of its manifold lasts, so that a resting contact does not begin again.
+constexpr float kTouching = 0.005f;
+}  // namespace
+
 void World::Deliver() {
     events.clear();
     eventContacts.clear();
     points.clear();
     nowTouching.clear();
-    // A solid pair starts touching at a point within kTouching; once touching it stays so while
-    // any point of its manifold lasts, so that a resting contact does not begin again.
-    constexpr float kTouching = 0.005f;
-    int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        bool trigger = (m->getBody0()->getCollisionFlags() | m->getBody1()->getCollisionFlags()) &
-                       btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        for (int p = 0; p < m->getNumContacts(); ++p) {
-            const btManifoldPoint& pt = m->getContactPoint(p);
-            // Triggers report real overlaps only.
-            if (trigger && pt.getDistance() > 0) continue;
-            ColliderRecord* a = ColliderOf(m->getBody0(), pt.m_index0);
-            ColliderRecord* b = ColliderOf(m->getBody1(), pt.m_index1);
-            if (!a || !b || a == b) continue;
-            if (a->owner && a->owner == b->owner) continue;
-            PairKey key{std::min(a->id, b->id), std::max(a->id, b->id)};
-            if (!trigger) {
-                bool was = std::binary_search(touching.begin(), touching.end(), key);
-                if (!was && pt.getDistance() > kTouching) continue;
-                nowTouching.push_back(key);
-                if (was) continue;
-            }
-            points.push_back(
-                {key,
-                 a,
-                 b,
-                 trigger,
-                 {G(pt.getPositionWorldOnB()), G(pt.m_normalWorldOnB), pt.getDistance()}});
-        }
-    }
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+        GatherPoints(*dispatcher.getManifoldByIndexInternal(i));
     std::sort(nowTouching.begin(), nowTouching.end());
     nowTouching.erase(std::unique(nowTouching.begin(), nowTouching.end()), nowTouching.end());
     std::swap(touching, nowTouching);
+    GroupEvents();
+    // By index: a callback may not add events, but the list is read again after each one.
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].a.life.expired() || events[i].b.life.expired()) continue;
+        SendEvent(events[i].a, events[i].b, i, false);
+        if (events[i].a.life.expired() || events[i].b.life.expired()) continue;
+        SendEvent(events[i].b, events[i].a, i, true);
+    }
+}
 
+void World::GatherPoints(const btPersistentManifold& m) {
+    bool trigger = (m.getBody0()->getCollisionFlags() | m.getBody1()->getCollisionFlags()) &
+                   btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    for (int p = 0; p < m.getNumContacts(); ++p) {
+        const btManifoldPoint& pt = m.getContactPoint(p);
+        // Triggers report real overlaps only.
+        if (trigger && pt.getDistance() > 0) continue;
+        ColliderRecord* a = ColliderOf(m.getBody0(), pt.m_index0);
+        ColliderRecord* b = ColliderOf(m.getBody1(), pt.m_index1);
+        if (!a || !b || a == b) continue;
+        if (a->owner && a->owner == b->owner) continue;
+        PairKey key{std::min(a->id, b->id), std::max(a->id, b->id)};
+        if (!trigger) {
+            bool was = std::binary_search(touching.begin(), touching.end(), key);
+            if (!was && pt.getDistance() > kTouching) continue;
+            nowTouching.push_back(key);
+            if (was) continue;
+        }
+        points.push_back({key,
+                          a,
+                          b,
+                          trigger,
+                          {G(pt.getPositionWorldOnB()), G(pt.m_normalWorldOnB), pt.getDistance()}});
+    }
+}
+
+void World::GroupEvents() {
     // One event per pair, in the order the pairs first appear, with its points in their order:
     // a stable sort by pair, then the pairs by their first point.
     pointOrder.resize(points.size());
@@ -704,45 +798,42 @@ void World::Deliver() {
     std::sort(events.begin(), events.end(), [](const ContactEvent& x, const ContactEvent& y) {
         return x.firstPoint < y.firstPoint;
     });
+}
 
-    auto send = [this](const ContactEvent::Side& self, const ContactEvent::Side& other,
-                       std::size_t event, bool flip) {
-        const ContactEvent& e = events[event];
-        GameObject* targets[2] = {&self.collider->gameObject(), nullptr};
-        if (self.owner && &self.owner->gameObject() != targets[0])
-            targets[1] = &self.owner->gameObject();
-        if (!e.trigger) {
-            collision.collider = other.collider;
-            collision.rigidbody = other.owner;
-            Vector3 vs = self.owner ? self.owner->velocity() : Vector3(0);
-            Vector3 vo = other.owner ? other.owner->velocity() : Vector3(0);
-            collision.relativeVelocity = vo - vs;
-            collision.contacts.clear();
-            for (std::size_t i = e.firstContact; i < e.firstContact + e.contactCount; ++i) {
-                ContactPoint cp = eventContacts[i];
-                if (flip) cp.normal = -cp.normal;
-                collision.contacts.push_back(cp);
-            }
+void World::FillCollision(const ContactEvent& e, const ContactEvent::Side& self,
+                          const ContactEvent::Side& other, bool flip) {
+    collision.collider = other.collider;
+    collision.rigidbody = other.owner;
+    Vector3 vs = self.owner ? self.owner->velocity() : Vector3(0);
+    Vector3 vo = other.owner ? other.owner->velocity() : Vector3(0);
+    collision.relativeVelocity = vo - vs;
+    collision.contacts.clear();
+    for (std::size_t i = e.firstContact; i < e.firstContact + e.contactCount; ++i) {
+        ContactPoint cp = eventContacts[i];
+        if (flip) cp.normal = -cp.normal;
+        collision.contacts.push_back(cp);
+    }
+}
+
+void World::SendEvent(const ContactEvent::Side& self, const ContactEvent::Side& other,
+                      std::size_t event, bool flip) {
+    const ContactEvent& e = events[event];
+    // The collider's own object hears it, and the object of the body it belongs to.
+    GameObject* targets[2] = {&self.collider->gameObject(), nullptr};
+    if (self.owner && &self.owner->gameObject() != targets[0])
+        targets[1] = &self.owner->gameObject();
+    if (!e.trigger) FillCollision(e, self, other, flip);
+    for (GameObject* target : targets) {
+        if (!target) continue;
+        auto life = target->lifetime();
+        for (std::size_t i = 0; i < target->components().size(); ++i) {
+            Component* c = target->components()[i].get();
+            if (!c->started() || !c->isActiveAndEnabled() || target->destroyed()) continue;
+            if (e.trigger)
+                c->OnTriggerStay(*other.collider);
+            else
+                c->OnCollisionEnter(collision);
         }
-        for (GameObject* target : targets) {
-            if (!target) continue;
-            auto life = target->lifetime();
-            for (std::size_t i = 0; i < target->components().size(); ++i) {
-                Component* c = target->components()[i].get();
-                if (!c->started() || !c->isActiveAndEnabled() || target->destroyed()) continue;
-                if (e.trigger)
-                    c->OnTriggerStay(*other.collider);
-                else
-                    c->OnCollisionEnter(collision);
-            }
-        }
-    };
-    // By index: a callback may not add events, but the list is read again after each one.
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        if (events[i].a.life.expired() || events[i].b.life.expired()) continue;
-        send(events[i].a, events[i].b, i, false);
-        if (events[i].a.life.expired() || events[i].b.life.expired()) continue;
-        send(events[i].b, events[i].a, i, true);
     }
 }
 

@@ -54,6 +54,16 @@ std::vector<WheelCollider*> CarController::wheels() const {
 
 void CarController::FixedUpdate() {
     float dt = Time::fixedDeltaTime();
+    EaseControls(dt);
+    std::vector<WheelCollider*> all = wheels();
+    TCSActive = ABSActive = ESPActive = false;
+    float drive = TractionDrive();
+    if (drivetrain) drivetrain->Drive(drive, clutch, dt);
+    WheelCollider* stabilise = StabilisedWheel(all);
+    SteerAndBrake(all, stabilise);
+}
+
+void CarController::EaseControls(float dt) {
     throttle = Ease(throttle, Mathf::Clamp01(throttleInput),
                     throttleInput > throttle ? throttleTime : throttleReleaseTime, dt);
     brake = Ease(brake, Mathf::Clamp01(brakeInput), brakeTime, dt);
@@ -61,10 +71,9 @@ void CarController::FixedUpdate() {
     clutch = Mathf::Clamp01(clutchInput);
     steering =
         Ease(steering, Mathf::Clamp(steerInput, -1.0f, 1.0f), 1 / std::max(steerSpeed, 1e-3f), dt);
+}
 
-    std::vector<WheelCollider*> all = wheels();
-    TCSActive = ABSActive = ESPActive = false;
-
+float CarController::TractionDrive() {
     // Traction control: ease off while a driven tyre spins faster than the road.
     float drive = throttle;
     if (tractionControl && drivetrain && drive > 0)
@@ -76,32 +85,35 @@ void CarController::FixedUpdate() {
                 break;
             }
         }
-    if (drivetrain) drivetrain->Drive(drive, clutch, dt);
+    return drive;
+}
 
+WheelCollider* CarController::StabilisedWheel(const std::vector<WheelCollider*>& all) {
     // Stability control: a skidding vehicle brakes its outer front wheel and backs off.
-    WheelCollider* stabilise = nullptr;
-    if (stabilityControl && !steeredWheels.empty()) {
-        float skid = 0;
-        for (WheelCollider* w : all) {
-            WheelHit hit;
-            if (w->GetGroundHit(hit)) skid = std::max(skid, std::abs(hit.sidewaysSlip));
-        }
-        if (skid > kSkidSlip) {
-            ESPActive = true;
-            float turning =
-                glm::dot(GetComponent<Rigidbody>() ? GetComponent<Rigidbody>()->angularVelocity()
-                                                   : Vector3(0),
-                         transform().up());
-            // The outer front wheel is on the side away from the turn (a positive yaw rate
-            // turns right, so the outer side is the left, x < 0).
-            for (auto& w : steeredWheels)
-                if (w && (turning > 0) == (w->transform().localPosition.x < 0)) stabilise = w.get();
-            if (drivetrain)
-                for (auto& w : drivetrain->poweredWheels)
-                    if (w) w->motorTorque *= 0.5f;
-        }
+    if (!stabilityControl || steeredWheels.empty()) return nullptr;
+    float skid = 0;
+    for (WheelCollider* w : all) {
+        WheelHit hit;
+        if (w->GetGroundHit(hit)) skid = std::max(skid, std::abs(hit.sidewaysSlip));
     }
+    if (skid <= kSkidSlip) return nullptr;
+    ESPActive = true;
+    float turning = glm::dot(
+        GetComponent<Rigidbody>() ? GetComponent<Rigidbody>()->angularVelocity() : Vector3(0),
+        transform().up());
+    // The outer front wheel is on the side away from the turn (a positive yaw rate turns
+    // right, so the outer side is the left, x < 0).
+    WheelCollider* outer = nullptr;
+    for (auto& w : steeredWheels)
+        if (w && (turning > 0) == (w->transform().localPosition.x < 0)) outer = w.get();
+    if (drivetrain)
+        for (auto& w : drivetrain->poweredWheels)
+            if (w) w->motorTorque *= 0.5f;
+    return outer;
+}
 
+void CarController::SteerAndBrake(const std::vector<WheelCollider*>& all,
+                                  WheelCollider* stabilise) {
     for (WheelCollider* w : all) {
         if (Contains(steeredWheels, w)) w->steerAngle = steering * maxSteerAngle;
         float torque = brake * brakeTorque;

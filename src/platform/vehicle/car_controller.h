@@ -49,6 +49,15 @@ class CarController : public Component {
 
     // Every wheel collider of the vehicle, in hierarchy order.
     std::vector<WheelCollider*> wheels() const;
+
+  private:
+    // The pedals and the steering eased toward the inputs.
+    void EaseControls(float dt);
+    // The throttle, held back while traction control acts.
+    float TractionDrive();
+    // The wheel that stability control brakes, if the vehicle skids.
+    WheelCollider* StabilisedWheel(const std::vector<WheelCollider*>& all);
+    void SteerAndBrake(const std::vector<WheelCollider*>& all, WheelCollider* stabilise);
 };
 
 // Drives with the arrow keys (Up throttle, Down brake, Left and Right steer, Space handbrake).

@@ -35,8 +35,27 @@ float Drivetrain::TorqueAt(float engineRPM) const {
 void Drivetrain::Drive(float throttle, float clutchPedal, float dt) {
     throttle = Mathf::Clamp01(throttle);
     float pedal = hasClutch ? Mathf::Clamp01(clutchPedal) : 0;
+    float wheelRPM = 0;
+    int count = MeasureWheels(wheelRPM);
+    if (changingGear) {
+        shiftLeft_ -= dt;
+        if (shiftLeft_ <= 0) changingGear = false;
+    }
+    float ratio = gear >= 0 && gear <= maxGear() ? gearRatios[gear] * finalDriveRatio : 0;
+    float transmitted = 0;
+    if (gear == neutral || ratio == 0 || changingGear)
+        RevFree(throttle, dt);
+    else
+        transmitted = Engage(throttle, pedal, wheelRPM * ratio);
+    rpm = std::clamp(rpm, minRPM, maxRPM * 1.1f);
 
-    float wheelRPM = 0, treadSpeed = 0;
+    float wheelTorque = count ? transmitted * ratio * efficiency / float(count) : 0;
+    for (auto& w : poweredWheels)
+        if (w) w->motorTorque = wheelTorque;
+}
+
+int Drivetrain::MeasureWheels(float& wheelRPM) {
+    float treadSpeed = 0;
     int count = 0;
     for (auto& w : poweredWheels)
         if (w) {
@@ -51,44 +70,33 @@ void Drivetrain::Drive(float throttle, float clutchPedal, float dt) {
     wheelSpeed = treadSpeed;
     if (auto* body = GetComponent<Rigidbody>())
         velo = glm::dot(body->velocity(), transform().forward());
+    return count;
+}
 
-    if (changingGear) {
-        shiftLeft_ -= dt;
-        if (shiftLeft_ <= 0) changingGear = false;
-    }
+void Drivetrain::RevFree(float throttle, float dt) {
+    clutch_.position_ = 0;
+    float net = throttle * TorqueAt(rpm) - (1 - throttle) * engineBrakeTorque * rpm / maxRPM;
+    if (rpm >= maxRPM) net = std::min(net, 0.0f);
+    rpm += net / engineInertia * dt * 30 / Mathf::PI;
+}
 
-    float ratio = gear >= 0 && gear <= maxGear() ? gearRatios[gear] * finalDriveRatio : 0;
-    float transmitted = 0;
-    if (gear == neutral || ratio == 0 || changingGear) {
-        // Free of the wheels: the engine revs with the throttle and falls back to idle.
-        clutch_.position_ = 0;
-        float net = throttle * TorqueAt(rpm) - (1 - throttle) * engineBrakeTorque * rpm / maxRPM;
-        if (rpm >= maxRPM) net = std::min(net, 0.0f);
-        rpm += net / engineInertia * dt * 30 / Mathf::PI;
+float Drivetrain::Engage(float throttle, float pedal, float driven) {
+    float launch = minRPM + throttle * (clutchEngageRPM - minRPM);
+    float torque = throttle * TorqueAt(rpm);
+    if (driven >= launch) {
+        clutch_.position_ = 1;
+        rpm = driven;
+        torque -= (1 - throttle) * engineBrakeTorque * rpm / maxRPM;
     } else {
-        float driven = wheelRPM * ratio;
-        float launch = minRPM + throttle * (clutchEngageRPM - minRPM);
-        float torque = throttle * TorqueAt(rpm);
-        if (driven >= launch) {
-            clutch_.position_ = 1;
-            rpm = driven;
-            torque -= (1 - throttle) * engineBrakeTorque * rpm / maxRPM;
-        } else {
-            // Slipping: the engine holds its launch speed and the clutch passes the torque that
-            // the throttle makes; with the throttle closed it opens and the truck rolls free.
-            clutch_.position_ = Mathf::Clamp01(driven / launch);
-            rpm = launch;
-            if (throttle <= 0) torque = 0;
-        }
-        if (rpm >= maxRPM) torque = std::min(torque, 0.0f);
-        clutch_.position_ *= 1 - pedal;
-        transmitted = torque * (1 - pedal);
+        // Slipping: the engine holds its launch speed and the clutch passes the torque that the
+        // throttle makes; with the throttle closed it opens and the truck rolls free.
+        clutch_.position_ = Mathf::Clamp01(driven / launch);
+        rpm = launch;
+        if (throttle <= 0) torque = 0;
     }
-    rpm = std::clamp(rpm, minRPM, maxRPM * 1.1f);
-
-    float wheelTorque = count ? transmitted * ratio * efficiency / float(count) : 0;
-    for (auto& w : poweredWheels)
-        if (w) w->motorTorque = wheelTorque;
+    if (rpm >= maxRPM) torque = std::min(torque, 0.0f);
+    clutch_.position_ *= 1 - pedal;
+    return torque * (1 - pedal);
 }
 
 void Drivetrain::Describe(platform::ClassBuilder<Drivetrain>& c) {

@@ -63,6 +63,14 @@ class Drivetrain : public Component {
     void Awake() override;
 
   private:
+    // The powered wheels' mean rpm into `wheelRPM`, their tread speed and the vehicle's speed
+    // into `wheelSpeed` and `velo`; how many there are.
+    int MeasureWheels(float& wheelRPM);
+    // Out of gear: the engine revs with the throttle and falls back to idle.
+    void RevFree(float throttle, float dt);
+    // In gear, the wheels turning the gearbox at `driven` rpm: the torque the clutch passes.
+    float Engage(float throttle, float pedal, float driven);
+
     Clutch clutch_;
     float shiftLeft_ = 0;
 
