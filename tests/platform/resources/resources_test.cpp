@@ -153,10 +153,11 @@ TEST_F(ResourcesTest, APictureWiderOrTallerThanTheLimitIsRefusedByItsHeader) {
         auto image =
             DecodeImage("wide", std::vector<unsigned char>(bytes.begin(), bytes.end()), reason);
         EXPECT_EQ(image.has_value(), c.decodes) << c.width << " x " << c.height;
-        if (!c.decodes)
+        if (!c.decodes) {
             EXPECT_NE(reason.find(std::to_string(c.width) + " x " + std::to_string(c.height)),
                       std::string::npos)
                 << reason;
+        }
     }
 }
 
