@@ -14,6 +14,7 @@ void CargoLoad::Start() {
     if (!crashDetector)
         if (auto* own = GetComponent<objects::k_yeredustu>())
             crashDetector = own->ref<objects::k_yeredustu>();
+    if (auto* own = GetComponent<Rigidbody>()) body_ = own->ref<Rigidbody>();
     if (!bed) return;
     const Transform& b = bed->transform();
     loadedAt_ = b.InverseTransformPoint(transform().position());
@@ -41,9 +42,8 @@ void CargoLoad::FixedUpdate() {
     const Vector3 at = b.InverseTransformPoint(transform().position());
     // Standing still, the cargo is where it lies: what counts is how far one move slides it,
     // not the millimetres a body at rest on a tilted deck creeps in a minute.
-    const auto* own = GetComponent<Rigidbody>();
-    if (own && glm::length(bed->velocity()) < kAtRest &&
-        glm::length(own->velocity() - bed->velocity()) < kAtRest) {
+    if (body_ && glm::length(bed->velocity()) < kAtRest &&
+        glm::length(body_->velocity() - bed->velocity()) < kAtRest) {
         loadedAt_.x = at.x;
         loadedAt_.z = at.z;
     }

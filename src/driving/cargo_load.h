@@ -33,8 +33,9 @@ class CargoLoad : public platform::Component {
   private:
     bool HitsReachTheBed() const;
 
-    static constexpr float kAtRest = 0.1f;  // m/s
-    platform::Vector3 loadedAt_{0, 0, 0};   // in the bed's space
+    static constexpr float kAtRest = 0.1f;     // m/s
+    platform::Ref<platform::Rigidbody> body_;  // the cargo's own, found once
+    platform::Vector3 loadedAt_{0, 0, 0};      // in the bed's space
     platform::Quaternion loadedTurn_{1, 0, 0, 0};
     bool loaded_ = false;
     float shift_ = 0, tilt_ = 0, worstShift_ = 0, worstTilt_ = 0;

@@ -26,16 +26,18 @@ void ImpactMeter::Measure(Vector3 velocity) {
     speedLost_ = std::max(speedLost_, lost);
 }
 
+void ImpactMeter::Start() {
+    if (auto* body = GetComponent<Rigidbody>()) body_ = body->ref<Rigidbody>();
+}
+
 void ImpactMeter::FixedUpdate() {
-    auto* body = GetComponent<Rigidbody>();
-    if (!body) return;
-    velocityBeforeStep_ = body->velocity();
+    if (!body_) return;
+    velocityBeforeStep_ = body_->velocity();
     if (age() <= window) Measure(velocityBeforeStep_);
 }
 
 void ImpactMeter::OnCollisionEnter(Collision& collision) {
-    auto* body = GetComponent<Rigidbody>();
-    if (!body) return;
+    if (!body_) return;
     Vector3 normal{0, 0, 0};
     for (const ContactPoint& c : collision.contacts) normal += c.normal;
     if (glm::dot(normal, normal) > 1e-6f) normal = glm::normalize(normal);
@@ -48,7 +50,7 @@ void ImpactMeter::OnCollisionEnter(Collision& collision) {
         speedLost_ = 0;
         ++hits_;
     }
-    Measure(body->velocity());
+    Measure(body_->velocity());
 }
 
 void ImpactMeter::Describe(platform::ClassBuilder<ImpactMeter>& c) {

@@ -15,6 +15,7 @@ class ImpactMeter : public platform::Component {
     float weakest = 1.5f;    // m/s taken off: the least hit that is felt at all
     float strongest = 8.0f;  // m/s taken off: a hit felt at its full strength
 
+    void Start() override;
     void FixedUpdate() override;
     void OnCollisionEnter(platform::Collision& collision) override;
 
@@ -29,6 +30,8 @@ class ImpactMeter : public platform::Component {
 
   private:
     void Measure(platform::Vector3 velocity);
+
+    platform::Ref<platform::Rigidbody> body_;  // the vehicle's own, found once
 
     platform::Vector3 velocityBeforeStep_{0, 0, 0};
     platform::Vector3 velocityAtHit_{0, 0, 0};

@@ -13,15 +13,15 @@ float EdgeFlash::Opacity(float felt, float age) const {
 }
 
 void EdgeFlash::Start() {
+    if (auto* frame = GetComponent<ScreenTexture>()) frame_ = frame->ref<ScreenTexture>();
     Update();
 }
 
 void EdgeFlash::Update() {
-    auto* frame = GetComponent<ScreenTexture>();
-    if (!frame) return;
+    if (!frame_) return;
     const float opacity = impacts ? Opacity(impacts->felt(), impacts->age()) : 0;
-    frame->color = Color{color.r, color.g, color.b, opacity};
-    frame->SetEnabled(opacity > 0.01f);
+    frame_->color = Color{color.r, color.g, color.b, opacity};
+    frame_->SetEnabled(opacity > 0.01f);
 }
 
 void EdgeFlash::Describe(platform::ClassBuilder<EdgeFlash>& c) {

@@ -19,6 +19,9 @@ class EdgeFlash : public platform::Component {
     // The flash's opacity `age` seconds into a hit felt at `felt`.
     float Opacity(float felt, float age) const;
     static void Describe(platform::ClassBuilder<EdgeFlash>& c);
+
+  private:
+    platform::Ref<platform::ScreenTexture> frame_;  // the object's own, found once
 };
 
 }  // namespace effects

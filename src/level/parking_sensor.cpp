@@ -10,6 +10,7 @@ namespace level {
 using namespace platform;
 
 void ParkingSensor::Start() {
+    if (auto* trigger = GetComponent<Collider>()) trigger_ = trigger->ref<Collider>();
     Follow();
 }
 
@@ -26,7 +27,7 @@ void ParkingSensor::Follow() {
         // Backed in counts as well as nose in.
         aligned = std::min(off, 180 - off) <= maxAngle;
     }
-    if (auto* trigger = GetComponent<Collider>()) trigger->SetEnabled(aligned);
+    if (trigger_) trigger_->SetEnabled(aligned);
 }
 
 void ParkingSensor::Describe(platform::ClassBuilder<ParkingSensor>& c) {

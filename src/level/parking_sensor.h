@@ -5,6 +5,7 @@
 // the heading, so the sensor's trigger is on only while the vehicle points within `maxAngle`
 // of the bay's axis, nose in or backed in: a vehicle across the bay does not fit.
 #include "platform/core/object.h"
+#include "platform/physics/physics.h"
 
 namespace level {
 
@@ -19,6 +20,8 @@ class ParkingSensor : public platform::Component {
 
   private:
     void Follow();
+
+    platform::Ref<platform::Collider> trigger_;  // the sensor's own, found once
 
   public:
     static void Describe(platform::ClassBuilder<ParkingSensor>& c);
