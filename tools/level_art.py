@@ -202,12 +202,26 @@ def roads(desc, name):
         {"type": "MeshFilter", "mesh": name}, {"type": "MeshRenderer", "materials": [palette()]}]}
 
 
-def sky(desc):
-    # Centred on the level's middle, well inside the cameras' far plane.
+# The sky dome's radius; the ground's square reaches out under its rim, its corners still well
+# inside the cameras' far plane.
+SKY_RADIUS = 450
+# Background queues: the ground draws first, the sky over the ground beyond its rim, the world
+# over both.
+GROUND_QUEUE, SKY_QUEUE = 1000, 1001
+
+
+def sky_centre(desc):
+    """The level's middle, where the sky dome and the ground are centred."""
     wx, wz = desc["win"][:2]
-    return drawn("Sky", (wx / 2, 0, wz / 2), "SkyDome",
-                 [{"name": "Sky", "shader": "Sky", "vectors": {"_HorizonColor": HORIZON, "_ZenithColor": ZENITH}}],
-                 scale=(450, 300, 450))
+    return wx / 2, wz / 2
+
+
+def sky(desc):
+    x, z = sky_centre(desc)
+    return drawn("Sky", (x, 0, z), "SkyDome",
+                 [{"name": "Sky", "shader": "Sky", "renderQueue": SKY_QUEUE,
+                   "vectors": {"_HorizonColor": HORIZON, "_ZenithColor": ZENITH}}],
+                 scale=(SKY_RADIUS, 300, SKY_RADIUS))
 
 
 def walk(objects):
@@ -244,12 +258,20 @@ def dress(doc, desc, level):
             o["components"][-1]["materials"] = [textured("BarStripes", "BarStripes", (6, 1))]
     crate = children(by_name["Cargo"])["Crate"]
     crate["components"][1]["materials"] = [textured("Crate", "Crate", (1, 1))]
-    ground = children(by_name["Terrain"])["Ground"]
+    terrain = by_name["Terrain"]
+    ground = children(terrain)["Ground"]
     # One palette colour all over, with the models' shader: no texture scale, the offset its cell.
     grass = palette()
     grass["name"] = "Ground"
+    grass["renderQueue"] = GROUND_QUEUE
     grass["textures"]["_MainTex"].update(scale=[0, 0], offset=list(cell_uv("Grass")))
     ground["components"][1]["materials"] = [grass]
+    # Its top stays level with the terrain's, out under the sky's rim; the collider is unchanged.
+    # Only the top is ever seen: two triangles, whose few edges are cheap to rasterise.
+    x, z = sky_centre(desc)
+    tx, _, tz = terrain["position"]
+    ground["position"] = [x - tx, 0, z - tz]
+    ground["scale"] = [2 * SKY_RADIUS, 1, 2 * SKY_RADIUS]
     pad = children(by_name["ParkingBay"])["Pad"]
     # A see-through fill between the bay's lines, hatched at its far end: drawn over the road
     # and the shadows that fall in the bay.
@@ -258,7 +280,5 @@ def dress(doc, desc, level):
         for c in camera["components"]:
             if c["type"] == "Camera":
                 c["backgroundColor"] = ABOVE_SKY
-    # The road lies on the ground and draws before it, so that the ground's pixels under it fail
-    # the depth test; the sky last, where it fills only the pixels that nothing else covers.
     objects.insert(objects.index(by_name["Terrain"]), roads(desc, f"Road_{level}"))
     objects.append(sky(desc))

@@ -155,6 +155,8 @@ void FieldCodec<std::shared_ptr<Material>>::Read(const json& j, std::shared_ptr<
             ReadTable(value, m->floats, ctx, "an object of float properties");
         else if (key == "vectors")
             ReadTable(value, m->vectors, ctx, "an object of vector properties");
+        else if (key == "renderQueue")
+            FieldCodec<std::int32_t>::Read(value, m->renderQueue, ctx);
         else if (key == "keywords") {
             std::vector<std::string> words;
             FieldCodec<std::vector<std::string>>::Read(value, words, ctx);
@@ -169,9 +171,9 @@ void FieldCodec<std::shared_ptr<Material>>::Read(const json& j, std::shared_ptr<
                 }
             }
         } else {
-            throw FieldError(
-                "unknown key '" + key +
-                "' (a material has name, shader, floats, vectors, textures and keywords)");
+            throw FieldError("unknown key '" + key +
+                             "' (a material has name, shader, floats, vectors, textures, keywords "
+                             "and renderQueue)");
         }
     }
     out = std::move(m);
@@ -195,6 +197,7 @@ json FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material
     out["name"] = m->name;
     out["shader"] = m->shader;
     out["textures"] = std::move(textures);
+    if (m->renderQueue != Material::kGeometryQueue) out["renderQueue"] = m->renderQueue;
     return out;
 }
 

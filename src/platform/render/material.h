@@ -44,8 +44,14 @@ nlohmann::json WriteShaderValues(const ShaderValues& values);
 
 class Material : public ShaderValues {
   public:
+    // Below this queue a material is background: drawn before everything else, in queue order,
+    // neither testing nor writing depth. The sky and the ground are, as nothing lies behind
+    // them, and a software renderer then spends nothing on their depth.
+    static constexpr int kGeometryQueue = 2000;
+
     std::string name;
     std::string shader;
+    int renderQueue = kGeometryQueue;
     std::map<std::string, TextureSlot, std::less<>> textures;
 
     // A texture never set has no image, offset 0 and scale 1.
@@ -75,7 +81,7 @@ class Material : public ShaderValues {
 
 // A material in a scene file is either a definition
 //   {"name": "River", "shader": "Water", "floats": {"_EnvTimer": 0},
-//    "vectors": {"_CenterPos": [0, 0, 0, 0]}, "keywords": ["FOG"],
+//    "vectors": {"_CenterPos": [0, 0, 0, 0]}, "keywords": ["FOG"], "renderQueue": 2000,
 //    "textures": {"_MainTex": {"image": "water", "offset": [0, 0], "scale": [1, 1]}}}
 // or the name of a material defined earlier in the same scene, which is then shared.
 template <>

@@ -161,6 +161,34 @@ TEST_F(GlRendererTest, TheWorldIsSeenTheRightWayRound) {
     EXPECT_EQ(At(image, 65, 50)[0], 0);
 }
 
+TEST_F(GlRendererTest, BackgroundDrawsFirstByQueueAndNeverCoversTheWorld) {
+    // Both background quads lie nearer the camera than the red one and are listed after it; the
+    // green one's later queue puts it over the blue one, and neither covers the red quad.
+    auto background = [](const char* name, float x, std::vector<float> colour, int queue) {
+        return nlohmann::json{{"name", name},
+                              {"position", {x, 0, -2}},
+                              {"scale", {3, 3, 1}},
+                              {"components",
+                               {{{"type", "MeshFilter"}, {"mesh", "Quad"}},
+                                {{"type", "MeshRenderer"},
+                                 {"materials",
+                                  {{{"name", name},
+                                    {"shader", "Diffuse"},
+                                    {"renderQueue", queue},
+                                    {"keywords", {"UNLIT"}},
+                                    {"vectors", {{"_Color", colour}}}}}}}}}};
+    };
+    nlohmann::json document = kQuads;
+    document["objects"].push_back(background("Green", 0.6f, {0, 1, 0, 1}, 1001));
+    document["objects"].push_back(background("Blue", 0.3f, {0, 0, 1, 1}, 1000));
+    OpenDocument(document);
+    RgbImage image = Draw();
+    EXPECT_GT(At(image, 135, 50)[0], 100) << "the world over the background";
+    EXPECT_EQ(At(image, 135, 50)[1], 0);
+    EXPECT_EQ(At(image, 110, 50)[1], 255) << "the later queue over the earlier";
+    EXPECT_EQ(At(image, 110, 50)[2], 0);
+}
+
 TEST_F(GlRendererTest, LightFollowsNormalsThatTurnAcrossAFace) {
     // A square facing the camera whose normals face the light on its left edge and turn away
     // from it on its right: the light fades across each triangle, not in steps between them.

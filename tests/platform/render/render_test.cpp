@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRenderScene{
             R"([{"type": "MeshRenderer", "materials": [{"colour": 1}]}])",
             "s.json: object 'Rock', component 'MeshRenderer', field 'materials': unknown "
-            "key 'colour' (a material has name, shader, floats, vectors, textures and keywords)"},
+            "key 'colour' (a material has name, shader, floats, vectors, textures, keywords and "
+            "renderQueue)"},
         BadRenderScene{R"([{"type": "MeshRenderer", "materials": [{"floats": {"_A": "x"}}]}])",
                        "s.json: object 'Rock', component 'MeshRenderer', field 'materials': '_A': "
                        "expected a number, got a string"},

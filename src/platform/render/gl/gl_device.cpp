@@ -85,6 +85,8 @@ constexpr const char* kMainTextureKeyword = "MAIN_TEXTURE";
 // Defined for meshes whose every triangle has one normal: their light need not be
 // interpolated across the face, a cost for every pixel on the software renderer.
 constexpr const char* kFacetedKeyword = "FACETED";
+// Defined for materials whose palette is read without scale: one colour for the whole mesh.
+constexpr const char* kOneColourKeyword = "ONE_COLOUR";
 constexpr Color kAmbient{0.42f, 0.44f, 0.5f, 1};
 
 // A shader's name as a path below the shader folder, or empty for one that would leave it.
@@ -520,67 +522,89 @@ void GlDevice::DrawCamera(const Camera& camera, const RenderFrame& frame, float 
                 lightColour = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
                 break;
             }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    const WorldLight light{viewProjection, lightDirection, lightColour};
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    for (const MeshRenderer* r : frame.renderers) {
-        auto* filter = r->GetComponent<MeshFilter>();
-        if (!filter || !filter->sharedMesh || filter->sharedMesh->subMeshes.empty()) continue;
-        GpuMesh& mesh = MeshOf(filter->sharedMesh);
-        const Matrix4 model = r->transform().localToWorldMatrix();
-        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-        // A renderer with more materials than sub-meshes draws its last sub-mesh again.
-        for (std::size_t i = 0; i < r->sharedMaterials.size(); ++i) {
-            const Material* m = r->sharedMaterials[i].get();
-            if (!m) continue;
-            auto [first, count] = mesh.subMeshes[std::min(i, mesh.subMeshes.size() - 1)];
-            std::vector<std::string> keywords = KeywordsFor(m);
-            // Sampling costs much in software; materials without a main image skip it.
-            if (m->GetTexture("_MainTex")) keywords.push_back(kMainTextureKeyword);
-            if (mesh.faceted) keywords.push_back(kFacetedKeyword);
-            GlProgram* program = ProgramFor(m->shader, keywords);
-            if (!program) program = ProgramFor(kDefaultShader, keywords);
-            if (!program) continue;
-            glUseProgram(program->id());
-            glUniformMatrix4fv(program->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-            glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE,
-                               glm::value_ptr(viewProjection));
-            glUniformMatrix3fv(program->Uniform("uNormalMatrix"), 1, GL_FALSE,
-                               glm::value_ptr(normalMatrix));
-            glUniform3fv(program->Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection));
-            glUniform3fv(program->Uniform("uLightColor"), 1, glm::value_ptr(lightColour));
-            glUniform3f(program->Uniform("uAmbient"), kAmbient.r, kAmbient.g, kAmbient.b);
-            glUniform4f(program->Uniform("_Color"), 1, 1, 1, 1);
-            glUniform4f(program->Uniform("_MainTex_ST"), 1, 1, 0, 0);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, white_);
-            glUniform1i(program->Uniform("_MainTex"), 0);
-            if (frame.globals) SetValues(*program, *frame.globals);
-            SetValues(*program, *m);
-            SetTextures(*program, *m, 0);
-            bool transparent = m->vectors.contains("_Color") && m->GetVector("_Color").w < 1;
-            if (transparent) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            }
-            glBindVertexArray(mesh.vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
-            ++drawCalls_;
-            if (transparent) {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-        }
-    }
+    // Background first, by queue (the scene's order among equals), where nothing can cover it
+    // yet: it needs no depth test, and writes no depth for the world to test against.
+    background_.clear();
+    for (const MeshRenderer* r : frame.renderers)
+        for (std::size_t i = 0; i < r->sharedMaterials.size(); ++i)
+            if (const Material* m = r->sharedMaterials[i].get();
+                m && m->renderQueue < Material::kGeometryQueue)
+                background_.push_back({r, i, m->renderQueue});
+    std::stable_sort(
+        background_.begin(), background_.end(),
+        [](const QueuedMaterial& a, const QueuedMaterial& b) { return a.queue < b.queue; });
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    for (const QueuedMaterial& q : background_) DrawMaterial(*q.renderer, q.material, light);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    for (const MeshRenderer* r : frame.renderers)
+        for (std::size_t i = 0; i < r->sharedMaterials.size(); ++i)
+            if (const Material* m = r->sharedMaterials[i].get();
+                m && m->renderQueue >= Material::kGeometryQueue)
+                DrawMaterial(*r, i, light);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     DrawTextMeshes(camera, aspect);
     glDisable(GL_DEPTH_TEST);
+}
+
+void GlDevice::DrawMaterial(const MeshRenderer& r, std::size_t index, const WorldLight& light) {
+    auto* filter = r.GetComponent<MeshFilter>();
+    if (!filter || !filter->sharedMesh || filter->sharedMesh->subMeshes.empty()) return;
+    GpuMesh& mesh = MeshOf(filter->sharedMesh);
+    const Material& m = *r.sharedMaterials[index];
+    const Matrix4 model = r.transform().localToWorldMatrix();
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+    // A renderer with more materials than sub-meshes draws its last sub-mesh again.
+    auto [first, count] = mesh.subMeshes[std::min(index, mesh.subMeshes.size() - 1)];
+    std::vector<std::string> keywords = KeywordsFor(&m);
+    // Sampling costs much in software; materials without a main image skip it.
+    if (m.GetTexture("_MainTex")) keywords.push_back(kMainTextureKeyword);
+    if (mesh.faceted) keywords.push_back(kFacetedKeyword);
+    // A palette read without scale gives every vertex the same colour, so nothing blends.
+    if (m.GetTextureScale("_MainTex") == Vector2(0, 0)) keywords.push_back(kOneColourKeyword);
+    GlProgram* program = ProgramFor(m.shader, keywords);
+    if (!program) program = ProgramFor(kDefaultShader, keywords);
+    if (!program) return;
+    glUseProgram(program->id());
+    glUniformMatrix4fv(program->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(light.viewProjection));
+    glUniformMatrix3fv(program->Uniform("uNormalMatrix"), 1, GL_FALSE,
+                       glm::value_ptr(normalMatrix));
+    glUniform3fv(program->Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
+    glUniform3fv(program->Uniform("uLightColor"), 1, glm::value_ptr(light.colour));
+    glUniform3f(program->Uniform("uAmbient"), kAmbient.r, kAmbient.g, kAmbient.b);
+    glUniform4f(program->Uniform("_Color"), 1, 1, 1, 1);
+    glUniform4f(program->Uniform("_MainTex_ST"), 1, 1, 0, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glUniform1i(program->Uniform("_MainTex"), 0);
+    if (frame_->globals) SetValues(*program, *frame_->globals);
+    SetValues(*program, m);
+    SetTextures(*program, m, 0);
+    const bool transparent = m.vectors.contains("_Color") && m.GetVector("_Color").w < 1;
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
+    ++drawCalls_;
+    if (transparent) {
+        glDisable(GL_BLEND);
+        glDepthMask(m.renderQueue >= Material::kGeometryQueue);
+    }
 }
 
 void GlDevice::DrawTextMeshes(const Camera& camera, float aspect) {

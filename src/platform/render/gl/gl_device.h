@@ -69,6 +69,13 @@ class GlDevice {
     void SetTextures(GlProgram& program, const Material& material, int firstUnit);
 
     void DrawCamera(const Camera& camera, const RenderFrame& frame, float aspect);
+    // What every world draw of a camera shares.
+    struct WorldLight {
+        Matrix4 viewProjection;
+        Vector3 direction, colour;
+    };
+    // One material of a renderer with its sub-mesh, in the depth state set by the caller.
+    void DrawMaterial(const MeshRenderer& renderer, std::size_t index, const WorldLight& light);
     void DrawScreenElements();
     void DrawTextMeshes(const Camera& camera, float aspect);
     void DrawQuads(GLuint texture, Color tint, const std::vector<GlyphQuad>& quads);
@@ -98,6 +105,13 @@ class GlDevice {
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::map<std::string, std::unique_ptr<Shader>, std::less<>> shaders_;
     std::vector<GlyphQuad> quads_;
+    // A camera's background materials, in the order they draw.
+    struct QueuedMaterial {
+        const MeshRenderer* renderer;
+        std::size_t material;
+        int queue;
+    };
+    std::vector<QueuedMaterial> background_;
     // The screen elements of a frame, batched: their vertices, and each run of one texture and
     // sampler.
     struct ScreenRun {
