@@ -328,7 +328,7 @@ struct GuiStripes : Component {
     void OnGUI() override { GUI::DrawTexture({0, 0, 16, 16}, &Stripes()); }
 };
 
-TEST_F(GlRendererTest, ImagesDrawnSmallerThanTheirSizeAreFilteredNotStepped) {
+TEST_F(GlRendererTest, ImagesDrawnBelowHalfTheirSizeAreFilteredNotStepped) {
     for (bool gui : {false, true}) {
         SCOPED_TRACE(gui ? "GUI image" : "screen texture");
         engine().OpenScene(std::make_unique<Scene>("draw"));

@@ -238,10 +238,10 @@ GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     Parameters(GL_NEAREST);
 
-    // Texts and screen images at or above their own size: one plain linear filter for all of
+    // Texts and screen images down to half their own size: one plain linear filter for all of
     // them, the GUI's alike. In software every other filter is a shader of its own to compile
-    // and a dearer one to run, so only images drawn smaller than they are (a star on a small
-    // phone) pay for trilinear filtering, which keeps their edges from breaking into steps.
+    // and a dearer one to run, so only images drawn smaller still (a star on a small phone) pay
+    // for trilinear filtering, which keeps their edges from breaking into steps.
     auto screenSampler = [](GLuint& sampler, GLenum minFilter) {
         glGenSamplers(1, &sampler);
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
@@ -321,8 +321,9 @@ GLuint GlDevice::MipmappedTextureOf(const Image& image) {
 
 GlDevice::ScreenImage GlDevice::ScreenImageOf(const Image& image, float drawnWidth,
                                               float drawnHeight) {
-    if (drawnWidth >= static_cast<float>(image.width) &&
-        drawnHeight >= static_cast<float>(image.height))
+    // Down to half its size a linear filter still reads every texel between its four samples.
+    if (drawnWidth >= 0.5f * static_cast<float>(image.width) &&
+        drawnHeight >= 0.5f * static_cast<float>(image.height))
         return {TextureOf(image).id, screenSampler_};
     return {MipmappedTextureOf(image), shrunkScreenSampler_};
 }
