@@ -8,16 +8,14 @@ import json
 import math
 import os
 
-from make_models import CONTAINER_PAINTS, Model, cell_uv, page_offset
+from make_models import COLOURS, CONTAINER_PAINTS, Model, cell_uv, page_offset
 
 MODELS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "content", "models")
 
 HORIZON = [0.8, 0.87, 0.93, 1]
 ZENITH = [0.27, 0.5, 0.82, 1]
-# The sky dome is a band round the horizon; above it the cameras' background carries on with
-# the colour the band ends in, sparing the renderer the pixels overhead.
-SKY_TOP = 0.35
-ABOVE_SKY = [round(h + (z - h) * math.sqrt(SKY_TOP), 3) for h, z in zip(HORIZON, ZENITH)]
+# The renderer's ambient light, which the ground's colour below includes.
+AMBIENT = (0.42, 0.44, 0.5)
 
 ROAD_WIDTH = 8.0
 # Heights above the ground (whose top is y 0) of what lies flat on it, apart enough that the
@@ -202,11 +200,9 @@ def roads(desc, name):
         {"type": "MeshFilter", "mesh": name}, {"type": "MeshRenderer", "materials": [palette()]}]}
 
 
-# The sky dome's radius; the ground's square reaches out under its rim, its corners still well
-# inside the cameras' far plane.
+# The sky dome's radius, well inside the cameras' far plane.
 SKY_RADIUS = 450
-# Background queues: the ground draws first, the sky over the ground beyond its rim, the world
-# over both.
+# Background queues: the ground first, were it drawn, then the sky, and the world over both.
 GROUND_QUEUE, SKY_QUEUE = 1000, 1001
 
 
@@ -214,6 +210,19 @@ def sky_centre(desc):
     """The level's middle, where the sky dome and the ground are centred."""
     wx, wz = desc["win"][:2]
     return wx / 2, wz / 2
+
+
+def lit_ground_colour(doc, paint):
+    """The colour that a flat, upward face painted `paint` takes in the sun of `doc`, as the
+    renderer lights it: the paint times the ambient light plus the sun's share on the face."""
+    sun = next(o for o in doc["objects"] if o["name"] == "Sun")
+    light = next(c for c in sun["components"] if c["type"] == "Light")
+    colour = light.get("color", [1, 0.96, 0.9, 1])
+    intensity = light.get("intensity", 1)
+    # Turned by its x angle first, the sun's light meets an upward face at the sine of it.
+    on_top = max(math.sin(math.radians(sun.get("rotation", [0, 0, 0])[0])), 0.0)
+    return [round(min(1.0, p / 255 * (a + c * intensity * on_top)), 4)
+            for p, a, c in zip(paint, AMBIENT, colour[:3])] + [1]
 
 
 def sky(desc):
@@ -266,12 +275,11 @@ def dress(doc, desc, level):
     grass["renderQueue"] = GROUND_QUEUE
     grass["textures"]["_MainTex"].update(scale=[0, 0], offset=list(cell_uv("Grass")))
     ground["components"][1]["materials"] = [grass]
-    # Its top stays level with the terrain's, out under the sky's rim; the collider is unchanged.
-    # Only the top is ever seen: two triangles, whose few edges are cheap to rasterise.
-    x, z = sky_centre(desc)
-    tx, _, tz = terrain["position"]
-    ground["position"] = [x - tx, 0, z - tz]
-    ground["scale"] = [2 * SKY_RADIUS, 1, 2 * SKY_RADIUS]
+    # The ground is level and one colour all over, lit the same everywhere: the cameras' background
+    # below the sky shows it as it would look, so its renderer is left off and its pixels, most
+    # of the screen, are never drawn. It stays in the scene, saying what the ground is.
+    ground["components"][1]["enabled"] = False
+    below_sky = lit_ground_colour(doc, COLOURS["Grass"])
     pad = children(by_name["ParkingBay"])["Pad"]
     # A see-through fill between the bay's lines, hatched at its far end: drawn over the road
     # and the shadows that fall in the bay.
@@ -279,6 +287,6 @@ def dress(doc, desc, level):
     for camera in (by_name["MainCamera"], children(by_name["Truck"])["CabCamera"]):
         for c in camera["components"]:
             if c["type"] == "Camera":
-                c["backgroundColor"] = ABOVE_SKY
+                c["backgroundColor"] = below_sky
     objects.insert(objects.index(by_name["Terrain"]), roads(desc, f"Road_{level}"))
     objects.append(sky(desc))

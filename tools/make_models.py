@@ -357,13 +357,12 @@ def blob_shadow():
 
 
 def sky_dome():
-    # A band of a hemisphere round the horizon, seen from inside; the Sky shader colours it by
-    # height, so the rings crowd near the horizon where the colour changes fastest. Above its top
-    # the cameras' background goes on in the colour it ends in. It draws over the ground, which
-    # reaches out under its rim, so nothing below the rim is needed.
+    # A hemisphere seen from inside, from the horizon up; the Sky shader colours it by height, so
+    # the rings crowd near the horizon where the colour changes fastest. Below its rim the
+    # cameras' background shows the ground.
     m = Model("SkyDome")
     segments = 24
-    rings = [0.0, 0.04, 0.1, 0.2, 0.35]
+    rings = [0.0, 0.04, 0.1, 0.2, 0.35, 0.55, 0.75, 0.9, 1.0]
     points = []
     for y in rings:
         r = math.sqrt(max(0.0, 1 - min(1.0, max(y, 0.0)) ** 2))

@@ -2,13 +2,12 @@
 // The light is worked out per vertex: the game's surfaces are flat faces, where that is the
 // same as per pixel, and a software renderer pays for every pixel's work. Meshes of flat faces
 // (FACETED) take each face's light as it stands, without interpolating it, unless a palette
-// colours them: its colours may blend across a face, but not when the palette is read without
-// scale (ONE_COLOUR), one colour for all. With the keyword UNLIT the light is left
+// colours them: its colours may blend across a face. With the keyword UNLIT the light is left
 // out: lamps that glow, and soft shadows laid on the ground (a dark image whose alpha fades out
 // to its edges). With PALETTE the image is a palette whose colour (and alpha) each vertex reads
 // once, no pixel sampling it: the same over a whole face, or blended across one, as a soft
 // shadow's edge fades out.
-#if defined(FACETED) && (!defined(PALETTE) || defined(ONE_COLOUR))
+#if defined(FACETED) && !defined(PALETTE)
 #define FACE_LIGHT flat
 #else
 #define FACE_LIGHT
@@ -26,7 +25,7 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 #ifdef PALETTE
 uniform sampler2D _MainTex;
-FACE_LIGHT out float vAlpha;
+out float vAlpha;
 #endif
 FACE_LIGHT out vec3 vLight;
 out vec2 vUv;
@@ -48,7 +47,7 @@ void main() {
 #endif
 #ifdef FRAGMENT
 #ifdef PALETTE
-FACE_LIGHT in float vAlpha;
+in float vAlpha;
 #endif
 FACE_LIGHT in vec3 vLight;
 in vec2 vUv;

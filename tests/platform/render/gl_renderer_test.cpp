@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/gui/gui.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/mipmaps.h"
@@ -187,6 +189,45 @@ TEST_F(GlRendererTest, BackgroundDrawsFirstByQueueAndNeverCoversTheWorld) {
     EXPECT_EQ(At(image, 135, 50)[1], 0);
     EXPECT_EQ(At(image, 110, 50)[1], 255) << "the later queue over the earlier";
     EXPECT_EQ(At(image, 110, 50)[2], 0);
+}
+
+TEST_F(GlRendererTest, EveryLevelsCamerasShowTheGroundAsItWouldBeDrawn) {
+    // The levels leave their ground's renderer off and show it as the cameras' background: drawn
+    // under the level's sun, the ground must look the same.
+    // The game's own palette, which the test content does not hold.
+    Resources game(DefaultContentDir() / "images", engine().log);
+    for (int level = 1; level <= 16; ++level) {
+        const std::string name = "level_" + std::to_string(level);
+        SCOPED_TRACE(name);
+        std::ifstream file(DefaultContentDir() / "scenes" / (name + ".json"));
+        const nlohmann::json scene = nlohmann::json::parse(file);
+        nlohmann::json sun, ground;
+        std::vector<float> background;
+        for (const auto& o : scene["objects"]) {
+            if (o["name"] == "Sun") sun = o;
+            if (o["name"] == "Terrain") ground = o["children"][0];
+            if (o["name"] == "MainCamera")
+                for (const auto& c : o["components"])
+                    if (c["type"] == "Camera")
+                        background = c["backgroundColor"].get<std::vector<float>>();
+        }
+        ASSERT_EQ(background.size(), 4u);
+        ground["position"] = {0, -1, 0};
+        ground["scale"] = {100, 1, 100};
+        ground["components"][1]["enabled"] = true;
+        OpenDocument({{"objects",
+                       {sun,
+                        ground,
+                        {{"name", "Camera"},
+                         {"position", {0, 10, 0}},
+                         {"rotation", {90, 0, 0}},
+                         {"components", {{{"type", "Camera"}}}}}}}});
+        Object("Ground").GetComponent<MeshRenderer>()->material()->SetTexture(
+            "_MainTex", game.LoadImage("Palette"));
+        RgbImage image = Draw();
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(At(image, 100, 50)[c], background[c] * 255, 1) << "channel " << c;
+    }
 }
 
 TEST_F(GlRendererTest, LightFollowsNormalsThatTurnAcrossAFace) {

@@ -85,8 +85,6 @@ constexpr const char* kMainTextureKeyword = "MAIN_TEXTURE";
 // Defined for meshes whose every triangle has one normal: their light need not be
 // interpolated across the face, a cost for every pixel on the software renderer.
 constexpr const char* kFacetedKeyword = "FACETED";
-// Defined for materials whose palette is read without scale: one colour for the whole mesh.
-constexpr const char* kOneColourKeyword = "ONE_COLOUR";
 constexpr Color kAmbient{0.42f, 0.44f, 0.5f, 1};
 
 // A shader's name as a path below the shader folder, or empty for one that would leave it.
@@ -570,8 +568,6 @@ void GlDevice::DrawMaterial(const MeshRenderer& r, std::size_t index, const Worl
     // Sampling costs much in software; materials without a main image skip it.
     if (m.GetTexture("_MainTex")) keywords.push_back(kMainTextureKeyword);
     if (mesh.faceted) keywords.push_back(kFacetedKeyword);
-    // A palette read without scale gives every vertex the same colour, so nothing blends.
-    if (m.GetTextureScale("_MainTex") == Vector2(0, 0)) keywords.push_back(kOneColourKeyword);
     GlProgram* program = ProgramFor(m.shader, keywords);
     if (!program) program = ProgramFor(kDefaultShader, keywords);
     if (!program) return;
