@@ -85,6 +85,8 @@ constexpr const char* kMainTextureKeyword = "MAIN_TEXTURE";
 // Defined for meshes whose every triangle has one normal: their light need not be
 // interpolated across the face, a cost for every pixel on the software renderer.
 constexpr const char* kFacetedKeyword = "FACETED";
+// The materials' own keyword for colours read from a palette once a vertex.
+constexpr const char* kPaletteKeyword = "PALETTE";
 constexpr Color kAmbient{0.42f, 0.44f, 0.5f, 1};
 
 // A shader's name as a path below the shader folder, or empty for one that would leave it.
@@ -567,7 +569,9 @@ void GlDevice::DrawMaterial(const MeshRenderer& r, std::size_t index, const Worl
     std::vector<std::string> keywords = KeywordsFor(&m);
     // Sampling costs much in software; materials without a main image skip it.
     if (m.GetTexture("_MainTex")) keywords.push_back(kMainTextureKeyword);
-    if (mesh.faceted) keywords.push_back(kFacetedKeyword);
+    // A palette's colours may blend across a face, so its light is never flat: with it the
+    // keyword would only compile the same program a second time.
+    if (mesh.faceted && !m.IsKeywordEnabled(kPaletteKeyword)) keywords.push_back(kFacetedKeyword);
     GlProgram* program = ProgramFor(m.shader, keywords);
     if (!program) program = ProgramFor(kDefaultShader, keywords);
     if (!program) return;
