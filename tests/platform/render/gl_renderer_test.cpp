@@ -118,6 +118,18 @@ TEST_F(GlRendererTest, TurkishAndCyrillicLettersHaveTheirOwnGlyphs) {
     }
 }
 
+TEST_F(GlRendererTest, TextsStayWholeWhileTheirAtlasGrows) {
+    Text("AB", {0, 1, 0}, TextAnchor::UpperLeft).fontSize = 60;
+    const RgbImage alone = Draw();
+    ASSERT_GT(Lit(alone, 0, 0, 200, 100), 50);
+    // Laid out after "AB" in the same frame, off the screen: its glyphs outgrow the atlas that
+    // "AB" was laid out in.
+    Text("CDEFGHIJKLMNOPQRSTUVWXYZ0123456789", {2, 0, 0}, TextAnchor::LowerLeft).fontSize = 60;
+    for (const char* frame : {"the frame it grows in", "the frame after"}) {
+        EXPECT_EQ(Draw().pixels(), alone.pixels()) << frame;
+    }
+}
+
 TEST_F(GlRendererTest, TheFrameFollowsTheScreenSize) {
     Draw();
     engine().screen.width = 64;

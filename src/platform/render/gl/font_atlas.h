@@ -1,6 +1,6 @@
 #pragma once
 // Glyphs of one TrueType font baked into alpha textures, one texture per pixel size, with the
-// Latin, Turkish and Cyrillic letters that the game's texts use.
+// Latin, Turkish and Cyrillic letters that the game's texts use, each drawn at its first use.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -40,12 +40,17 @@ class FontAtlas {
     GLuint Layout(std::string_view text, int size, TextAnchor anchor, Vector2 at,
                   std::vector<GlyphQuad>& out);
 
+    // Deletes the textures that grown atlases replaced. Call once the frame that may have drawn
+    // with them is drawn: texts laid out before an atlas grew keep its old texture until then.
+    void ReleaseReplacedTextures();
+
   private:
     struct Baked;
     Baked& BakedFor(int size);
 
     std::vector<std::uint8_t> ttf_;
     std::map<int, std::unique_ptr<Baked>> sizes_;
+    std::vector<GLuint> replaced_;  // textures of atlases that have grown since
 };
 
 }  // namespace platform

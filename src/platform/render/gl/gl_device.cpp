@@ -460,6 +460,7 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
         glDeleteSync(previousFrame_);
     }
     previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    font_.ReleaseReplacedTextures();  // the frame before, which may have used them, is drawn
     frame_ = &frame;
     drawCalls_ = 0;
     qualityLevel_ = frame.qualityLevel;
@@ -757,6 +758,9 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         Parameters(GL_LINEAR);
+        // The texture holds the glyphs now; the atlas keeps their places, and rebuilds its
+        // pixels from the font should anyone ask for them again.
+        fonts.ClearTexData();
     }
     BindScreen();
     const float screenH = static_cast<float>(engine_.screen.height);
