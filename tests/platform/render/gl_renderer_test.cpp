@@ -6,6 +6,7 @@
 #include "platform/gui/gui.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/mipmaps.h"
+#include "platform/render/gl/shader_source.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
@@ -242,6 +243,45 @@ TEST(Mipmaps, EachLevelIsTheMeanOfTheTexelsItCovers) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(HalvedRgba(c.rgba.data(), c.width, c.height), c.halved) << c.what;
+}
+
+TEST(ShaderSource, KeepsWhatTheConditionsKeepForTheDefinedNames) {
+    const std::string lit =
+        "#if defined(FACETED) && !defined(PALETTE)\n"
+        "#define LIGHT flat\n"
+        "#else\n"
+        "#define LIGHT\n"
+        "#endif\n"
+        "#ifdef LIGHT  // set above in either case\n"
+        "LIGHT out vec3 vLight;\n"
+        "#endif\n";
+    const std::string nested =
+        "a\n#ifdef A\n#ifndef B\nb\n#elif defined C || (!defined(A))\nc\n"
+        "#else\nd\n#endif\n#endif\n";
+    struct Case {
+        const char* what;
+        std::string source;
+        std::vector<std::string> defined;
+        std::optional<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {"faceted", lit, {"FACETED"}, "#define LIGHT flat\nLIGHT out vec3 vLight;\n"},
+        {"a palette overrides faceted",
+         lit,
+         {"FACETED", "PALETTE"},
+         "#define LIGHT\nLIGHT out vec3 vLight;\n"},
+        {"a palette alone", lit, {"PALETTE"}, "#define LIGHT\nLIGHT out vec3 vLight;\n"},
+        {"outer block off", nested, {}, "a\n"},
+        {"first branch", nested, {"A"}, "a\nb\n"},
+        {"#elif", nested, {"A", "B", "C"}, "a\nc\n"},
+        {"#else", nested, {"A", "B"}, "a\nd\n"},
+        {"a value test", "#if QUALITY > 2\nx\n#endif\n", {}, std::nullopt},
+        {"a continued line", "#if defined(A) \\\n || defined(B)\nx\n#endif\n", {}, std::nullopt},
+        {"a block comment", "/* x */\ny\n", {}, std::nullopt},
+        {"an unclosed block", "#ifdef A\nx\n", {}, std::nullopt},
+        {"a stray #endif", "x\n#endif\n", {}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ActiveSource(c.source, c.defined), c.kept) << c.what;
 }
 
 TEST_F(GlRendererTest, LaterCamerasDrawOverEarlierOnes) {

@@ -13,6 +13,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/gl/mipmaps.h"
+#include "platform/render/gl/shader_source.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
@@ -111,6 +112,24 @@ bool Faceted(const Mesh& mesh, const std::vector<std::uint32_t>& triangles) {
     return true;
 }
 
+// What a shader's stages compile with `keywords`, and the keywords that its kept code reads
+// as values; nothing when its conditions are beyond ActiveSource.
+std::optional<std::string> VariantText(const std::string& source, bool ownVertex,
+                                       const std::vector<std::string>& keywords) {
+    std::string text;
+    for (const char* stage : {"VERTEX", "FRAGMENT"}) {
+        if (!ownVertex && std::string_view(stage) == "VERTEX") continue;
+        std::vector<std::string> defined = keywords;
+        defined.emplace_back(stage);
+        std::optional<std::string> kept = ActiveSource(source, defined);
+        if (!kept) return std::nullopt;
+        text += *kept + '\0';
+    }
+    for (const std::string& k : keywords)
+        if (text.find(k) != std::string::npos) text += k + ' ';
+    return text;
+}
+
 void Parameters(GLenum minFilter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -190,7 +209,8 @@ struct GlDevice::Shader {
     bool found = false;
     std::string source;
     bool blendAlpha = false;
-    std::map<std::string, GlProgram> variants;
+    std::map<std::string, GlProgram> variants;  // by the text they compile
+    std::map<std::string, GlProgram*, std::less<>> byKeywords;
 };
 
 GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen)
@@ -399,17 +419,25 @@ GlProgram* GlDevice::ProgramFor(std::string_view name, const std::vector<std::st
             used.push_back(k);
             key += k + ' ';
         }
-    auto v = s.variants.find(key);
-    if (v == s.variants.end()) {
+    auto v = s.byKeywords.find(key);
+    if (v == s.byKeywords.end()) {
         bool ownVertex = s.source.find("#ifdef VERTEX") != std::string::npos;
-        std::string vertex =
-            ownVertex ? "#define VERTEX 1\n" + s.source : std::string(kFullScreenVertex);
-        v = s.variants
-                .emplace(key,
-                         GlProgram(vertex, "#define FRAGMENT 1\n" + s.source, used, engine_.log))
-                .first;
+        // Keyword sets that compile the same text share one program: each program costs the
+        // software renderer about a megabyte of compiled code and state.
+        std::string text = VariantText(s.source, ownVertex, used).value_or("keywords " + key);
+        auto program = s.variants.find(text);
+        if (program == s.variants.end()) {
+            std::string vertex =
+                ownVertex ? "#define VERTEX 1\n" + s.source : std::string(kFullScreenVertex);
+            program =
+                s.variants
+                    .emplace(std::move(text), GlProgram(vertex, "#define FRAGMENT 1\n" + s.source,
+                                                        used, engine_.log))
+                    .first;
+        }
+        v = s.byKeywords.emplace(key, &program->second).first;
     }
-    return v->second.valid() ? &v->second : nullptr;
+    return v->second->valid() ? v->second : nullptr;
 }
 
 bool GlDevice::SupportsShader(std::string_view shader) {
