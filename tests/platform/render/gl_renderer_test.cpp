@@ -371,6 +371,40 @@ TEST_F(GlRendererTest, ImagesDrawnSmallerThanTheirSizeAreFilteredNotStepped) {
     }
 }
 
+TEST_F(GlRendererTest, ImagesOfTheResourcesGiveUpTheirPixelsOnceEveryLevelIsOnTheGpu) {
+    struct Case {
+        const char* what;
+        const char* name;  // of the resources, or the stripes made here
+        float drawnSide;
+        bool pixelsKept;
+    };
+    const Case cases[] = {
+        {"drawn smaller, with mipmaps", "Stars_1", 16, false},
+        {"drawn at its size, without them", "Stars_2", 0, true},
+        {"an image of no resources", "stripes", 16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine().OpenScene(std::make_unique<Scene>("draw"));
+        const Image* image = std::string_view(c.name) == "stripes"
+                                 ? &Stripes()
+                                 : engine().content.resources->LoadImage(c.name);
+        ASSERT_TRUE(image);
+        const float side = c.drawnSide > 0 ? c.drawnSide : static_cast<float>(image->width);
+        auto& t = engine().CreateObject("Picture").AddComponent<ScreenTexture>();
+        t.texture = image;
+        t.pixelInset = {
+            0, 0, side,
+            side * static_cast<float>(image->height) / static_cast<float>(image->width)};
+        const RgbImage first = Draw();
+        EXPECT_NE(first.pixels(), std::vector<std::uint8_t>(first.pixels().size(), 0))
+            << "the picture is drawn";
+        EXPECT_EQ(image->rgba.empty(), !c.pixelsKept);
+        EXPECT_GT(image->width, 0) << "the size stays";
+        EXPECT_EQ(Draw().pixels(), first.pixels()) << "and the picture with it";
+    }
+}
+
 struct GuiLabel : Component {
     std::string text;
     void OnGUI() override {

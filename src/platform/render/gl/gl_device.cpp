@@ -308,7 +308,9 @@ void GlDevice::BindScreen() {
 
 GlDevice::ImageTexture& GlDevice::TextureOf(const Image& image) {
     auto it = images_.find(&image);
-    if (it != images_.end() && it->second.pixels == image.rgba.data()) return it->second;
+    // An image without pixels has given them up to the texture it has.
+    if (it != images_.end() && (it->second.pixels == image.rgba.data() || image.rgba.empty()))
+        return it->second;
     if (it == images_.end()) it = images_.emplace(&image, ImageTexture{nullptr, 0, false}).first;
     if (!it->second.id) glGenTextures(1, &it->second.id);
     it->second.pixels = image.rgba.data();
@@ -334,6 +336,8 @@ GLuint GlDevice::MipmappedTextureOf(const Image& image) {
     Parameters(qualityLevel_ >= 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // Every level is on the GPU now: the decoded copy is never read again.
+    if (engine_.content.resources) engine_.content.resources->ReleasePixels(image);
     return texture.id;
 }
 
@@ -679,7 +683,9 @@ void GlDevice::DrawScreenElements() {
     };
     for (Component* c : elements) {
         if (auto* t = dynamic_cast<ScreenTexture*>(c)) {
-            if (!t->texture || t->texture->rgba.empty()) continue;  // no image: nothing shows
+            // No image, or one without pixels or a texture: nothing shows.
+            if (!t->texture || (t->texture->rgba.empty() && !images_.contains(t->texture)))
+                continue;
             Rect r = t->DrawnRect();
             // v = 1 at the rectangle's bottom, since the image's first row is its top.
             quads_.assign(1, GlyphQuad{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0});
