@@ -5,6 +5,7 @@
 
 #include "platform/gui/gui.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/mipmaps.h"
 #include "platform/render/gl/shader_source.h"
 #include "platform/render/renderer.h"
@@ -172,6 +173,22 @@ TEST_F(GlRendererTest, TheWorldIsSeenTheRightWayRound) {
     EXPECT_NEAR(At(image, 100, 50)[2], 128, 1) << "the camera's background between them";
     // Turned away from the camera: its back face is not drawn.
     EXPECT_EQ(At(image, 65, 50)[0], 0);
+}
+
+TEST_F(GlRendererTest, MeshBuffersGoWithTheirScene) {
+    auto buffers = [] {
+        int n = 0;
+        for (GLuint name = 1; name < 4096; ++name) n += glIsBuffer(name);
+        return n;
+    };
+    OpenDocument(kQuads);
+    Draw();
+    const int once = buffers();
+    for (int i = 0; i < 4; ++i) {
+        OpenDocument(kQuads);
+        Draw();
+    }
+    EXPECT_EQ(buffers(), once) << "each scene's quads are meshes of their own";
 }
 
 TEST_F(GlRendererTest, LightFollowsNormalsThatTurnAcrossAFace) {

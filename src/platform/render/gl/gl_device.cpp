@@ -350,10 +350,16 @@ GlDevice::ScreenImage GlDevice::ScreenImageOf(const Image& image, float drawnWid
 }
 
 GlDevice::GpuMesh& GlDevice::MeshOf(const std::shared_ptr<Mesh>& mesh) {
+    if (auto it = meshes_.find(mesh.get()); it != meshes_.end()) {
+        GpuMesh& g = *it->second;
+        if (g.mesh.lock() == mesh && g.vertices == mesh->vertices.data() &&
+            g.vertexCount == mesh->vertices.size())
+            return g;
+    }
+    // Each scene makes meshes of its own (primitives, combined ones): the buffers of those that
+    // are gone go when the next new one comes, rather than stay for the rest of the game.
+    std::erase_if(meshes_, [](const auto& entry) { return entry.second->mesh.expired(); });
     auto& slot = meshes_[mesh.get()];
-    if (slot && !slot->mesh.expired() && slot->mesh.lock() == mesh &&
-        slot->vertices == mesh->vertices.data() && slot->vertexCount == mesh->vertices.size())
-        return *slot;
     slot = std::make_unique<GpuMesh>();
     GpuMesh& g = *slot;
     g.mesh = mesh;
