@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -166,19 +165,15 @@ struct FontAtlas::Baked {
     }
 };
 
-FontAtlas::FontAtlas(const std::filesystem::path& ttf, Log& log) {
-    // Read at its exact size: the font is the largest thing that the atlas keeps.
-    std::ifstream in(ttf, std::ios::binary | std::ios::ate);
-    std::vector<std::uint8_t> bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+FontAtlas::FontAtlas(std::span<const std::uint8_t> ttf, Log& log) {
     stbtt_fontinfo info;
-    if (bytes.empty() || !in ||
-        !stbtt_InitFont(&info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
-        log.Error("Font '" + ttf.string() + "' could not be read; texts are not drawn");
+    if (ttf.empty() ||
+        !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+        log.Error("Font '" + DefaultFontPath().string() +
+                  "' could not be read; texts are not drawn");
         return;
     }
-    ttf_ = std::move(bytes);
+    ttf_ = ttf;
 }
 
 FontAtlas::~FontAtlas() {

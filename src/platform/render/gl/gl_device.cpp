@@ -220,7 +220,7 @@ GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen
       text3d_(kText3dVertex, kTintedFragment, {}, engine.log),
       gui_(kGuiVertex, kGuiFragment, {}, engine.log),
       copy_(kFullScreenVertex, kCopyFragment, {}, engine.log),
-      font_(DefaultFontPath(), engine.log) {
+      font_(GameFontFile(), engine.log) {
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
