@@ -433,7 +433,7 @@ GlProgram* GlDevice::ProgramFor(std::string_view name, const std::vector<std::st
     if (v == s.byKeywords.end()) {
         bool ownVertex = s.source.find("#ifdef VERTEX") != std::string::npos;
         // Keyword sets that compile the same text share one program: each program costs the
-        // software renderer about a megabyte of compiled code and state.
+        // software renderer some hundreds of kilobytes of compiled code and state.
         std::string text = VariantText(s.source, ownVertex, used).value_or("keywords " + key);
         auto program = s.variants.find(text);
         if (program == s.variants.end()) {
