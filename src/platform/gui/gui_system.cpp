@@ -116,8 +116,14 @@ GuiSystem::GuiSystem(Engine& engine) : engine_(engine), backend_(std::make_uniqu
     // that big texts stay sharp, at ImGui's usual 13 pixels unless a style asks for more.
     static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400,
                                       0x045F, 0x2010, 0x2027, 0};
-    std::string font = DefaultFontPath().string();
-    if (ImFont* f = io.Fonts->AddFontFromFileTTF(font.c_str(), 32, nullptr, kRanges))
+    // The game's one copy of the font file, which the atlas reads and never writes.
+    ImFontConfig shared;
+    shared.FontDataOwnedByAtlas = false;
+    const std::span<const unsigned char> file = GameFontFile();
+    if (ImFont* f = file.empty() ? nullptr
+                                 : io.Fonts->AddFontFromMemoryTTF(
+                                       const_cast<unsigned char*>(file.data()),
+                                       static_cast<int>(file.size()), 32, &shared, kRanges))
         f->Scale = 13.0f / 32.0f;
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;

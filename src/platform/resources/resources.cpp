@@ -37,6 +37,12 @@ const Image* Resources::LoadImage(std::string_view name) {
     return it->second ? &*it->second : nullptr;
 }
 
+void Resources::ReleasePixels(const Image& image) {
+    auto it = cache_.find(image.name);
+    if (it == cache_.end() || !it->second || &*it->second != &image) return;
+    std::vector<uint8_t>().swap(it->second->rgba);
+}
+
 std::optional<Image> Resources::Decode(std::string_view name) {
     if (!IsPlainName(name)) {
         log_.Warning("Image name '" + std::string(name) + "' is not a plain file name; ignored");

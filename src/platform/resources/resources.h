@@ -20,7 +20,9 @@ struct Image {
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // 8-bit RGBA, rows from top to bottom
+    // 8-bit RGBA, rows from top to bottom; empty once a renderer holds them all (see
+    // Resources::ReleasePixels).
+    std::vector<uint8_t> rgba;
 };
 
 // The widest and tallest picture decoded: larger than any phone screen, small enough that one
@@ -50,6 +52,9 @@ class Resources {
     // would reach outside the folder. Throws FieldError, naming the file, for a file that is
     // not a mesh.
     std::shared_ptr<Mesh> LoadMesh(std::string_view name);
+    // Frees the pixels of an image of this cache once a renderer holds every level it will
+    // draw; its name and size stay. Images from elsewhere keep their pixels.
+    void ReleasePixels(const Image& image);
     void Clear() {
         cache_.clear();
         meshes_.clear();

@@ -1,9 +1,7 @@
 // Text sizes from the font's own advances, so that a layout and the simulator's dump know how
 // much of the screen a text covers without a renderer.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <span>
 
 #include "platform/screen/font_file.h"
 #include "platform/screen/screen_elements.h"
@@ -19,7 +17,6 @@ namespace {
 constexpr int kDefaultFontSize = 16;
 
 struct Font {
-    std::vector<unsigned char> bytes;
     stbtt_fontinfo info{};
     bool loaded = false;
 };
@@ -27,11 +24,10 @@ struct Font {
 const Font& GameFont() {
     static const Font font = [] {
         Font f;
-        std::ifstream in(DefaultFontPath(), std::ios::binary);
-        f.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        const std::span<const unsigned char> file = GameFontFile();
         f.loaded =
-            !f.bytes.empty() && stbtt_InitFont(&f.info, f.bytes.data(),
-                                               stbtt_GetFontOffsetForIndex(f.bytes.data(), 0)) != 0;
+            !file.empty() &&
+            stbtt_InitFont(&f.info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0)) != 0;
         return f;
     }();
     return font;

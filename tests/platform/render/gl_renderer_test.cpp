@@ -7,7 +7,9 @@
 
 #include "platform/gui/gui.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/mipmaps.h"
+#include "platform/render/gl/shader_source.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
@@ -117,6 +119,18 @@ TEST_F(GlRendererTest, TurkishAndCyrillicLettersHaveTheirOwnGlyphs) {
         RgbImage image = Draw();
         EXPECT_GT(Lit(image, 0, 0, 200, 100), 5) << letters;
         EXPECT_NE(image.pixels(), fallback.pixels()) << letters << " is drawn as itself";
+    }
+}
+
+TEST_F(GlRendererTest, TextsStayWholeWhileTheirAtlasGrows) {
+    Text("AB", {0, 1, 0}, TextAnchor::UpperLeft).fontSize = 60;
+    const RgbImage alone = Draw();
+    ASSERT_GT(Lit(alone, 0, 0, 200, 100), 50);
+    // Laid out after "AB" in the same frame, off the screen: its glyphs outgrow the atlas that
+    // "AB" was laid out in.
+    Text("CDEFGHIJKLMNOPQRSTUVWXYZ0123456789", {2, 0, 0}, TextAnchor::LowerLeft).fontSize = 60;
+    for (const char* frame : {"the frame it grows in", "the frame after"}) {
+        EXPECT_EQ(Draw().pixels(), alone.pixels()) << frame;
     }
 }
 
@@ -230,6 +244,22 @@ TEST_F(GlRendererTest, EveryLevelsCamerasShowTheGroundAsItWouldBeDrawn) {
     }
 }
 
+TEST_F(GlRendererTest, MeshBuffersGoWithTheirScene) {
+    auto buffers = [] {
+        int n = 0;
+        for (GLuint name = 1; name < 4096; ++name) n += glIsBuffer(name);
+        return n;
+    };
+    OpenDocument(kQuads);
+    Draw();
+    const int once = buffers();
+    for (int i = 0; i < 4; ++i) {
+        OpenDocument(kQuads);
+        Draw();
+    }
+    EXPECT_EQ(buffers(), once) << "each scene's quads are meshes of their own";
+}
+
 TEST_F(GlRendererTest, LightFollowsNormalsThatTurnAcrossAFace) {
     // A square facing the camera whose normals face the light on its left edge and turn away
     // from it on its right: the light fades across each triangle, not in steps between them.
@@ -299,6 +329,45 @@ TEST(Mipmaps, EachLevelIsTheMeanOfTheTexelsItCovers) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(HalvedRgba(c.rgba.data(), c.width, c.height), c.halved) << c.what;
+}
+
+TEST(ShaderSource, KeepsWhatTheConditionsKeepForTheDefinedNames) {
+    const std::string lit =
+        "#if defined(FACETED) && !defined(PALETTE)\n"
+        "#define LIGHT flat\n"
+        "#else\n"
+        "#define LIGHT\n"
+        "#endif\n"
+        "#ifdef LIGHT  // set above in either case\n"
+        "LIGHT out vec3 vLight;\n"
+        "#endif\n";
+    const std::string nested =
+        "a\n#ifdef A\n#ifndef B\nb\n#elif defined C || (!defined(A))\nc\n"
+        "#else\nd\n#endif\n#endif\n";
+    struct Case {
+        const char* what;
+        std::string source;
+        std::vector<std::string> defined;
+        std::optional<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {"faceted", lit, {"FACETED"}, "#define LIGHT flat\nLIGHT out vec3 vLight;\n"},
+        {"a palette overrides faceted",
+         lit,
+         {"FACETED", "PALETTE"},
+         "#define LIGHT\nLIGHT out vec3 vLight;\n"},
+        {"a palette alone", lit, {"PALETTE"}, "#define LIGHT\nLIGHT out vec3 vLight;\n"},
+        {"outer block off", nested, {}, "a\n"},
+        {"first branch", nested, {"A"}, "a\nb\n"},
+        {"#elif", nested, {"A", "B", "C"}, "a\nc\n"},
+        {"#else", nested, {"A", "B"}, "a\nd\n"},
+        {"a value test", "#if QUALITY > 2\nx\n#endif\n", {}, std::nullopt},
+        {"a continued line", "#if defined(A) \\\n || defined(B)\nx\n#endif\n", {}, std::nullopt},
+        {"a block comment", "/* x */\ny\n", {}, std::nullopt},
+        {"an unclosed block", "#ifdef A\nx\n", {}, std::nullopt},
+        {"a stray #endif", "x\n#endif\n", {}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ActiveSource(c.source, c.defined), c.kept) << c.what;
 }
 
 TEST_F(GlRendererTest, LaterCamerasDrawOverEarlierOnes) {
@@ -385,6 +454,40 @@ TEST_F(GlRendererTest, ImagesDrawnBelowHalfTheirSizeAreFilteredNotStepped) {
             EXPECT_GT(At(image, x, 92)[0], 60) << x;
             EXPECT_LT(At(image, x, 92)[0], 195) << x;
         }
+    }
+}
+
+TEST_F(GlRendererTest, ImagesOfTheResourcesGiveUpTheirPixelsOnceEveryLevelIsOnTheGpu) {
+    struct Case {
+        const char* what;
+        const char* name;  // of the resources, or the stripes made here
+        float drawnSide;
+        bool pixelsKept;
+    };
+    const Case cases[] = {
+        {"drawn smaller, with mipmaps", "Stars_1", 16, false},
+        {"drawn at its size, without them", "Stars_2", 0, true},
+        {"an image of no resources", "stripes", 16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine().OpenScene(std::make_unique<Scene>("draw"));
+        const Image* image = std::string_view(c.name) == "stripes"
+                                 ? &Stripes()
+                                 : engine().content.resources->LoadImage(c.name);
+        ASSERT_TRUE(image);
+        const float side = c.drawnSide > 0 ? c.drawnSide : static_cast<float>(image->width);
+        auto& t = engine().CreateObject("Picture").AddComponent<ScreenTexture>();
+        t.texture = image;
+        t.pixelInset = {
+            0, 0, side,
+            side * static_cast<float>(image->height) / static_cast<float>(image->width)};
+        const RgbImage first = Draw();
+        EXPECT_NE(first.pixels(), std::vector<std::uint8_t>(first.pixels().size(), 0))
+            << "the picture is drawn";
+        EXPECT_EQ(image->rgba.empty(), !c.pixelsKept);
+        EXPECT_GT(image->width, 0) << "the size stays";
+        EXPECT_EQ(Draw().pixels(), first.pixels()) << "and the picture with it";
     }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -43,20 +42,28 @@ int NextCodePoint(std::string_view s, std::size_t& i) {
 
 }  // namespace
 
-// A pixel size's atlas. Every glyph's place is packed at once, so the atlas's size and layout
-// are fixed, but a glyph is drawn into it only when a text first shows it: drawing all of them
-// cost a level's first frame some tens of milliseconds, for the few dozen its texts use.
+// A pixel size's atlas. A glyph is drawn into it only when a text first shows it, and the
+// atlas grows (doubling its width and its height in turn) only when the next glyph does not
+// fit: the game's texts use a few dozen glyphs a size, where the whole character set took
+// megabytes a size in the texture alone.
 struct FontAtlas::Baked {
+    // Atlases start this many texels square and grow up to kMaxSide.
+    static constexpr int kFirstSide = 128;
+    static constexpr int kMaxSide = 8192;
+    // A texel of clear space above and left of every glyph, and along the atlas's far edges,
+    // so that filtering never reaches a neighbour.
+    static constexpr int kPadding = 1;
+
     GLuint texture = 0;
     int width = 0, height = 0;
-    float fontSize = 0, ascent = 0, lineHeight = 0;
+    float scale = 0, ascent = 0, lineHeight = 0;
     stbtt_fontinfo info{};
-    stbtt_pack_context pack{};
-    std::vector<std::uint8_t> coverage;  // width × height, what the glyphs drawn so far cover
+    // The shelf that the next glyph goes on: rows filled from the left, each as tall as its
+    // tallest glyph.
+    int shelfX = 0, shelfY = 0, shelfBottom = 0;
     std::array<std::vector<stbtt_packedchar>, kRanges.size()> glyphs;
-    std::array<std::size_t, kRanges.size()> firstBox{};  // each range's first place in `boxes`
-    std::vector<stbrp_rect> boxes;
-    std::vector<bool> drawn;
+    std::array<std::vector<bool>, kRanges.size()> drawn;
+    std::vector<std::pair<std::size_t, int>> drawnInOrder;  // range, place in it
 
     // The glyph of a code point: its range and place in it, or false for one outside them.
     bool Find(int cp, std::size_t& range, int& k) const {
@@ -67,61 +74,117 @@ struct FontAtlas::Baked {
             }
         return false;
     }
-    // Draws a glyph into the atlas the first time it is asked for.
-    const stbtt_packedchar& Glyph(std::size_t range, int k) {
-        const std::size_t at = firstBox[range] + static_cast<std::size_t>(k);
-        if (drawn[at]) return glyphs[range][k];
-        drawn[at] = true;
-        stbrp_rect box = boxes[at];
-        if (!box.was_packed) return glyphs[range][k];  // an atlas too small for the font
-        if (box.w == 0 || box.h == 0) {
-            // A second glyph the font lacks: it shows the first one's placeholder.
-            for (int other = 0; other < kRanges[range].count; ++other)
-                if (other != k && boxes[firstBox[range] + other].w != 0 &&
-                    stbtt_FindGlyphIndex(&info, kRanges[range].first + other) == 0)
-                    return glyphs[range][k] = Glyph(range, other);
-            return glyphs[range][k];
-        }
-        stbtt_pack_range one{};
-        one.font_size = fontSize;
-        one.first_unicode_codepoint_in_range = kRanges[range].first + k;
-        one.num_chars = 1;
-        one.chardata_for_range = &glyphs[range][k];
-        one.h_oversample = one.v_oversample = 1;
-        stbrp_rect drawnBox = box;
-        stbtt_PackFontRangesRenderIntoRects(&pack, &info, &one, 1, &drawnBox);
-        // White glyphs whose coverage is their alpha, in the same format as every screen
-        // image, so that one shader, built once, draws texts, images and the GUI alike.
-        std::vector<std::uint8_t> rgba(std::size_t(box.w) * std::size_t(box.h) * 4, 255);
-        for (int y = 0; y < box.h; ++y)
-            for (int x = 0; x < box.w; ++x)
-                rgba[(std::size_t(y) * std::size_t(box.w) + std::size_t(x)) * 4 + 3] =
-                    coverage[std::size_t(box.y + y) * std::size_t(width) + std::size_t(box.x + x)];
+
+    // Draws a glyph into the atlas the first time it is asked for; `replaced` gets the old
+    // texture when the atlas has to grow for it.
+    void Draw(std::size_t range, int k, std::vector<GLuint>& replaced) {
+        if (drawn[range][static_cast<std::size_t>(k)]) return;
+        drawn[range][static_cast<std::size_t>(k)] = true;
+        stbtt_packedchar& glyph = glyphs[range][static_cast<std::size_t>(k)];
+        while (!Place(kRanges[range].first + k, glyph))
+            if (!Grow(replaced)) {
+                glyph = {};  // larger than the largest atlas: it shows nothing
+                return;
+            }
+        drawnInOrder.emplace_back(range, k);
+    }
+
+    void NewTexture(int w, int h) {
+        width = w;
+        height = h;
+        shelfX = shelfY = shelfBottom = 0;
+        glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.w, box.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                        rgba.data());
-        return glyphs[range][k];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Nothing drawn yet: white, wholly transparent, cleared a band of rows at a time.
+        constexpr int kBandRows = 16;
+        const std::vector<std::uint32_t> clear(std::size_t(w) * kBandRows, 0x00FFFFFFu);
+        for (int y = 0; y < h; y += kBandRows)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, std::min(kBandRows, h - y), GL_RGBA,
+                            GL_UNSIGNED_BYTE, clear.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+
+    // Draws a code point's glyph on the current shelf; false when it does not fit.
+    bool Place(int codePoint, stbtt_packedchar& placed) {
+        const int glyph = stbtt_FindGlyphIndex(&info, codePoint);
+        int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
+        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        const int w = x1 - x0, h = y1 - y0;
+        const int boxW = w + kPadding, boxH = h + kPadding;
+        if (shelfX + boxW > width - kPadding) {
+            shelfX = 0;
+            shelfY = shelfBottom;
+        }
+        if (boxW > width - kPadding || shelfY + boxH > height - kPadding) return false;
+        const int gx = shelfX + kPadding, gy = shelfY + kPadding;
+        shelfX += boxW;
+        shelfBottom = std::max(shelfBottom, shelfY + boxH);
+        placed = {static_cast<unsigned short>(gx),
+                  static_cast<unsigned short>(gy),
+                  static_cast<unsigned short>(gx + w),
+                  static_cast<unsigned short>(gy + h),
+                  static_cast<float>(x0),
+                  static_cast<float>(y0),
+                  scale * static_cast<float>(advance),
+                  static_cast<float>(x0 + w),
+                  static_cast<float>(y0 + h)};
+        if (w <= 0 || h <= 0) return true;
+        std::vector<std::uint8_t> coverage(std::size_t(w) * std::size_t(h));
+        stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, glyph);
+        // White glyphs whose coverage is their alpha, in the same format as every screen
+        // image, so that one shader, built once, draws texts, images and the GUI alike.
+        std::vector<std::uint8_t> rgba(coverage.size() * 4, 255);
+        for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, gx, gy, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return true;
+    }
+
+    // A texture twice as large with every glyph drawn so far; false past the largest size.
+    bool Grow(std::vector<GLuint>& replaced) {
+        int w = width, h = height;
+        (w > h ? h : w) *= 2;
+        if (h > kMaxSide) return false;
+        replaced.push_back(texture);
+        NewTexture(w, h);
+        for (auto [range, k] : drawnInOrder)
+            if (!Place(kRanges[range].first + k, glyphs[range][static_cast<std::size_t>(k)]))
+                return Grow(replaced);
+        return true;
+    }
+
     ~Baked() {
-        stbtt_PackEnd(&pack);
         if (texture && GlContextCurrent()) glDeleteTextures(1, &texture);
     }
 };
 
-FontAtlas::FontAtlas(const std::filesystem::path& ttf, Log& log) {
-    std::ifstream in(ttf, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+FontAtlas::FontAtlas(std::span<const std::uint8_t> ttf, Log& log) {
     stbtt_fontinfo info;
-    if (bytes.empty() ||
-        !stbtt_InitFont(&info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
-        log.Error("Font '" + ttf.string() + "' could not be read; texts are not drawn");
+    if (ttf.empty() ||
+        !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+        log.Error("Font '" + DefaultFontPath().string() +
+                  "' could not be read; texts are not drawn");
         return;
     }
-    ttf_ = std::move(bytes);
+    ttf_ = ttf;
 }
 
-FontAtlas::~FontAtlas() = default;
+FontAtlas::~FontAtlas() {
+    ReleaseReplacedTextures();
+}
+
+void FontAtlas::ReleaseReplacedTextures() {
+    if (!replaced_.empty() && GlContextCurrent())
+        glDeleteTextures(static_cast<GLsizei>(replaced_.size()), replaced_.data());
+    replaced_.clear();
+}
 
 FontAtlas::Baked& FontAtlas::BakedFor(int size) {
     auto& slot = sizes_[size];
@@ -129,51 +192,16 @@ FontAtlas::Baked& FontAtlas::BakedFor(int size) {
     slot = std::make_unique<Baked>();
     Baked& b = *slot;
     stbtt_InitFont(&b.info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0));
-    b.fontSize = STBTT_POINT_SIZE(static_cast<float>(size));
-    std::vector<stbtt_pack_range> ranges(kRanges.size());
-    std::size_t boxCount = 0;
     for (std::size_t r = 0; r < kRanges.size(); ++r) {
-        b.glyphs[r].resize(kRanges[r].count);
-        ranges[r] = {};
-        ranges[r].font_size = b.fontSize;
-        ranges[r].first_unicode_codepoint_in_range = kRanges[r].first;
-        ranges[r].num_chars = kRanges[r].count;
-        ranges[r].chardata_for_range = b.glyphs[r].data();
-        b.firstBox[r] = boxCount;
-        boxCount += static_cast<std::size_t>(kRanges[r].count);
+        b.glyphs[r].resize(static_cast<std::size_t>(kRanges[r].count));
+        b.drawn[r].assign(static_cast<std::size_t>(kRanges[r].count), false);
     }
-    b.boxes.resize(boxCount);
-    b.drawn.assign(boxCount, false);
-    // Grow the atlas until every glyph's place fits, doubling its width and its height in
-    // turn: it stays nearer the glyphs' area, less to clear and upload than a square.
-    for (b.width = b.height = 256;; (b.width > b.height ? b.height : b.width) *= 2) {
-        b.coverage.assign(static_cast<std::size_t>(b.width) * b.height, 0);
-        stbtt_PackBegin(&b.pack, b.coverage.data(), b.width, b.height, 0, 1, nullptr);
-        const int n = stbtt_PackFontRangesGatherRects(
-            &b.pack, &b.info, ranges.data(), static_cast<int>(ranges.size()), b.boxes.data());
-        stbtt_PackFontRangesPackRects(&b.pack, b.boxes.data(), n);
-        const bool fits = std::all_of(b.boxes.begin(), b.boxes.begin() + n,
-                                      [](const stbrp_rect& r) { return r.was_packed != 0; });
-        if (fits || b.height >= 8192) break;
-        stbtt_PackEnd(&b.pack);
-    }
+    b.scale = stbtt_ScaleForMappingEmToPixels(&b.info, static_cast<float>(size));
     int ascent, descent, gap;
     stbtt_GetFontVMetrics(&b.info, &ascent, &descent, &gap);
-    float scale = stbtt_ScaleForMappingEmToPixels(&b.info, static_cast<float>(size));
-    b.ascent = ascent * scale;
-    b.lineHeight = (ascent - descent + gap) * scale;
-
-    glGenTextures(1, &b.texture);
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Nothing drawn yet: white, wholly transparent.
-    const std::vector<std::uint32_t> clear(b.coverage.size(), 0x00FFFFFFu);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.width, b.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 clear.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    b.ascent = static_cast<float>(ascent) * b.scale;
+    b.lineHeight = static_cast<float>(ascent - descent + gap) * b.scale;
+    b.NewTexture(Baked::kFirstSide, Baked::kFirstSide);
     return b;
 }
 
@@ -183,6 +211,21 @@ GLuint FontAtlas::Layout(std::string_view text, int size, TextAnchor anchor, Vec
     if (!loaded()) return 0;
     Baked& b = BakedFor(size > 0 ? size : kDefaultSize);
 
+    // Every glyph of the text is drawn before any is placed: a glyph that makes the atlas grow
+    // moves those drawn before it.
+    constexpr std::size_t kNewLine = ~std::size_t(0);
+    std::vector<std::pair<std::size_t, int>> glyphs;  // range and place, or a new line
+    for (std::size_t i = 0; i < text.size();) {
+        int cp = NextCodePoint(text, i);
+        std::size_t range = kNewLine;
+        int k = 0;
+        if (cp != '\n') {
+            if (!b.Find(cp, range, k)) b.Find(kFallback, range, k);
+            b.Draw(range, k, replaced_);
+        }
+        glyphs.emplace_back(range, k);
+    }
+
     // Lines, each laid out from x = 0 on a baseline at y = 0 (stb's y grows downward).
     struct Line {
         std::size_t first, count;
@@ -190,21 +233,17 @@ GLuint FontAtlas::Layout(std::string_view text, int size, TextAnchor anchor, Vec
     };
     std::vector<Line> lines{{0, 0, 0}};
     float x = 0, y = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        int cp = NextCodePoint(text, i);
-        if (cp == '\n') {
+    for (auto [range, k] : glyphs) {
+        if (range == kNewLine) {
             lines.push_back({out.size(), 0, 0});
             x = 0;
             y += b.lineHeight;
             continue;
         }
-        std::size_t range = 0;
-        int k = 0;
-        if (!b.Find(cp, range, k)) b.Find(kFallback, range, k);
-        const stbtt_packedchar& g = b.Glyph(range, k);
         stbtt_aligned_quad q;
         float yCursor = y;
-        stbtt_GetPackedQuad(&g, b.width, b.height, 0, &x, &yCursor, &q, 0);
+        stbtt_GetPackedQuad(&b.glyphs[range][static_cast<std::size_t>(k)], b.width, b.height, 0, &x,
+                            &yCursor, &q, 0);
         out.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1});
         lines.back().count++;
         lines.back().width = x;

@@ -1,10 +1,10 @@
 #pragma once
 // Glyphs of one TrueType font baked into alpha textures, one texture per pixel size, with the
-// Latin, Turkish and Cyrillic letters that the game's texts use.
+// Latin, Turkish and Cyrillic letters that the game's texts use, each drawn at its first use.
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +29,8 @@ class FontAtlas {
     // Unity-style default text size when a text gives none.
     static constexpr int kDefaultSize = 16;
 
-    FontAtlas(const std::filesystem::path& ttf, Log& log);
+    // `ttf`: the font file's bytes, which must outlive the atlas.
+    FontAtlas(std::span<const std::uint8_t> ttf, Log& log);
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
@@ -40,12 +41,17 @@ class FontAtlas {
     GLuint Layout(std::string_view text, int size, TextAnchor anchor, Vector2 at,
                   std::vector<GlyphQuad>& out);
 
+    // Deletes the textures that grown atlases replaced. Call once the frame that may have drawn
+    // with them is drawn: texts laid out before an atlas grew keep its old texture until then.
+    void ReleaseReplacedTextures();
+
   private:
     struct Baked;
     Baked& BakedFor(int size);
 
-    std::vector<std::uint8_t> ttf_;
+    std::span<const std::uint8_t> ttf_;
     std::map<int, std::unique_ptr<Baked>> sizes_;
+    std::vector<GLuint> replaced_;  // textures of atlases that have grown since
 };
 
 }  // namespace platform

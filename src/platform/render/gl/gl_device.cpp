@@ -13,6 +13,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/gl/mipmaps.h"
+#include "platform/render/gl/shader_source.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
@@ -85,8 +86,6 @@ constexpr const char* kMainTextureKeyword = "MAIN_TEXTURE";
 // Defined for meshes whose every triangle has one normal: their light need not be
 // interpolated across the face, a cost for every pixel on the software renderer.
 constexpr const char* kFacetedKeyword = "FACETED";
-// The materials' own keyword for colours read from a palette once a vertex.
-constexpr const char* kPaletteKeyword = "PALETTE";
 constexpr Color kAmbient{0.42f, 0.44f, 0.5f, 1};
 
 // A shader's name as a path below the shader folder, or empty for one that would leave it.
@@ -111,6 +110,24 @@ bool Faceted(const Mesh& mesh, const std::vector<std::uint32_t>& triangles) {
             return false;
     }
     return true;
+}
+
+// What a shader's stages compile with `keywords`, and the keywords that its kept code reads
+// as values; nothing when its conditions are beyond ActiveSource.
+std::optional<std::string> VariantText(const std::string& source, bool ownVertex,
+                                       const std::vector<std::string>& keywords) {
+    std::string text;
+    for (const char* stage : {"VERTEX", "FRAGMENT"}) {
+        if (!ownVertex && std::string_view(stage) == "VERTEX") continue;
+        std::vector<std::string> defined = keywords;
+        defined.emplace_back(stage);
+        std::optional<std::string> kept = ActiveSource(source, defined);
+        if (!kept) return std::nullopt;
+        text += *kept + '\0';
+    }
+    for (const std::string& k : keywords)
+        if (text.find(k) != std::string::npos) text += k + ' ';
+    return text;
 }
 
 void Parameters(GLenum minFilter) {
@@ -192,7 +209,8 @@ struct GlDevice::Shader {
     bool found = false;
     std::string source;
     bool blendAlpha = false;
-    std::map<std::string, GlProgram> variants;
+    std::map<std::string, GlProgram> variants;  // by the text they compile
+    std::map<std::string, GlProgram*, std::less<>> byKeywords;
 };
 
 GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen)
@@ -202,7 +220,7 @@ GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen
       text3d_(kText3dVertex, kTintedFragment, {}, engine.log),
       gui_(kGuiVertex, kGuiFragment, {}, engine.log),
       copy_(kFullScreenVertex, kCopyFragment, {}, engine.log),
-      font_(DefaultFontPath(), engine.log) {
+      font_(GameFontFile(), engine.log) {
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -290,7 +308,9 @@ void GlDevice::BindScreen() {
 
 GlDevice::ImageTexture& GlDevice::TextureOf(const Image& image) {
     auto it = images_.find(&image);
-    if (it != images_.end() && it->second.pixels == image.rgba.data()) return it->second;
+    // An image without pixels has given them up to the texture it has.
+    if (it != images_.end() && (it->second.pixels == image.rgba.data() || image.rgba.empty()))
+        return it->second;
     if (it == images_.end()) it = images_.emplace(&image, ImageTexture{nullptr, 0, false}).first;
     if (!it->second.id) glGenTextures(1, &it->second.id);
     it->second.pixels = image.rgba.data();
@@ -316,6 +336,8 @@ GLuint GlDevice::MipmappedTextureOf(const Image& image) {
     Parameters(qualityLevel_ >= 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // Every level is on the GPU now: the decoded copy is never read again.
+    if (engine_.content.resources) engine_.content.resources->ReleasePixels(image);
     return texture.id;
 }
 
@@ -329,10 +351,16 @@ GlDevice::ScreenImage GlDevice::ScreenImageOf(const Image& image, float drawnWid
 }
 
 GlDevice::GpuMesh& GlDevice::MeshOf(const std::shared_ptr<Mesh>& mesh) {
+    if (auto it = meshes_.find(mesh.get()); it != meshes_.end()) {
+        GpuMesh& g = *it->second;
+        if (g.mesh.lock() == mesh && g.vertices == mesh->vertices.data() &&
+            g.vertexCount == mesh->vertices.size())
+            return g;
+    }
+    // Each scene makes meshes of its own (primitives, combined ones): the buffers of those that
+    // are gone go when the next new one comes, rather than stay for the rest of the game.
+    std::erase_if(meshes_, [](const auto& entry) { return entry.second->mesh.expired(); });
     auto& slot = meshes_[mesh.get()];
-    if (slot && !slot->mesh.expired() && slot->mesh.lock() == mesh &&
-        slot->vertices == mesh->vertices.data() && slot->vertexCount == mesh->vertices.size())
-        return *slot;
     slot = std::make_unique<GpuMesh>();
     GpuMesh& g = *slot;
     g.mesh = mesh;
@@ -402,17 +430,25 @@ GlProgram* GlDevice::ProgramFor(std::string_view name, const std::vector<std::st
             used.push_back(k);
             key += k + ' ';
         }
-    auto v = s.variants.find(key);
-    if (v == s.variants.end()) {
+    auto v = s.byKeywords.find(key);
+    if (v == s.byKeywords.end()) {
         bool ownVertex = s.source.find("#ifdef VERTEX") != std::string::npos;
-        std::string vertex =
-            ownVertex ? "#define VERTEX 1\n" + s.source : std::string(kFullScreenVertex);
-        v = s.variants
-                .emplace(key,
-                         GlProgram(vertex, "#define FRAGMENT 1\n" + s.source, used, engine_.log))
-                .first;
+        // Keyword sets that compile the same text share one program: each program costs the
+        // software renderer some hundreds of kilobytes of compiled code and state.
+        std::string text = VariantText(s.source, ownVertex, used).value_or("keywords " + key);
+        auto program = s.variants.find(text);
+        if (program == s.variants.end()) {
+            std::string vertex =
+                ownVertex ? "#define VERTEX 1\n" + s.source : std::string(kFullScreenVertex);
+            program =
+                s.variants
+                    .emplace(std::move(text), GlProgram(vertex, "#define FRAGMENT 1\n" + s.source,
+                                                        used, engine_.log))
+                    .first;
+        }
+        v = s.byKeywords.emplace(key, &program->second).first;
     }
-    return v->second.valid() ? &v->second : nullptr;
+    return v->second->valid() ? v->second : nullptr;
 }
 
 bool GlDevice::SupportsShader(std::string_view shader) {
@@ -463,6 +499,7 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
         glDeleteSync(previousFrame_);
     }
     previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    font_.ReleaseReplacedTextures();  // the frame before, which may have used them, is drawn
     frame_ = &frame;
     drawCalls_ = 0;
     qualityLevel_ = frame.qualityLevel;
@@ -569,9 +606,7 @@ void GlDevice::DrawMaterial(const MeshRenderer& r, std::size_t index, const Worl
     std::vector<std::string> keywords = KeywordsFor(&m);
     // Sampling costs much in software; materials without a main image skip it.
     if (m.GetTexture("_MainTex")) keywords.push_back(kMainTextureKeyword);
-    // A palette's colours may blend across a face, so its light is never flat: with it the
-    // keyword would only compile the same program a second time.
-    if (mesh.faceted && !m.IsKeywordEnabled(kPaletteKeyword)) keywords.push_back(kFacetedKeyword);
+    if (mesh.faceted) keywords.push_back(kFacetedKeyword);
     GlProgram* program = ProgramFor(m.shader, keywords);
     if (!program) program = ProgramFor(kDefaultShader, keywords);
     if (!program) return;
@@ -675,7 +710,9 @@ void GlDevice::DrawScreenElements() {
     };
     for (Component* c : elements) {
         if (auto* t = dynamic_cast<ScreenTexture*>(c)) {
-            if (!t->texture || t->texture->rgba.empty()) continue;  // no image: nothing shows
+            // No image, or one without pixels or a texture: nothing shows.
+            if (!t->texture || (t->texture->rgba.empty() && !images_.contains(t->texture)))
+                continue;
             Rect r = t->DrawnRect();
             // v = 1 at the rectangle's bottom, since the image's first row is its top.
             quads_.assign(1, GlyphQuad{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0});
@@ -782,6 +819,9 @@ void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         Parameters(GL_LINEAR);
+        // The texture holds the glyphs now; the atlas keeps their places, and rebuilds its
+        // pixels from the font should anyone ask for them again.
+        fonts.ClearTexData();
     }
     BindScreen();
     const float screenH = static_cast<float>(engine_.screen.height);
