@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/ref.h"
@@ -251,7 +252,8 @@ class Component {
         const void* asked = nullptr;  // which type, by an address of its own
         std::ptrdiff_t offset = kNone;
     };
-    CastMemo castMemo_;
+    // The last two types asked, newest first: callers often alternate between two.
+    CastMemo castMemo_[2];
     GameObject* owner_ = nullptr;
     const ComponentClass* class_ = nullptr;
     bool enabled_ = true;
@@ -263,19 +265,26 @@ class Component {
 
 // dynamic_cast compares class names as strings along the class tree, and the engine's callers
 // ask for components by type every frame, mostly the same type of the same components again.
-// A component's class never changes, so each component keeps its last answer: which type was
+// A component's class never changes, so each component keeps its last answers: which type was
 // asked and where that type sits inside it, or that it is none.
 template <class T>
 T* ComponentCast(Component* component) {
     static constexpr char kAsked = 0;  // one address for each T
     char* const base = reinterpret_cast<char*>(component);
-    Component::CastMemo& memo = component->castMemo_;
-    if (memo.asked != &kAsked) {
-        T* cast = dynamic_cast<T*>(component);
-        memo = {&kAsked, cast ? reinterpret_cast<char*>(cast) - base : Component::CastMemo::kNone};
+    Component::CastMemo* memo = component->castMemo_;
+    if (memo[0].asked != &kAsked) {
+        if (memo[1].asked == &kAsked) {
+            std::swap(memo[0], memo[1]);
+        } else {
+            T* cast = dynamic_cast<T*>(component);
+            memo[1] = memo[0];
+            memo[0] = {&kAsked,
+                       cast ? reinterpret_cast<char*>(cast) - base : Component::CastMemo::kNone};
+        }
     }
-    return memo.offset == Component::CastMemo::kNone ? nullptr
-                                                     : reinterpret_cast<T*>(base + memo.offset);
+    return memo[0].offset == Component::CastMemo::kNone
+               ? nullptr
+               : reinterpret_cast<T*>(base + memo[0].offset);
 }
 
 }  // namespace platform

@@ -15,8 +15,8 @@ using namespace platform;
 
 // The world matrix worked out from scratch along the chain.
 Matrix4 FromScratch(const Transform& t) {
-    Matrix4 local = glm::translate(Matrix4(1), t.localPosition) *
-                    glm::mat4_cast(t.localRotation) * glm::scale(Matrix4(1), t.localScale);
+    Matrix4 local = glm::translate(Matrix4(1), t.localPosition) * glm::mat4_cast(t.localRotation) *
+                    glm::scale(Matrix4(1), t.localScale);
     return t.parent() ? FromScratch(*t.parent()) * local : local;
 }
 
@@ -36,13 +36,31 @@ TEST(TransformTest, TheWorldPoseFollowsEveryChangeAlongTheChain) {
 
     const std::pair<std::string, std::function<void()>> changes[] = {
         {"nothing yet", [] {}},
-        {"the root's position", [&] { root.transform().localPosition = {3, 0, 0}; }},
-        {"the root's rotation", [&] { root.transform().SetLocalEulerAngles({0, 90, 0}); }},
-        {"the middle's scale", [&] { middle.transform().localScale = {2, 2, 2}; }},
-        {"the leaf's own rotation", [&] { t.localRotation = Euler({10, 0, 0}); }},
-        {"the leaf set in the world", [&] { t.SetPosition({1, 2, 3}); }},
+        {"the root's position",
+         [&] {
+             root.transform().localPosition = {3, 0, 0};
+         }},
+        {"the root's rotation",
+         [&] {
+             root.transform().SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"the middle's scale",
+         [&] {
+             middle.transform().localScale = {2, 2, 2};
+         }},
+        {"the leaf's own rotation",
+         [&] {
+             t.localRotation = Euler({10, 0, 0});
+         }},
+        {"the leaf set in the world",
+         [&] {
+             t.SetPosition({1, 2, 3});
+         }},
         {"a move to another parent", [&] { scene.SetParent(middle, &other); }},
-        {"the new parent's position", [&] { other.transform().localPosition = {0, 7, 0}; }},
+        {"the new parent's position",
+         [&] {
+             other.transform().localPosition = {0, 7, 0};
+         }},
         {"a move to the root", [&] { scene.SetParent(leaf, nullptr); }},
     };
     for (const auto& [what, change] : changes) {
@@ -54,9 +72,9 @@ TEST(TransformTest, TheWorldPoseFollowsEveryChangeAlongTheChain) {
         EXPECT_EQ(t.localToWorldMatrix(), FromScratch(t));
         EXPECT_EQ(t.worldToLocalMatrix(), glm::inverse(FromScratch(t)));
         EXPECT_EQ(t.rotation(), RotationFromScratch(t));
-        EXPECT_EQ(t.position(), t.parent() ? Vector3(FromScratch(*t.parent()) *
-                                                     Vector4(t.localPosition, 1))
-                                           : t.localPosition);
+        EXPECT_EQ(t.position(),
+                  t.parent() ? Vector3(FromScratch(*t.parent()) * Vector4(t.localPosition, 1))
+                             : t.localPosition);
     }
 }
 
