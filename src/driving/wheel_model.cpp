@@ -20,10 +20,7 @@ void wheelnew::Update() {
     const Transform& ct = c.transform();
 
     // Where the physics wheel stands on its own ground hit: no second ray for the model.
-    Vector3 centre;
-    Quaternion turned;
-    c.GetWorldPose(centre, turned);
-    transform().SetPosition(centre);
+    transform().SetPosition(c.WorldCentre());
 
     transform().SetRotation(ct.rotation() * Euler(RotationValue, c.steerAngle, 0));
     RotationValue += c.rpm() * 6 * Time::deltaTime();

@@ -146,42 +146,44 @@ float Mixer::masterVolume() const {
 
 void Mixer::Mix(std::span<float> out, int sampleRate) {
     std::lock_guard lock(mutex_);
-    MixLocked(out, sampleRate);
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (out.empty()) return;
+    MixLocked<true>(out.data(), out.size(), sampleRate);
+    for (float& x : out) x = std::clamp(x * master_, -1.0f, 1.0f);
 }
 
 void Mixer::Advance(double seconds, int sampleRate) {
     std::lock_guard lock(mutex_);
-    std::size_t left =
+    const std::size_t samples =
         seconds > 0 ? static_cast<std::size_t>(std::lround(seconds * sampleRate)) : 0;
-    constexpr std::size_t kBlock = 4096;
-    scratch_.resize(kBlock);
-    while (left > 0) {
-        const std::size_t n = std::min(left, kBlock);
-        MixLocked(std::span<float>(scratch_.data(), n), sampleRate);
-        left -= n;
-    }
+    // Unheard, the voices move on sample by sample as a mix moves them, in one stretch: where a
+    // mix's buffers end changes only how the gain eases, and nothing is heard to ease.
+    if (samples > 0) MixLocked<false>(nullptr, samples, sampleRate);
 }
 
-void Mixer::MixLocked(std::span<float> out, int sampleRate) {
-    std::fill(out.begin(), out.end(), 0.0f);
-    if (out.empty() || sampleRate <= 0) return;
-    const float ramp = 1.0f / static_cast<float>(out.size());
+template <bool kHeard>
+void Mixer::MixLocked(float* out, std::size_t samples, int sampleRate) {
+    if (sampleRate <= 0) return;
+    const float ramp = 1.0f / static_cast<float>(samples);
     for (Voice& v : voices_) {
         if (held_[static_cast<int>(v.group)]) continue;
         const auto& s = v.clip->samples;
         const double end = static_cast<double>(s.size());
         const double step = v.pitch * v.clip->sampleRate / static_cast<double>(sampleRate);
-        const float from = v.gain, delta = (v.volume - v.gain) * ramp;
-        for (std::size_t i = 0; i < out.size(); ++i) {
+        [[maybe_unused]] const float from = v.gain, delta = (v.volume - v.gain) * ramp;
+        for (std::size_t i = 0; i < samples; ++i) {
             if (v.position >= end) {
                 if (!v.loop) break;
                 v.position = std::fmod(v.position, end);
             }
-            const auto at = static_cast<std::size_t>(v.position);
-            const double frac = v.position - static_cast<double>(at);
-            const std::size_t next = at + 1 < s.size() ? at + 1 : (v.loop ? 0 : at);
-            const double sample = s[at] + (s[next] - s[at]) * frac;
-            out[i] += static_cast<float>(sample / 32768.0) * (from + delta * static_cast<float>(i));
+            if constexpr (kHeard) {
+                const auto at = static_cast<std::size_t>(v.position);
+                const double frac = v.position - static_cast<double>(at);
+                const std::size_t next = at + 1 < s.size() ? at + 1 : (v.loop ? 0 : at);
+                const double sample = s[at] + (s[next] - s[at]) * frac;
+                out[i] +=
+                    static_cast<float>(sample / 32768.0) * (from + delta * static_cast<float>(i));
+            }
             v.position += step;
         }
         v.gain = v.volume;
@@ -189,7 +191,6 @@ void Mixer::MixLocked(std::span<float> out, int sampleRate) {
     std::erase_if(voices_, [](const Voice& v) {
         return !v.loop && v.position >= static_cast<double>(v.clip->samples.size());
     });
-    for (float& x : out) x = std::clamp(x * master_, -1.0f, 1.0f);
 }
 
 std::vector<VoiceState> Mixer::Voices() const {

@@ -79,14 +79,15 @@ class Mixer {
         float gain;       // what is applied, eased toward volume within a buffer (no clicks)
         double position;  // in the clip's samples
     };
-    void MixLocked(std::span<float> out, int sampleRate);
+    // Adds `samples` of the voices to `out` (unless unheard) and moves them on.
+    template <bool kHeard>
+    void MixLocked(float* out, std::size_t samples, int sampleRate);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     int nextId_ = 1;
     bool held_[2] = {false, false};
     float master_ = 1;
-    std::vector<float> scratch_;
 };
 
 }  // namespace platform

@@ -159,8 +159,12 @@ void Engine::LoadScene(const std::string& name) {
     pendingScene_ = name;
 }
 
-void Engine::ForEachActive(const std::function<void(Component&)>& visit) {
-    if (!scene_) return;
+bool Engine::ReceivesCallbacks(const Component& c) {
+    return c.started_ && c.isActiveAndEnabled() && !c.gameObject().destroyed();
+}
+
+template <class Visit>
+void Engine::VisitActive(const std::vector<Component*>& components, const Visit& visit) {
     // A copy, so that components added or objects activated by a callback do not disturb
     // the walk; destruction waits for the end of the frame, so the pointers stay valid. The
     // copies are kept from pass to pass, one for each walk within a walk, so that a pass
@@ -169,14 +173,23 @@ void Engine::ForEachActive(const std::function<void(Component&)>& visit) {
     static thread_local std::size_t walking = 0;
     if (copies.size() == walking) copies.emplace_back();
     std::vector<Component*>& order = copies[walking];
-    order = scene_->ComponentsInOrder();
+    order = components;
     struct Walk {
         std::size_t& depth;
         explicit Walk(std::size_t& d) : depth(++d) {}
         ~Walk() { --depth; }
     } walk(walking);
     for (Component* c : order)
-        if (c->started_ && c->isActiveAndEnabled() && !c->gameObject().destroyed()) visit(*c);
+        if (ReceivesCallbacks(*c)) visit(*c);
+}
+
+template <class Visit>
+void Engine::ForEachActive(Callback callback, const Visit& visit) {
+    if (scene_) VisitActive(scene_->ComponentsWith(callback), visit);
+}
+
+void Engine::ForEachActive(const std::function<void(Component&)>& visit) {
+    if (scene_) VisitActive(scene_->ComponentsInOrder(), visit);
 }
 
 void Engine::BeginFrame(float frameSeconds) {
@@ -193,6 +206,9 @@ void Engine::BeginFrame(float frameSeconds) {
 
 void Engine::StartPass() {
     if (!scene_) return;
+    const std::uint64_t before = scene_->changes();
+    // A component becomes ready to start only by a change that moves the mark.
+    if (before == startPassClean_) return;
     // By index: Start may add objects, which then start in this same pass.
     for (std::size_t i = 0; i < scene_->ComponentsInOrder().size(); ++i) {
         Component* c = scene_->ComponentsInOrder()[i];
@@ -200,6 +216,8 @@ void Engine::StartPass() {
         c->started_ = true;
         c->Start();
     }
+    // A change during the pass may have readied one that the walk had already passed.
+    if (scene_->changes() == before) startPassClean_ = before;
 }
 
 void Engine::FixedSteps() {
@@ -217,7 +235,7 @@ void Engine::FixedSteps() {
         }
         t.fixedAccumulator -= t.fixedDeltaTime;
         t.inFixedStep = true;
-        ForEachActive([](Component& c) { c.FixedUpdate(); });
+        ForEachActive(Callback::FixedUpdate, [](Component& c) { c.FixedUpdate(); });
         for (auto& s : services) s->PhysicsStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
@@ -225,7 +243,7 @@ void Engine::FixedSteps() {
 }
 
 void Engine::UpdatePass() {
-    ForEachActive([](Component& c) { c.Update(); });
+    ForEachActive(Callback::Update, [](Component& c) { c.Update(); });
 }
 
 void Engine::RunScheduled() {
@@ -234,16 +252,28 @@ void Engine::RunScheduled() {
 }
 
 void Engine::LateUpdatePass() {
-    ForEachActive([](Component& c) { c.LateUpdate(); });
+    ForEachActive(Callback::LateUpdate, [](Component& c) { c.LateUpdate(); });
 }
 
 void Engine::RenderPass() {
     for (auto& s : services) s->Render();
     for (auto& s : services) s->BeginGuiPass();
-    ForEachActive([this](Component& c) {
+    const Component* lastDrawn = nullptr;
+    ForEachActive(Callback::OnGUI, [&](Component& c) {
         for (auto& s : services) s->BeforeComponentGui(c);
         c.OnGUI();
+        lastDrawn = &c;
     });
+    // The services prepare for every component, drawing or not, so the pass ends as prepared
+    // for the last one when that one draws nothing.
+    if (scene_) {
+        const auto& order = scene_->ComponentsInOrder();
+        for (auto it = order.rbegin(); it != order.rend() && *it != lastDrawn; ++it)
+            if (ReceivesCallbacks(**it)) {
+                for (auto& s : services) s->BeforeComponentGui(**it);
+                break;
+            }
+    }
     for (auto& s : services) s->EndGuiPass();
     for (auto& s : services) s->Overlay();
 }

@@ -127,7 +127,17 @@ class Engine {
     void TearDownScene();
     void DestroyPending();
 
+    static bool ReceivesCallbacks(const Component& c);
+    // Calls `visit` on each of `components` (a copy) that should receive a callback now.
+    template <class Visit>
+    void VisitActive(const std::vector<Component*>& components, const Visit& visit);
+    template <class Visit>
+    void ForEachActive(Callback callback, const Visit& visit);
+
     std::unique_ptr<Scene> scene_;
+    // The scene's change mark after a start pass in which nothing changed: until the mark
+    // moves, no component can have become ready to start.
+    std::uint64_t startPassClean_ = 0;
     std::optional<std::string> pendingScene_;
     std::vector<GameObject*> pendingDestroy_;
 };

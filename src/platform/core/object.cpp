@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -25,8 +26,7 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 Quaternion Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
+    return CurrentWorld().worldRotation;
 }
 
 void Transform::SetRotation(Quaternion world) {
@@ -47,15 +47,48 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
     SetRotation(LookRotation(direction, worldUp));
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
+namespace {
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
+
+const Transform::World& Transform::CurrentWorld() const {
+    const Transform* p = parent();
+    const World* up = p ? &p->CurrentWorld() : nullptr;
+    const std::uint64_t parentStamp = up ? up->stamp : 0;
+    World& w = world_;
+    if (w.stamp != 0 && w.parent == p && w.parentStamp == parentStamp &&
+        SameBits(w.position, localPosition) && SameBits(w.rotation, localRotation) &&
+        SameBits(w.scale, localScale))
+        return w;
     Matrix4 local = glm::translate(Matrix4(1), localPosition) * glm::mat4_cast(localRotation) *
                     glm::scale(Matrix4(1), localScale);
-    Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    w.matrix = up ? up->matrix * local : local;
+    w.worldRotation = up ? up->worldRotation * localRotation : localRotation;
+    w.position = localPosition;
+    w.rotation = localRotation;
+    w.scale = localScale;
+    w.parent = p;
+    w.parentStamp = parentStamp;
+    // Unique across transforms, so a child never mistakes a new parent's working for the old.
+    static std::uint64_t lastStamp = 0;
+    w.stamp = ++lastStamp;
+    return w;
+}
+
+Matrix4 Transform::localToWorldMatrix() const {
+    return CurrentWorld().matrix;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    const World& w = CurrentWorld();
+    if (inverseStamp_ != w.stamp) {
+        inverse_ = glm::inverse(w.matrix);
+        inverseStamp_ = w.stamp;
+    }
+    return inverse_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

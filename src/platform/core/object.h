@@ -1,8 +1,11 @@
 #pragma once
 // Objects of a scene, their transforms and their components.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/ref.h"
@@ -19,6 +22,10 @@ template <class T>
 class ClassBuilder;
 
 enum class Space { Self, World };
+
+// dynamic_cast<T*>, remembered by the component (see below).
+template <class T>
+T* ComponentCast(Component* component);
 
 // Position, rotation and scale relative to the parent object (or the world for a root).
 class Transform {
@@ -60,7 +67,25 @@ class Transform {
     }
 
   private:
+    // What the world matrix and rotation were last worked out from: the local values, compared
+    // bit for bit, and the parent by the stamp of its own working. Whoever writes a local value
+    // or moves a parent, the next read sees it; an unmoved chain is not multiplied again.
+    struct World {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        const Transform* parent = nullptr;
+        std::uint64_t parentStamp = 0;
+        std::uint64_t stamp = 0;  // 0: never worked out
+        Matrix4 matrix;
+        Quaternion worldRotation;
+    };
+    const World& CurrentWorld() const;
+
     GameObject& owner_;
+    mutable World world_;
+    mutable Matrix4 inverse_;
+    mutable std::uint64_t inverseStamp_ = 0;  // the world stamp that inverse_ was taken from
 };
 
 class GameObject {
@@ -97,7 +122,7 @@ class GameObject {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     // This object's and its descendants' components of type T, in hierarchy order.
@@ -125,7 +150,7 @@ class GameObject {
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (auto* child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
     void UpdateActiveInHierarchy(bool parentActive, bool notify);
@@ -144,6 +169,15 @@ class GameObject {
 class Collider;
 class Collision;
 class RenderTexture;
+
+// The per-frame callbacks that the engine calls only on the classes that override them.
+enum class Callback : std::uint8_t { FixedUpdate, Update, LateUpdate, OnGUI };
+inline constexpr std::size_t kCallbackCount = 4;
+using CallbackSet = std::uint8_t;  // one bit for each Callback
+inline constexpr CallbackSet kAllCallbacks = (1u << kCallbackCount) - 1;
+constexpr CallbackSet Bit(Callback callback) {
+    return CallbackSet(1u << unsigned(callback));
+}
 
 // The base of every component. The engine calls, on the main thread and in this order within
 // one frame (see host/frame_loop.cpp for the whole frame):
@@ -211,6 +245,15 @@ class Component {
     friend class Scene;
     friend class Engine;
     friend struct ComponentClass;
+    template <class T>
+    friend T* ComponentCast(Component*);
+    struct CastMemo {
+        static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+        const void* asked = nullptr;  // which type, by an address of its own
+        std::ptrdiff_t offset = kNone;
+    };
+    // The last two types asked, newest first: callers often alternate between two.
+    CastMemo castMemo_[2];
     GameObject* owner_ = nullptr;
     const ComponentClass* class_ = nullptr;
     bool enabled_ = true;
@@ -219,5 +262,29 @@ class Component {
     bool started_ = false;
     LifetimeToken life_ = std::make_shared<Lifetime>();
 };
+
+// dynamic_cast compares class names as strings along the class tree, and the engine's callers
+// ask for components by type every frame, mostly the same type of the same components again.
+// A component's class never changes, so each component keeps its last answers: which type was
+// asked and where that type sits inside it, or that it is none.
+template <class T>
+T* ComponentCast(Component* component) {
+    static constexpr char kAsked = 0;  // one address for each T
+    char* const base = reinterpret_cast<char*>(component);
+    Component::CastMemo* memo = component->castMemo_;
+    if (memo[0].asked != &kAsked) {
+        if (memo[1].asked == &kAsked) {
+            std::swap(memo[0], memo[1]);
+        } else {
+            T* cast = dynamic_cast<T*>(component);
+            memo[1] = memo[0];
+            memo[0] = {&kAsked,
+                       cast ? reinterpret_cast<char*>(cast) - base : Component::CastMemo::kNone};
+        }
+    }
+    return memo[0].offset == Component::CastMemo::kNone
+               ? nullptr
+               : reinterpret_cast<T*>(base + memo[0].offset);
+}
 
 }  // namespace platform

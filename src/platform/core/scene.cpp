@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/scene/registry.h"
+
 namespace platform {
 
 Scene::~Scene() = default;
@@ -59,13 +61,26 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& visit) const {
 const std::vector<Component*>& Scene::ComponentsInOrder() {
     if (orderDirty_) {
         order_.clear();
+        for (auto& list : withCallback_) list.clear();
         ForEachObject([this](GameObject& o) {
             if (o.destroyed()) return;
-            for (auto& c : o.components()) order_.push_back(c.get());
+            for (auto& c : o.components()) {
+                order_.push_back(c.get());
+                // A component made outside the registry may override any of them.
+                const CallbackSet callbacks =
+                    c->componentClass() ? c->componentClass()->callbacks : kAllCallbacks;
+                for (std::size_t i = 0; i < kCallbackCount; ++i)
+                    if (callbacks & Bit(Callback(i))) withCallback_[i].push_back(c.get());
+            }
         });
         orderDirty_ = false;
     }
     return order_;
+}
+
+const std::vector<Component*>& Scene::ComponentsWith(Callback callback) {
+    ComponentsInOrder();
+    return withCallback_[std::size_t(callback)];
 }
 
 void Scene::RemoveDestroyed() {

@@ -1,6 +1,7 @@
 #pragma once
 // A scene: its objects in hierarchy order. Objects are owned here and destroyed together
 // when the scene is left.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +44,8 @@ class Scene {
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
     // Every component of every object, in hierarchy order (cached between changes).
     const std::vector<Component*>& ComponentsInOrder();
+    // Those of them whose class overrides `callback`, in the same order.
+    const std::vector<Component*>& ComponentsWith(Callback callback);
 
     std::map<std::string, Template, std::less<>> templates;
 
@@ -67,6 +70,7 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> order_;
+    std::array<std::vector<Component*>, kCallbackCount> withCallback_;
     bool orderDirty_ = true;
     bool live_ = false;
     std::uint64_t changes_ = 0;  // 0: none yet

@@ -1,6 +1,7 @@
 #pragma once
 // The services that take part in the frame (physics, rendering, GUI, advertising, sound), kept
 // in the order in which they run.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -69,6 +70,10 @@ class Services {
   public:
     using List = std::vector<std::unique_ptr<Subsystem>>;
 
+    Services() = default;
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
     // Adds `service` after those of its slot and before those of later slots.
     template <class T>
     T& Add(ServiceSlot slot, std::unique_ptr<T> service) {
@@ -76,11 +81,22 @@ class Services {
         Insert(slot, std::move(service));
         return added;
     }
+    // Components ask for their service every frame; the answer stands until the list changes.
     template <class T>
     T* Get() const {
+        static thread_local struct {
+            std::uint64_t list = 0;  // the list's mark when `found` was looked up
+            T* found = nullptr;
+        } known;
+        if (known.list == list_) return known.found;
+        known.found = nullptr;
         for (auto& s : services_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                known.found = t;
+                break;
+            }
+        known.list = list_;
+        return known.found;
     }
     // Removes the services of type T (the GL renderer before its window closes).
     template <class T>
@@ -97,8 +113,13 @@ class Services {
     void Insert(ServiceSlot slot, std::unique_ptr<Subsystem> service);
     void Erase(std::size_t index);
 
+    void NoteChange();
+
     List services_;
     std::vector<ServiceSlot> slots_;  // beside services_
+    // Moves with every change of the list; no two lists, nor two states of one, share a mark.
+    std::uint64_t list_ = NextMark();
+    static std::uint64_t NextMark();
 };
 
 }  // namespace platform

@@ -237,10 +237,14 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 }
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    position = WorldCentre();
+    rotation = transform().rotation() * Euler(spinDegrees_, steerAngle, 0);
+}
+
+Vector3 WheelCollider::WorldCentre() const {
     const Transform& t = transform();
     float extension = std::max(suspensionDistance, 0.0f) - compression_;
-    position = t.TransformPoint(center) - t.up() * extension;
-    rotation = t.rotation() * Euler(spinDegrees_, steerAngle, 0);
+    return t.TransformPoint(center) - t.up() * extension;
 }
 
 }  // namespace platform

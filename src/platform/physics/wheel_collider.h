@@ -67,6 +67,8 @@ class WheelCollider : public Component {
     bool GetGroundHit(WheelHit& hit) const;
     // Where the wheel's centre is and how it is turned (steering and rolling included).
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+    // Where the wheel's centre is, without working out how it is turned.
+    Vector3 WorldCentre() const;
     // The travel from the top, in metres.
     float compression() const { return compression_; }
 

@@ -60,6 +60,8 @@ struct ComponentClass {
     // one name, and a scene file may hold at most `mostPerScene` of them.
     std::string countedAs;
     int mostPerScene = 0;
+    // The per-frame callbacks that the class overrides; the others are never called on it.
+    CallbackSet callbacks = kAllCallbacks;
 
     const FieldInfo* FindField(std::string_view field) const;
     const SharedInfo* FindShared(std::string_view name) const;
@@ -218,11 +220,33 @@ class ClassBuilder {
     const T& probe_;
 };
 
+// Whether T (or a base between it and Component) declares `member` itself: the type of
+// `&T::member` names the class that declared it. Anything unclear counts as overridden.
+#define ROADHAULER_OVERRIDES(T, member)                                                 \
+    [] {                                                                                \
+        if constexpr (requires { &T::member; })                                         \
+            return !std::is_same_v<decltype(&T::member), decltype(&Component::member)>; \
+        else                                                                            \
+            return true;                                                                \
+    }()
+
+template <class T>
+constexpr CallbackSet OverriddenCallbacks() {
+    CallbackSet set = 0;
+    if (ROADHAULER_OVERRIDES(T, FixedUpdate)) set |= Bit(Callback::FixedUpdate);
+    if (ROADHAULER_OVERRIDES(T, Update)) set |= Bit(Callback::Update);
+    if (ROADHAULER_OVERRIDES(T, LateUpdate)) set |= Bit(Callback::LateUpdate);
+    if (ROADHAULER_OVERRIDES(T, OnGUI)) set |= Bit(Callback::OnGUI);
+    return set;
+}
+#undef ROADHAULER_OVERRIDES
+
 template <class T>
 void Registry::Add(std::string name, void (*describe)(ClassBuilder<T>&)) {
     ComponentClass cls;
     cls.name = std::move(name);
     cls.type = &typeid(T);
+    cls.callbacks = OverriddenCallbacks<T>();
     cls.create = [] { return std::make_unique<T>(); };
     const T probe{};
     ClassBuilder<T> builder(cls, probe);

@@ -93,6 +93,28 @@ TEST(MixerTest, LoopsPlayOnUntilStoppedAndHeldGroupsKeepTheirPlace) {
     EXPECT_FALSE(mixer.Set(loop, 1, 1));
 }
 
+TEST(MixerTest, AdvanceMovesVoicesExactlyAsAMixOfTheSameLengthDoes) {
+    // An odd pitch, so that positions carry rounding; a loop that wraps and a one-shot that
+    // ends within the stretch.
+    auto start = [](Mixer& m) {
+        m.Play(Constant(1000), SoundGroup::Game, true, 0.5f, 1.37f);
+        m.Play(Constant(3000), SoundGroup::Interface, false, 1, 0.71f);
+        m.Play(Constant(30000), SoundGroup::Game, false, 1, 0.93f);
+    };
+    Mixer heard, unheard;
+    start(heard);
+    start(unheard);
+    std::vector<float> out(4410);
+    for (int frame = 0; frame < 3; ++frame) {
+        heard.Mix(out, 22050);
+        unheard.Advance(0.2, 22050);
+        const auto a = heard.Voices(), b = unheard.Voices();
+        ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
+        for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].seconds, b[i].seconds);
+    }
+    EXPECT_EQ(unheard.Voices().size(), 2u) << "the short one-shot ended";
+}
+
 TEST(MixerTest, VolumesScaleSumAndClip) {
     Mixer mixer;
     const int a = mixer.Play(Constant(4000), SoundGroup::Game, true, 0.5f, 1);

@@ -22,7 +22,10 @@ class Recorder : public Component {
     std::string Tag() const { return gameObject().name + "."; }
     void Awake() override { gCalls.push_back(Tag() + "Awake"); }
     void OnEnable() override { gCalls.push_back(Tag() + "OnEnable"); }
-    void Start() override { gCalls.push_back(Tag() + "Start"); }
+    void Start() override {
+        gCalls.push_back(Tag() + "Start");
+        if (onStart) onStart();
+    }
     void FixedUpdate() override { gCalls.push_back(Tag() + "FixedUpdate"); }
     void Update() override {
         gCalls.push_back(Tag() + "Update");
@@ -34,6 +37,7 @@ class Recorder : public Component {
     void OnDestroy() override { gCalls.push_back(Tag() + "OnDestroy"); }
     void Tick() { gCalls.push_back(Tag() + "Tick@" + std::to_string(Time::frameCount())); }
     std::function<void()> onUpdate;
+    std::function<void()> onStart;
 };
 
 void DescribeRecorder(ClassBuilder<Recorder>& c) {
@@ -322,6 +326,90 @@ TEST_F(FrameOrderTest, SetActiveWakesOnceAndPairsEnableWithDisable) {
     Frame();
     EXPECT_EQ(Take(), (std::vector<std::string>{"C.OnDisable"}))
         << "a disabled component gets no callbacks";
+}
+
+TEST_F(FrameOrderTest, ComponentsReadiedInAQuietSceneStartInTheNextFrame) {
+    // Each frame some quiet frames pass first, so that nothing is left to start when the
+    // component is readied.
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& holder, GameObject& hidden)> ready;
+    };
+    const Case cases[] = {
+        {"enabled",
+         [](GameObject& holder, GameObject&) { holder.components()[0]->SetEnabled(true); }},
+        {"its object activated", [](GameObject&, GameObject& hidden) { hidden.SetActive(true); }},
+        {"added", [](GameObject& holder, GameObject&) { AddRecorder(holder); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scenes->scenes["a"] = [](Scene& s) {
+            AddRecorder(s.CreateObject("Holder")).SetEnabled(false);
+            GameObject& hidden = s.CreateObject("Hidden");
+            hidden.SetActive(false);
+            AddRecorder(hidden);
+        };
+        engine.OpenScene("a");
+        for (int i = 0; i < 3; ++i) Frame();
+        Take();
+        c.ready(*engine.activeScene()->Find("Holder"), *engine.activeScene()->Find("Hidden"));
+        Frame();
+        const auto calls = Take();
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& s) { return s.ends_with(".Start"); }),
+                  1);
+    }
+}
+
+TEST_F(FrameOrderTest, AnObjectThatAStartActivatesBehindItStartsInTheSameFrame) {
+    scenes->scenes["a"] = [](Scene& s) {
+        GameObject& early = s.CreateObject("Early");
+        early.SetActive(false);
+        AddRecorder(early);
+        AddRecorder(s.CreateObject("Late")).onStart = [&early] { early.SetActive(true); };
+    };
+    engine.OpenScene("a");
+    Frame(0.001f);
+    const auto calls = Take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Early.Start"), calls.end());
+}
+
+// Overrides Update only, in a base that the registered class does not repeat.
+class Updating : public Component {
+  public:
+    void Update() override { gCalls.push_back(gameObject().name + ".Update"); }
+};
+class InheritsUpdate : public Updating {};
+void DescribeInheritsUpdate(ClassBuilder<InheritsUpdate>&) {}
+
+// Records which component the services last prepared the GUI for, at the end of the pass.
+class GuiPreparation : public Subsystem {
+  public:
+    void BeforeComponentGui(Component& c) override { prepared = &c; }
+    void EndGuiPass() override { atEnd = prepared; }
+    Component* prepared = nullptr;
+    Component* atEnd = nullptr;
+};
+
+TEST_F(FrameOrderTest, PassesSkipOnlyWhatAClassDoesNotOverride) {
+    auto& gui = engine.services.Add(ServiceSlot::Other, std::make_unique<GuiPreparation>());
+    Component* silent = nullptr;
+    scenes->scenes["a"] = [&silent](Scene& s) {
+        AddRecorder(s.CreateObject("A"));
+        GameObject& b = s.CreateObject("B");
+        silent = &b.AddComponent(
+            testing_support::MakeTestComponent("test.InheritsUpdate", &DescribeInheritsUpdate));
+    };
+    engine.OpenScene("a");
+    Frame(0.01f);
+    Take();
+    Frame(0.001f);  // no fixed step due
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Update", "B.Update", "A.LateUpdate", "A.OnGUI"}))
+        << "an override in a base class counts";
+    EXPECT_EQ(gui.atEnd, silent) << "the pass ends prepared for the last component, drawing or not";
+    silent->SetEnabled(false);
+    Frame(0.001f);
+    EXPECT_NE(gui.atEnd, silent);
 }
 
 }  // namespace
