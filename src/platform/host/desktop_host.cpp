@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <malloc.h>
-
 #include <SDL2/SDL.h>
 
 #include "platform/host/drawn_game.h"
@@ -17,16 +15,10 @@ bool IsPhone(RuntimePlatform p) {
 }
 // A long stall (a dragged window, a breakpoint) counts as this much game time at most.
 constexpr float kMaxFrameSeconds = 0.1f;
-constexpr int kLargeBlockBytes = 128 * 1024;
 }  // namespace
 
 DesktopGame::DesktopGame(const DesktopOptions& options)
     : options_(options), input_(IsPhone(options.game.platform)) {
-    // Blocks of 128 KiB and more (pictures, fonts, the software renderer's buffers) come
-    // straight from the system and go back to it when freed. By default the allocator raises
-    // that bound to the largest block freed so far, so that what loading frees stays in the
-    // heap, which the frames then touch page by page: 1 to 2 MB more as a level plays.
-    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     window_ = std::make_unique<DesktopWindow>(options.window);
     GameOptions game = options.game;
     game.screenWidth = window_->width();
