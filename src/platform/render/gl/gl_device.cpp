@@ -43,14 +43,17 @@ void main() {
 }
 )";
 // The GUI's triangles, and the screen images and texts too: pixels from the top-left, vertex
-// colours. One program for everything drawn flat on the screen is one shader to build.
+// colours. One program for everything drawn flat on the screen is one shader to build. Every
+// shape they draw has one colour at all its corners (rectangles, images and glyphs; the GUI
+// draws no gradients nor anti-aliased fringes), so the colour is taken flat: one value less to
+// interpolate at every pixel.
 constexpr const char* kGuiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -59,7 +62,7 @@ void main() {
 )";
 constexpr const char* kGuiFragment = R"(
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
