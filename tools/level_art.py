@@ -202,8 +202,8 @@ def roads(desc, name):
 
 # The sky dome's radius, well inside the cameras' far plane.
 SKY_RADIUS = 450
-# Background queues: the ground first, were it drawn, then the sky, and the world over both.
-GROUND_QUEUE, SKY_QUEUE = 1000, 1001
+# Background: the sky draws before the world, which then covers it.
+SKY_QUEUE = 1000
 
 
 def sky_centre(desc):
@@ -272,7 +272,6 @@ def dress(doc, desc, level):
     # One palette colour all over, with the models' shader: no texture scale, the offset its cell.
     grass = palette()
     grass["name"] = "Ground"
-    grass["renderQueue"] = GROUND_QUEUE
     grass["textures"]["_MainTex"].update(scale=[0, 0], offset=list(cell_uv("Grass")))
     ground["components"][1]["materials"] = [grass]
     # The ground is level and one colour all over, lit the same everywhere: the cameras' background
