@@ -17,7 +17,7 @@
 
 #include "benchmarks.h"
 #include "game/components.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/components.h"
+#include "platform/core/registry.h"
 #include "platform/host/command_line.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
@@ -21,7 +22,6 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/screen_capture.h"
 #include "platform/scene/loader.h"
-#include "platform/scene/registry.h"
 #include "roadhauler-sim/autopilot.h"
 #include "roadhauler-sim/backends.h"
 

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "game/components.h"
+#include "platform/core/registry.h"
 #include "platform/host/web_host.h"
-#include "platform/scene/registry.h"
 
 int main() {
     using namespace platform;

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "game/components.h"
+#include "platform/core/registry.h"
 #include "platform/host/command_line.h"
 #include "platform/host/desktop_host.h"
 #include "platform/prefs/prefs.h"
-#include "platform/scene/registry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ads/banner_hider.h"
 
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace ads {
 

@@ -1,7 +1,7 @@
 #include "ads/banner_host.h"
 
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace ads {
 

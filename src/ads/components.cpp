@@ -7,7 +7,7 @@
 #include "ads/promotion_feed.h"
 #include "ads/promotion_screen.h"
 #include "ads/promotion_tile.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace ads {
 

@@ -1,7 +1,7 @@
 #include "ads/interstitial_request.h"
 
 #include "ads/attempt_counter.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace ads {
 

@@ -2,7 +2,7 @@
 
 #include "ads/attempt_counter.h"
 #include "ads/interstitial_request.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace ads {
 

@@ -2,8 +2,8 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/gui/gui.h"
-#include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
 #include "platform/screen/screen_presses.h"
 

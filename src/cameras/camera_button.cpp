@@ -3,8 +3,8 @@
 #include "cameras/follow_camera.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/render/camera.h"
-#include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
 #include "platform/screen/screen_presses.h"
 

@@ -8,7 +8,7 @@
 #include "cameras/goal_camera.h"
 #include "cameras/orbit_camera.h"
 #include "cameras/touch_look.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace cameras {
 

@@ -4,9 +4,9 @@
 // speed of a rigid body. Both references must be set; without them the camera stays put.
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
+#include "platform/core/registry.h"
 #include "platform/math/math.h"
 #include "platform/physics/physics.h"
-#include "platform/scene/registry.h"
 
 namespace cameras {
 

@@ -1,7 +1,7 @@
 #include "cameras/follow_camera.h"
 
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace cameras {
 

@@ -1,8 +1,8 @@
 #include "cameras/goal_camera.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics.h"
-#include "platform/scene/registry.h"
 
 namespace cameras {
 

@@ -1,7 +1,7 @@
 #include "cameras/touch_look.h"
 
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace cameras {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/registry.h"
 #include "platform/physics/joints.h"
-#include "platform/scene/registry.h"
 
 namespace driving {
 

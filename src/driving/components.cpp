@@ -10,7 +10,7 @@
 #include "driving/steering_wheel.h"
 #include "driving/truck_sounds.h"
 #include "driving/wheel_model.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace driving {
 

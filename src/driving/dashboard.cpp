@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
 
 namespace driving {

@@ -5,8 +5,8 @@
 
 #include "driving/dashboard.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/registry.h"
 
 namespace driving {
 

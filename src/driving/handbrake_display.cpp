@@ -1,7 +1,7 @@
 #include "driving/handbrake_display.h"
 
-#include "platform/input/input.h"
-#include "platform/scene/registry.h"
+#include "platform/core/facades.h"
+#include "platform/core/registry.h"
 #include "platform/screen/screen_elements.h"
 
 namespace driving {

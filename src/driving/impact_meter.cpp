@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace driving {
 

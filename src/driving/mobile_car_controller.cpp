@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/input/input.h"
+#include "platform/core/facades.h"
 #include "platform/math/number_text.h"
 #include "platform/screen/screen_elements.h"
 #include "platform/vehicle/controller_fields.h"

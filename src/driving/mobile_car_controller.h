@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/core/field_codec.h"
 #include "platform/core/ref.h"
-#include "platform/scene/field_codec.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace driving {
 

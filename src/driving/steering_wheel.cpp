@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/math/number_text.h"
-#include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
 
 namespace driving {

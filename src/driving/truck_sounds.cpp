@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/registry.h"
 #include "platform/math/math.h"
 #include "platform/physics/physics.h"
-#include "platform/scene/registry.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace driving {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/scene/loader.h"
-#include "platform/scene/registry.h"
 
 namespace driving {
 

@@ -5,8 +5,8 @@
 
 #include "effects/mesh_combine.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/render/renderer.h"
-#include "platform/scene/registry.h"
 
 namespace effects {
 

@@ -6,7 +6,7 @@
 #include "effects/glow_effect.h"
 #include "effects/motion_blur_edge.h"
 #include "effects/screen_shot.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace effects {
 

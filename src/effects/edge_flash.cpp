@@ -1,6 +1,6 @@
 #include "effects/edge_flash.h"
 
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace effects {
 

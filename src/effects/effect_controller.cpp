@@ -1,7 +1,7 @@
 #include "effects/effect_controller.h"
 
+#include "platform/core/registry.h"
 #include "platform/render/render_system.h"
-#include "platform/scene/registry.h"
 
 namespace effects {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/render/render_system.h"
-#include "platform/scene/registry.h"
 
 namespace effects {
 

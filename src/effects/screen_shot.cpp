@@ -1,9 +1,9 @@
 #include "effects/screen_shot.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/os/files.h"
 #include "platform/render/screen_capture.h"
-#include "platform/scene/registry.h"
 
 namespace effects {
 

@@ -7,7 +7,7 @@
 #include "level/components.h"
 #include "menus/components.h"
 #include "objects/components.h"
-#include "platform/scene/engine_components.h"
+#include "platform/host/engine_components.h"
 
 namespace game {
 

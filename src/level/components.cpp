@@ -8,7 +8,7 @@
 #include "level/parking_sensor.h"
 #include "level/pause_menu.h"
 #include "level/trailer_hints.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace level {
 

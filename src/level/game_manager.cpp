@@ -1,7 +1,7 @@
 #include "level/game_manager.h"
 
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace level {
 

@@ -5,7 +5,7 @@
 
 #include "level/panel_settings.h"
 #include "level/screen_layout.h"
-#include "platform/scene/field_codec.h"
+#include "platform/core/field_codec.h"
 
 namespace level {
 

@@ -7,8 +7,8 @@
 #include "level/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
 
 namespace level {

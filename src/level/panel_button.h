@@ -4,7 +4,7 @@
 #include <array>
 
 #include "level/panel_settings.h"
-#include "platform/scene/field_codec.h"
+#include "platform/core/field_codec.h"
 
 namespace level {
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace level {
 

@@ -2,8 +2,8 @@
 
 #include "objects/goal_trigger.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics.h"
-#include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
 
 namespace level {

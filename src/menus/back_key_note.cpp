@@ -1,7 +1,7 @@
 #include "menus/back_key_note.h"
 
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace menus {
 

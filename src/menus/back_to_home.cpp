@@ -2,7 +2,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 #include "platform/screen/screen_presses.h"
 
 namespace menus {

@@ -21,7 +21,7 @@
 #include "menus/text_scaler.h"
 #include "menus/texture_home.h"
 #include "menus/top_bar.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace menus {
 

@@ -1,8 +1,8 @@
 #include "menus/corner_label.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/gui/gui.h"
-#include "platform/scene/registry.h"
 
 namespace menus::cornerlabel {
 

@@ -3,9 +3,9 @@
 // phones and desktops; clicked in the editor on Windows.
 #include <array>
 
+#include "platform/core/field_codec.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
-#include "platform/scene/field_codec.h"
 #include "platform/screen/screen_elements.h"
 
 namespace menus {

@@ -5,8 +5,8 @@
 #include "menus/home_style.h"
 #include "menus/store_links.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/gui/gui.h"
-#include "platform/scene/registry.h"
 
 namespace menus::gui {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/object.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace platform {
 class ScreenTexture;

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "level/screen_layout.h"
+#include "platform/core/field_codec.h"
 #include "platform/core/object.h"
-#include "platform/scene/field_codec.h"
 
 namespace menus {
 

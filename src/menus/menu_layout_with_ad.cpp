@@ -1,7 +1,7 @@
 #include "menus/menu_layout_with_ad.h"
 
 #include "menus/menu_layout.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace menus {
 

@@ -3,8 +3,8 @@
 // when the scene starts: a button or a strip of the grid, or the strip for the advertisement.
 #include <array>
 
+#include "platform/core/field_codec.h"
 #include "platform/core/object.h"
-#include "platform/scene/field_codec.h"
 
 namespace menus {
 

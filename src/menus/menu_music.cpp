@@ -1,6 +1,6 @@
 #include "menus/menu_music.h"
 
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace menus {
 

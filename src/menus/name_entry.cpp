@@ -2,8 +2,8 @@
 
 #include "menus/language.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/gui/gui.h"
-#include "platform/scene/registry.h"
 
 namespace menus {
 

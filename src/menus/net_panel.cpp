@@ -1,8 +1,8 @@
 #include "menus/net_panel.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/http/http.h"
-#include "platform/scene/registry.h"
 
 namespace menus::panel {
 

@@ -1,7 +1,7 @@
 #include "menus/phone_layout_switch.h"
 
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace menus {
 

@@ -3,7 +3,7 @@
 #include "menus/language.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 #include "platform/screen/screen_presses.h"
 
 namespace menus {

@@ -5,8 +5,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/gui/gui.h"
-#include "platform/scene/registry.h"
 #include "platform/screen/screen_placement.h"
 
 namespace menus {

@@ -1,7 +1,7 @@
 #include "menus/text_scaler.h"
 
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 #include "platform/screen/screen_elements.h"
 
 namespace menus::textscale {

@@ -1,7 +1,7 @@
 #include "menus/top_bar.h"
 
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace menus::bar {
 

@@ -1,8 +1,8 @@
 #include "objects/animate_uv.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/render/renderer.h"
-#include "platform/scene/registry.h"
 
 namespace objects {
 

@@ -3,8 +3,8 @@
 #include "level/level_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/render/animation.h"
-#include "platform/scene/registry.h"
 
 namespace objects {
 

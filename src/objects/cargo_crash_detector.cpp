@@ -1,7 +1,7 @@
 #include "objects/cargo_crash_detector.h"
 
 #include "platform/audio/audio.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace objects {
 

@@ -8,7 +8,7 @@
 #include "objects/king_pin.h"
 #include "objects/rotate.h"
 #include "objects/scroll_speed.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace objects {
 

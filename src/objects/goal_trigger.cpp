@@ -1,6 +1,6 @@
 #include "objects/goal_trigger.h"
 
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace objects {
 

@@ -1,8 +1,8 @@
 #include "objects/rotate.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/math/random.h"
-#include "platform/scene/registry.h"
 
 namespace objects {
 

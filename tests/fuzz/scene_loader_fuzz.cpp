@@ -12,11 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "game/components.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/registry.h"
 #include "platform/host/game_setup.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
-#include "platform/scene/registry.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "game/components.h"
+#include "platform/core/registry.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
 #include "platform/scene/loader.h"
-#include "platform/scene/registry.h"
 
 namespace {
 

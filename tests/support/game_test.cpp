@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "platform/audio/audio.h"
+#include "platform/core/registry.h"
 #include "platform/host/game_setup.h"
 #include "platform/scene/loader.h"
-#include "platform/scene/registry.h"
 #include "roadhauler-sim/autopilot.h"
 
 namespace testing_support {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/components.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 int main(int argc, char** argv) {
     game::RegisterComponents(platform::Registry::Get());

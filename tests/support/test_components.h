@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace testing_support {
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "platform/ads/backends.h"
+#include "platform/core/field_codec.h"
 #include "platform/gui/gui.h"
 #include "platform/os/os.h"
-#include "platform/scene/field_codec.h"
 
 namespace platform {
 

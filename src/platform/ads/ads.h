@@ -14,10 +14,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/enum_names.h"
 #include "platform/core/engine.h"
-#include "platform/core/enum_names.h"
+#include "platform/core/field_codec.h"
 #include "platform/math/math.h"
-#include "platform/scene/field_codec.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace platform {
 

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/core/registry.h"
 #include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/registry.h"
 
 namespace platform {
 

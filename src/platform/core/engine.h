@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/log.h"
 #include "platform/core/facades.h"
-#include "platform/core/log.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scheduler.h"

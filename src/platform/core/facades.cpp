@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/core/engine.h"
+#include "platform/core/field_codec.h"
 #include "platform/prefs/prefs.h"
-#include "platform/scene/field_codec.h"
 
 namespace platform {
 
@@ -51,6 +51,51 @@ void SetTargetFrameRate(int fps) {
     T().targetFrameRate = fps;
 }
 }  // namespace Time
+
+namespace Input {
+namespace {
+const InputState& State() {
+    return Engine::Current().input;
+}
+bool ValidButton(int button) {
+    return button >= 0 && button < 3;
+}
+}  // namespace
+
+int touchCount() {
+    return static_cast<int>(State().touches.size());
+}
+const Touch& GetTouch(int index) {
+    return State().touches.at(index);
+}
+const std::vector<Touch>& touches() {
+    return State().touches;
+}
+bool GetMouseButton(int button) {
+    return ValidButton(button) && State().mouseHeld[button];
+}
+bool GetMouseButtonDown(int button) {
+    return ValidButton(button) && State().mouseDown[button];
+}
+Vector3 mousePosition() {
+    return {State().mousePosition, 0};
+}
+bool GetKey(KeyCode key) {
+    return State().keyHeld[static_cast<int>(key)];
+}
+bool GetKeyDown(KeyCode key) {
+    return State().keyDown[static_cast<int>(key)];
+}
+float GetAxis(std::string_view axis) {
+    if (axis == "Mouse X") return State().mouseDelta.x;
+    if (axis == "Mouse Y") return State().mouseDelta.y;
+    if (axis == "Mouse ScrollWheel") return State().scrollWheel;
+    return 0;
+}
+const std::string& inputString() {
+    return State().typedText;
+}
+}  // namespace Input
 
 namespace Screen {
 int width() {

@@ -1,6 +1,6 @@
 #pragma once
 // The facades through which components reach the running engine (Engine::Current()): its time,
-// screen, scenes, application, saved progress, build settings and log.
+// input, screen, scenes, application, saved progress, build settings and log.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,6 +23,20 @@ std::int64_t frameCount();
 int targetFrameRate();
 void SetTargetFrameRate(int fps);
 }  // namespace Time
+
+namespace Input {
+int touchCount();
+const Touch& GetTouch(int index);
+const std::vector<Touch>& touches();
+bool GetMouseButton(int button);
+bool GetMouseButtonDown(int button);
+Vector3 mousePosition();
+bool GetKey(KeyCode key);
+bool GetKeyDown(KeyCode key);
+// "Mouse X", "Mouse Y" and "Mouse ScrollWheel"; any other name reads 0.
+float GetAxis(std::string_view axis);
+const std::string& inputString();
+}  // namespace Input
 
 namespace Screen {
 int width();

@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "platform/core/facades.h"
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace platform {
 

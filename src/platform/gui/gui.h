@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/field_codec.h"
 #include "platform/math/math.h"
-#include "platform/scene/field_codec.h"
-#include "platform/screen/screen_elements.h"
+#include "platform/text/text_anchor.h"
 
 namespace platform {
 

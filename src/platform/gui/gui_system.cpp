@@ -14,7 +14,7 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
-#include "platform/screen/font_file.h"
+#include "platform/text/font_file.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/enum_names.h"
 #include "platform/core/engine.h"
-#include "platform/core/enum_names.h"
 #include "platform/gui/gui.h"
 
 struct ImDrawData;

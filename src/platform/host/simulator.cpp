@@ -6,12 +6,12 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/core/registry.h"
 #include "platform/gui/gui_system.h"
 #include "platform/host/frame_loop.h"
 #include "platform/http/http.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/loader.h"
-#include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
 
 namespace platform {

@@ -1,12 +1,12 @@
 #pragma once
 // The input of one frame: touches, mouse, keys and named axes. The host fills an InputState
-// before each frame; the game reads it through the Input facade.
+// before each frame; the game reads it through the Input facade (core/facades.h).
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/core/enum_names.h"
+#include "platform/base/enum_names.h"
 #include "platform/math/math.h"
 
 namespace platform {
@@ -62,19 +62,5 @@ struct InputState {
     // cancelled ones go, and per-frame events clear.
     void Advance();
 };
-
-namespace Input {
-int touchCount();
-const Touch& GetTouch(int index);
-const std::vector<Touch>& touches();
-bool GetMouseButton(int button);
-bool GetMouseButtonDown(int button);
-Vector3 mousePosition();
-bool GetKey(KeyCode key);
-bool GetKeyDown(KeyCode key);
-// "Mouse X", "Mouse Y" and "Mouse ScrollWheel"; any other name reads 0.
-float GetAxis(std::string_view axis);
-const std::string& inputString();
-}  // namespace Input
 
 }  // namespace platform

@@ -12,9 +12,9 @@
 #include <limits>
 #include <vector>
 
+#include "platform/core/field_codec.h"
 #include "platform/core/object.h"
 #include "platform/math/math.h"
-#include "platform/scene/field_codec.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // Scene names and field tables of the physics components.
 #include <string_view>
 
+#include "platform/core/registry.h"
 #include "platform/physics/joints.h"
 #include "platform/physics/wheel_collider.h"
-#include "platform/scene/registry.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/prefs/pref_values.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <variant>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/prefs/pref_values.h"
 #include "platform/prefs/prefs.h"
 

@@ -1,6 +1,6 @@
 // Saved progress where the build has no file store (the simulator and the tests on the core
 // alone): the values live as long as the run, and a file that is asked for is left untouched.
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/prefs/prefs.h"
 
 namespace platform {

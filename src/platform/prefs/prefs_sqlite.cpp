@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/prefs/pref_values.h"
 #include "platform/prefs/prefs.h"
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/field_codec.h"
 #include "platform/core/object.h"
 #include "platform/math/math.h"
-#include "platform/scene/field_codec.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/render/light.h"
 
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/field_codec.h"
 #include "platform/math/math.h"
-#include "platform/scene/field_codec.h"
 
 namespace platform {
 

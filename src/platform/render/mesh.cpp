@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/registry.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/registry.h"
 
 namespace platform {
 
@@ -101,6 +101,21 @@ std::shared_ptr<Mesh> MeshFromJson(const nlohmann::json& j, FieldContext& ctx) {
     return m;
 }
 
+std::shared_ptr<Mesh> LoadModel(Resources& resources, std::string_view name) {
+    return resources.LoadMesh(
+        name, [](std::string_view text, const std::filesystem::path& file, std::string_view model) {
+            std::shared_ptr<Mesh> mesh;
+            try {
+                FieldContext ctx;
+                mesh = MeshFromJson(nlohmann::json::parse(text), ctx);
+            } catch (const std::exception& e) {
+                throw FieldError(file.string() + ": " + e.what());
+            }
+            mesh->model = std::string(model);
+            return mesh;
+        });
+}
+
 void FieldCodec<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j, std::shared_ptr<Mesh>& out,
                                              FieldContext& ctx) {
     if (j.is_null()) {
@@ -110,7 +125,7 @@ void FieldCodec<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j, std::share
     if (j.is_string()) {
         const auto& name = j.get_ref<const std::string&>();
         out = Mesh::Primitive(name);
-        if (!out && ctx.resources) out = ctx.resources->LoadMesh(name);
+        if (!out && ctx.resources) out = LoadModel(*ctx.resources, name);
         if (!out) throw FieldError("'" + name + "' is not one of Cube, Quad, Plane nor a model");
         return;
     }

@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/field_codec.h"
 #include "platform/core/object.h"
 #include "platform/math/math.h"
-#include "platform/scene/field_codec.h"
 
 namespace platform {
+
+class Resources;
 
 class Mesh {
   public:
@@ -46,6 +49,9 @@ class MeshFilter : public Component {
 //    "subMeshes": [[0, 1, 2], ...]}
 // whose indices must name existing vertices; throws FieldError for any other value.
 std::shared_ptr<Mesh> MeshFromJson(const nlohmann::json& j, FieldContext& ctx);
+
+// The model of that name from the content's models folder (Resources::LoadMesh), shared.
+std::shared_ptr<Mesh> LoadModel(Resources& resources, std::string_view name);
 
 // A mesh in a scene file is a built-in shape's name, a model's name (its file in
 // content/models holds a definition) or a definition.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/field_codec.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/renderer.h"
-#include "platform/scene/field_codec.h"
 
 namespace platform {
 

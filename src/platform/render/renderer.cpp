@@ -1,6 +1,6 @@
 #include "platform/render/renderer.h"
 
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 
 namespace platform {
 

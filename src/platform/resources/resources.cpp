@@ -9,8 +9,7 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/core/log.h"
-#include "platform/render/mesh.h"
+#include "platform/base/log.h"
 
 namespace platform {
 namespace {
@@ -102,21 +101,15 @@ std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned ch
 
 namespace platform {
 
-std::shared_ptr<Mesh> Resources::LoadMesh(std::string_view name) {
+std::shared_ptr<Mesh> Resources::LoadMesh(std::string_view name, MeshParser parse) {
     if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
     if (!IsPlainName(name)) return nullptr;
     const std::filesystem::path file =
         folder_.parent_path() / "models" / (std::string(name) + ".json");
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;
-    std::shared_ptr<Mesh> mesh;
-    try {
-        FieldContext ctx;
-        mesh = MeshFromJson(nlohmann::json::parse(in), ctx);
-    } catch (const std::exception& e) {
-        throw FieldError(file.string() + ": " + e.what());
-    }
-    mesh->model = std::string(name);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::shared_ptr<Mesh> mesh = parse(text, file, name);
     meshes_.emplace(std::string(name), mesh);
     return mesh;
 }

@@ -47,11 +47,15 @@ class Resources {
     // "<folder>/<name>.png", or nullptr when there is no such image, it cannot be decoded, or the
     // name would reach outside the folder. The pointer stays valid until Clear().
     const Image* LoadImage(std::string_view name);
-    // The model "<name>.json" in the models folder beside the images folder, read once and
-    // shared by every object that draws it; nullptr when there is no such file or the name
-    // would reach outside the folder. Throws FieldError, naming the file, for a file that is
-    // not a mesh.
-    std::shared_ptr<Mesh> LoadMesh(std::string_view name);
+    // Turns a model file's text into its mesh (the renderer's reader of mesh definitions);
+    // throws, naming the file, for a file that is not a mesh.
+    using MeshParser = std::shared_ptr<Mesh> (*)(std::string_view text,
+                                                 const std::filesystem::path& file,
+                                                 std::string_view name);
+    // The model "<name>.json" in the models folder beside the images folder, read by `parse`
+    // once and shared by every object that draws it; nullptr when there is no such file or the
+    // name would reach outside the folder.
+    std::shared_ptr<Mesh> LoadMesh(std::string_view name, MeshParser parse);
     // Frees the pixels of an image of this cache once a renderer holds every level it will
     // draw; its name and size stay. Images from elsewhere keep their pixels.
     void ReleasePixels(const Image& image);

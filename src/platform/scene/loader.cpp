@@ -4,8 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/registry.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/registry.h"
 
 namespace platform {
 

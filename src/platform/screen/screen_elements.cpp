@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/registry.h"
 
 namespace platform {
 

@@ -5,9 +5,10 @@
 #include <array>
 #include <string>
 
+#include "platform/core/field_codec.h"
 #include "platform/core/object.h"
 #include "platform/math/math.h"
-#include "platform/scene/field_codec.h"
+#include "platform/text/text_anchor.h"
 
 namespace platform {
 
@@ -32,24 +33,6 @@ class ScreenTexture : public Component {
     bool HitTest(Vector2 screenPoint) const;
     bool HitTest(Vector3 screenPoint) const { return HitTest(Vector2(screenPoint)); }
     static void Describe(platform::ClassBuilder<ScreenTexture>& c);
-};
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-template <>
-struct EnumNames<TextAnchor> {
-    static constexpr std::array names{"UpperLeft",  "UpperCenter",  "UpperRight",
-                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
 class ScreenText : public Component {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/resources/resources.h"
-#include "platform/scene/registry.h"
 
 namespace platform {
 

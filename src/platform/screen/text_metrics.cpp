@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "platform/screen/font_file.h"
 #include "platform/screen/screen_elements.h"
+#include "platform/text/font_file.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION

@@ -1,6 +1,6 @@
 #pragma once
 // The field table of the controller base, for every controller class that registers.
-#include "platform/scene/registry.h"
+#include "platform/core/registry.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace platform {

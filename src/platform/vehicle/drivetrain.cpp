@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/registry.h"
 #include "platform/physics/physics.h"
-#include "platform/scene/registry.h"
 
 namespace platform {
 

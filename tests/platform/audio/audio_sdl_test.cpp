@@ -10,7 +10,7 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "support/temp_files.h"
 
 namespace {

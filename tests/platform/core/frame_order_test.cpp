@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/host/frame_loop.h"
-#include "platform/scene/registry.h"
 #include "support/test_components.h"
 
 namespace {

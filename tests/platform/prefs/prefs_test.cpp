@@ -17,7 +17,7 @@
 #include <set>
 #include <variant>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/prefs/pref_values.h"
 #include "support/temp_files.h"
 

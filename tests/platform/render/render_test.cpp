@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/render_system.h"
@@ -119,7 +119,7 @@ TEST(Mesh, TheGameModelsFaceTheWayTheirNormalsPoint) {
     int models = 0;
     for (const auto& file : std::filesystem::directory_iterator(DefaultContentDir() / "models")) {
         const std::string name = file.path().stem().string();
-        std::shared_ptr<Mesh> mesh = resources.LoadMesh(name);
+        std::shared_ptr<Mesh> mesh = LoadModel(resources, name);
         ASSERT_TRUE(mesh) << name;
         ++models;
         ASSERT_EQ(mesh->normals.size(), mesh->vertices.size()) << name;

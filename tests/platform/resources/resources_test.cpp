@@ -10,9 +10,9 @@
 #include <iterator>
 #include <random>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
+#include "platform/core/field_codec.h"
 #include "platform/render/mesh.h"
-#include "platform/scene/field_codec.h"
 
 namespace platform {
 namespace {
@@ -192,10 +192,10 @@ TEST_F(ResourcesTest, ModelsAreReadOnceSharedAndRefusedNamingTheirFile) {
     WriteBytes(models / "Garbage.json", "\x89PNG not a mesh");
     Resources resources(images_, log_);
 
-    std::shared_ptr<Mesh> ramp = resources.LoadMesh("Ramp");
+    std::shared_ptr<Mesh> ramp = LoadModel(resources, "Ramp");
     ASSERT_TRUE(ramp);
     EXPECT_EQ(ramp->vertexCount(), 3);
-    EXPECT_EQ(resources.LoadMesh("Ramp"), ramp) << "every object draws the one mesh";
+    EXPECT_EQ(LoadModel(resources, "Ramp"), ramp) << "every object draws the one mesh";
     // A scene names it and its dump writes the name back, not the vertices.
     FieldContext ctx;
     ctx.resources = &resources;
@@ -205,7 +205,7 @@ TEST_F(ResourcesTest, ModelsAreReadOnceSharedAndRefusedNamingTheirFile) {
     EXPECT_EQ(FieldCodec<std::shared_ptr<Mesh>>::Write(read), "Ramp");
 
     for (const char* name : {"Missing", "../images/Ramp", ".."})
-        EXPECT_EQ(resources.LoadMesh(name), nullptr) << name;
+        EXPECT_EQ(LoadModel(resources, name), nullptr) << name;
     struct Case {
         const char* name;
         const char* reason;
@@ -213,7 +213,7 @@ TEST_F(ResourcesTest, ModelsAreReadOnceSharedAndRefusedNamingTheirFile) {
     for (Case c : {Case{"Torn", "Torn.json: sub-mesh index 1 names no vertex"},
                    Case{"Garbage", "Garbage.json: "}}) {
         try {
-            resources.LoadMesh(c.name);
+            LoadModel(resources, c.name);
             ADD_FAILURE() << c.name << " accepted";
         } catch (const FieldError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();

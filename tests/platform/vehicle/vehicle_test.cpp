@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/registry.h"
 #include "platform/physics/physics.h"
-#include "platform/scene/registry.h"
 #include "platform/vehicle/car_controller.h"
 #include "support/game_test.h"
 #include "support/test_components.h"

@@ -8,7 +8,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/render/gl/gl_program.h"
 
 namespace platform {

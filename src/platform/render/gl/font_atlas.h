@@ -11,8 +11,8 @@
 #include "platform/render/gl/gl_api.h"
 
 #include "platform/math/math.h"
-#include "platform/screen/font_file.h"
 #include "platform/screen/screen_elements.h"
+#include "platform/text/font_file.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <SDL2/SDL_video.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace platform {
 

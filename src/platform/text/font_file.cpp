@@ -1,4 +1,4 @@
-#include "platform/screen/font_file.h"
+#include "platform/text/font_file.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/field_codec.h"
 #include "platform/core/object.h"
-#include "platform/scene/field_codec.h"
 
 namespace platform {
 

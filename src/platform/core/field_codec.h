@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/enum_names.h"
+#include "platform/base/enum_names.h"
 #include "platform/core/object.h"
 #include "platform/math/math.h"
 

@@ -1,5 +1,6 @@
-#include "platform/scene/engine_components.h"
+#include "platform/host/engine_components.h"
 
+#include "platform/core/registry.h"
 #include "platform/physics/joints.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/wheel_collider.h"
@@ -8,7 +9,6 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
-#include "platform/scene/registry.h"
 #include "platform/screen/screen_elements.h"
 #include "platform/screen/screen_placement.h"
 #include "platform/vehicle/car_controller.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/enum_names.h"
+#include "platform/base/enum_names.h"
 
 namespace platform {
 
