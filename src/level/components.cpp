@@ -7,7 +7,6 @@
 #include "level/panel_button.h"
 #include "level/parking_sensor.h"
 #include "level/pause_menu.h"
-#include "level/trailer_hints.h"
 #include "platform/core/registry.h"
 
 namespace level {
@@ -20,7 +19,6 @@ void RegisterComponents(platform::Registry& registry) {
     registry.Add<oyunskorekrni>("oyunskorekrni");
     registry.Add<pausemenu>("pausemenu");
     registry.Add<ParkingSensor>("ParkingSensor");
-    registry.Add<TrailerHints>("TrailerHints");
 }
 
 }  // namespace level

@@ -8,6 +8,7 @@
 #include "objects/king_pin.h"
 #include "objects/rotate.h"
 #include "objects/scroll_speed.h"
+#include "objects/trailer_hints.h"
 #include "platform/core/registry.h"
 
 namespace objects {
@@ -16,6 +17,7 @@ void RegisterComponents(platform::Registry& registry) {
     registry.Add<Barrier>("Barrier");
     registry.Add<Rotate>("Rotate");
     registry.Add<SetScrollSpeed>("SetScrollSpeed");
+    registry.Add<TrailerHints>("TrailerHints");
     registry.Add<animate_uv>("animate_uv");
     registry.Add<arabacarpma>("arabacarpma");
     registry.Add<enganche>("enganche");

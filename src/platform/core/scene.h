@@ -33,7 +33,8 @@ class Scene {
     const std::string& name() const { return name_; }
 
     // Creates an object under `parent` (a root when null). It is active in hierarchy only
-    // once the scene is live; see Engine::Instantiate for objects made at run time.
+    // once the scene is live; see Engine::CreateObject and Instantiate (scene/loader.h) for
+    // objects made at run time.
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
     void SetParent(GameObject& object, GameObject* parent);
 

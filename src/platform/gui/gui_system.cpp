@@ -1,7 +1,5 @@
 #include "platform/gui/gui_system.h"
 
-#include "platform/prefs/prefs.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>

@@ -11,12 +11,12 @@ namespace platform {
 class ScreenText;
 }
 
-namespace level {
+namespace objects {
 
 class TrailerHints : public platform::Component {
   public:
-    platform::Ref<LevelManager> levelManager;
-    platform::Ref<objects::enganche> coupling;  // the truck's coupling point
+    platform::Ref<level::LevelManager> levelManager;
+    platform::Ref<enganche> coupling;  // the truck's coupling point
     platform::Ref<platform::ScreenText> message;
     platform::Ref<platform::GameObject> kingPinMarks;  // shown until the trailer is on
     float messageSeconds = 3;                          // how long a hint stays, in game time
@@ -26,11 +26,11 @@ class TrailerHints : public platform::Component {
     void OnTriggerStay(platform::Collider& other) override;
 
   private:
-    void Say(LevelManager::Hint hint);
+    void Say(level::LevelManager::Hint hint);
     float messageLeft_ = 0;  // seconds
 
   public:
     static void Describe(platform::ClassBuilder<TrailerHints>& c);
 };
 
-}  // namespace level
+}  // namespace objects

@@ -1,4 +1,4 @@
-#include "level/trailer_hints.h"
+#include "objects/trailer_hints.h"
 
 #include "objects/goal_trigger.h"
 #include "platform/core/engine.h"
@@ -6,9 +6,10 @@
 #include "platform/physics/physics.h"
 #include "platform/screen/screen_elements.h"
 
-namespace level {
+namespace objects {
 
 using namespace platform;
+using level::LevelManager;
 
 void TrailerHints::Update() {
     if (!coupled && coupling && coupling->acoplado) {
@@ -22,8 +23,7 @@ void TrailerHints::Update() {
 }
 
 void TrailerHints::OnTriggerStay(Collider& other) {
-    if (other.gameObject().name == objects::arabacarpma::kGoal && !coupled &&
-        !LevelManager::gameEnded)
+    if (other.gameObject().name == arabacarpma::kGoal && !coupled && !LevelManager::gameEnded)
         Say(LevelManager::Hint::TrailerFirst);
 }
 
@@ -41,4 +41,4 @@ void TrailerHints::Describe(platform::ClassBuilder<TrailerHints>& c) {
         .field("coupled", &TrailerHints::coupled);
 }
 
-}  // namespace level
+}  // namespace objects
