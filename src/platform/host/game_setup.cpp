@@ -106,7 +106,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
                 log.Warning("Not an address to open: '" + url + "'");
         };
     engine->services.Add(ServiceSlot::Physics, std::make_unique<PhysicsWorld>());
-    engine->services.Add(ServiceSlot::Gui, std::make_unique<GuiSystem>(*engine));
+    engine->services.Add(ServiceSlot::Gui, std::make_unique<GuiSystem>(*engine, Sound::Tap));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs =
             options.prefsPath ? std::filesystem::path(*options.prefsPath) : DefaultPrefsPath();
