@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 
 namespace ads {
 

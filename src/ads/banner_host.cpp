@@ -1,6 +1,6 @@
 #include "ads/banner_host.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 
 namespace ads {

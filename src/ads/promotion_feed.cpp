@@ -1,7 +1,7 @@
 #include "ads/promotion_feed.h"
 
 #include "platform/ads/ads.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/gui/gui.h"
 #include "platform/screen/screen_elements.h"

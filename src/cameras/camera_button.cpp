@@ -2,7 +2,7 @@
 
 #include "cameras/follow_camera.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
 #include "platform/screen/screen_elements.h"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 
 namespace cameras {

@@ -1,6 +1,6 @@
 #include "cameras/damped_follow.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 
 namespace cameras {
 

@@ -1,6 +1,6 @@
 #include "cameras/follow_camera.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 
 namespace cameras {

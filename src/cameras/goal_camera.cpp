@@ -1,6 +1,6 @@
 #include "cameras/goal_camera.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 

@@ -1,6 +1,6 @@
 #include "cameras/touch_look.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 
 namespace cameras {

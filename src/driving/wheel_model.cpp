@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/scene/loader.h"
 

@@ -1,6 +1,6 @@
 #include "effects/screen_shot.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/os/files.h"
 #include "platform/render/screen_capture.h"

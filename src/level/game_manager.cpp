@@ -1,6 +1,6 @@
 #include "level/game_manager.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 
 namespace level {

@@ -6,9 +6,8 @@
 
 #include "level/game_manager.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
-#include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
 
 namespace level {
@@ -111,11 +110,7 @@ void LevelManager::Win() {
     int stars = time >= timeFor3Stars ? 3 : time >= timeFor2Stars ? 2 : 1;
     if (n >= 1 && n <= GameManager::kLevels)
         PlayerPrefs::SetString("level" + std::to_string(n) + "star", std::to_string(stars));
-    if (starsResult)
-        starsResult->texture =
-            Engine::Current().content.resources
-                ? Engine::Current().content.resources->LoadImage("Stars_" + std::to_string(stars))
-                : nullptr;
+    if (starsResult) starsResult->texture = Images::Load("Stars_" + std::to_string(stars));
     SetText(resultLabel, stars == 3   ? Text::ThreeStars
                          : stars == 2 ? Text::TwoStars
                                       : Text::OneStar);

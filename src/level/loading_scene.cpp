@@ -2,7 +2,7 @@
 
 #include "level/game_manager.h"
 #include "level/level_manager.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 
 namespace level {

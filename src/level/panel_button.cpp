@@ -4,7 +4,7 @@
 #include "level/level_layout.h"
 #include "level/level_manager.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/screen/screen_elements.h"
 #include "platform/screen/screen_presses.h"
 

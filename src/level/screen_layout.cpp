@@ -1,6 +1,6 @@
 #include "level/screen_layout.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/screen/screen_elements.h"
 
 namespace level {

@@ -1,6 +1,6 @@
 #include "menus/back_key_note.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 
 namespace menus {

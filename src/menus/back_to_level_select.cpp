@@ -1,7 +1,7 @@
 #include "menus/back_to_level_select.h"
 
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/screen/screen_presses.h"
 

@@ -1,6 +1,6 @@
 #include "menus/corner_label.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/gui/gui.h"
 

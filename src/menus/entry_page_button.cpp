@@ -2,7 +2,7 @@
 
 #include "menus/language.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/screen/screen_presses.h"
 

@@ -4,7 +4,7 @@
 
 #include "menus/home_style.h"
 #include "menus/store_links.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/gui/gui.h"
 

@@ -1,6 +1,6 @@
 #include "menus/home_style.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/gui/gui.h"
 
 namespace menus {

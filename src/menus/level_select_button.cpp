@@ -2,9 +2,7 @@
 
 #include "level/game_manager.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
-#include "platform/prefs/prefs.h"
-#include "platform/resources/resources.h"
+#include "platform/core/facades.h"
 #include "platform/screen/screen_elements.h"
 #include "platform/screen/screen_presses.h"
 
@@ -48,13 +46,6 @@ std::string LevelSelectButton<N>::EstrellasNivel(int level) {
 }
 
 namespace {
-const Image* Load(const std::string& name) {
-    Resources* resources = Engine::Current().content.resources.get();
-    return resources ? resources->LoadImage(name) : nullptr;
-}
-}  // namespace
-
-namespace {
 // The unlock and star keys of every level, and what they held at a revision of the store: every
 // button of the screen reads the same keys every frame, and they rarely change.
 template <int N>
@@ -69,12 +60,12 @@ struct Progress {
             starKeys[n - 1] = reachedKeys[n - 1] + "star";
         }
     }
-    void Read(const PrefsStore& prefs) {
-        if (prefs.revision() == revision) return;
+    void Read() {
+        if (PlayerPrefs::revision() == revision) return;
         reached[0] = "unlocked";
-        for (int n = 2; n <= N; ++n) reached[n - 1] = prefs.GetString(reachedKeys[n - 1]);
-        for (int n = 1; n <= N; ++n) stars[n - 1] = prefs.GetString(starKeys[n - 1]);
-        revision = prefs.revision();
+        for (int n = 2; n <= N; ++n) reached[n - 1] = PlayerPrefs::GetString(reachedKeys[n - 1]);
+        for (int n = 1; n <= N; ++n) stars[n - 1] = PlayerPrefs::GetString(starKeys[n - 1]);
+        revision = PlayerPrefs::revision();
     }
 };
 }  // namespace
@@ -83,7 +74,7 @@ template <int N>
 void LevelSelectButton<N>::Refresh() {
     totalLevels = static_cast<std::int32_t>(levels.size());
     static Progress<N> progress;
-    progress.Read(*Engine::Current().prefs);
+    progress.Read();
     levelReached = progress.reached;
     star = progress.stars;
     levels = levelReached;
@@ -94,10 +85,11 @@ void LevelSelectButton<N>::Refresh() {
     starsTexture_ = textures.size() > 1 ? textures[1] : nullptr;
     ScreenTexture* own = GetComponent<ScreenTexture>();
     const std::string n = std::to_string(levelToLoad);
-    if (own) own->texture = Load(nivelDesbloqueado ? "BotonLevel" + n : "BotonLevelCandado");
+    if (own)
+        own->texture = Images::Load(nivelDesbloqueado ? "BotonLevel" + n : "BotonLevelCandado");
     if (starsTexture_)
         starsTexture_->texture =
-            Load(nivelDesbloqueado ? "Stars_" + EstrellasNivel(levelToLoad) : "Stars_0");
+            Images::Load(nivelDesbloqueado ? "Stars_" + EstrellasNivel(levelToLoad) : "Stars_0");
 }
 
 template <int N>

@@ -1,7 +1,7 @@
 #include "menus/name_entry.h"
 
 #include "menus/language.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/gui/gui.h"
 

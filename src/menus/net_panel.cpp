@@ -1,6 +1,6 @@
 #include "menus/net_panel.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/http/http.h"
 

@@ -1,6 +1,6 @@
 #include "menus/phone_layout_switch.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 
 namespace menus {

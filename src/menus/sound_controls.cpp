@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/gui/gui.h"
 #include "platform/screen/screen_placement.h"

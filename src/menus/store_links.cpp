@@ -1,6 +1,6 @@
 #include "menus/store_links.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 
 namespace menus {
 

@@ -1,6 +1,6 @@
 #include "menus/text_scaler.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/screen/screen_elements.h"
 

@@ -1,6 +1,6 @@
 #include "menus/top_bar.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 
 namespace menus::bar {

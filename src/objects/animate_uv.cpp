@@ -1,6 +1,6 @@
 #include "objects/animate_uv.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/render/renderer.h"
 

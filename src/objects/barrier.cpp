@@ -2,7 +2,6 @@
 
 #include "level/level_manager.h"
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/render/animation.h"
 

@@ -1,7 +1,7 @@
 #include "objects/king_pin.h"
 
 #include "platform/audio/audio.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 
 namespace objects {

@@ -1,6 +1,6 @@
 #include "objects/rotate.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/math/random.h"
 

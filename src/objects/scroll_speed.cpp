@@ -1,6 +1,6 @@
 #include "objects/scroll_speed.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/render/renderer.h"
 

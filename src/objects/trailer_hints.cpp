@@ -1,7 +1,7 @@
 #include "objects/trailer_hints.h"
 
 #include "objects/goal_trigger.h"
-#include "platform/core/engine.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 #include "platform/screen/screen_elements.h"

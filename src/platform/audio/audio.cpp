@@ -6,8 +6,6 @@
 #include <iterator>
 
 #include "platform/prefs/prefs.h"
-#include "platform/render/camera.h"
-#include "platform/render/render_system.h"
 
 namespace platform {
 
@@ -29,8 +27,11 @@ std::unique_ptr<AudioBackend> MakeRecordingAudioBackend() {
     return std::make_unique<RecordingAudioBackend>();
 }
 
-AudioService::AudioService(Engine& engine, std::filesystem::path soundsDir)
-    : engine_(engine), soundsDir_(std::move(soundsDir)), backend_(MakeRecordingAudioBackend()) {}
+AudioService::AudioService(Engine& engine, std::filesystem::path soundsDir, Listener listener)
+    : engine_(engine),
+      soundsDir_(std::move(soundsDir)),
+      backend_(MakeRecordingAudioBackend()),
+      listener_(std::move(listener)) {}
 
 AudioService::~AudioService() {
     backend_.reset();  // a device stops reading the mixer before the mixer goes
@@ -68,6 +69,10 @@ int AudioService::Play(const std::string& clip, SoundGroup group, bool loop, flo
     if (!c) return 0;
     ++started_[clip];
     return mixer_.Play(std::move(c), group, loop, volume, pitch);
+}
+
+std::optional<Vector3> AudioService::ListenerPosition() const {
+    return listener_ ? listener_() : std::nullopt;
 }
 
 void AudioService::ApplySettings() {
@@ -182,11 +187,9 @@ void Tap() {
 }
 
 void PlayAt(std::string_view clip, Vector3 where, float volume, float nearDistance) {
-    // Heard from the camera that draws on top, the player's view.
-    auto* rendering = Engine::Current().services.Get<RenderSystem>();
-    const auto cameras = rendering ? rendering->CamerasByDepth() : std::vector<const Camera*>();
-    if (!cameras.empty()) {
-        const float distance = glm::distance(cameras.back()->transform().position(), where);
+    const AudioService* audio = CurrentAudioService();
+    if (const auto listener = audio ? audio->ListenerPosition() : std::nullopt) {
+        const float distance = glm::distance(*listener, where);
         if (distance > nearDistance) volume *= nearDistance / distance;
     }
     Play(clip, volume);

@@ -8,8 +8,10 @@
 // stands still while something holds the whole game (a full-screen ad). The player's volume and
 // mute are kept in the saved progress.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,7 +43,11 @@ inline constexpr int kDefaultSoundVolume = 80;
 
 class AudioService : public Subsystem, public SimulatorHooks {
   public:
-    AudioService(Engine& engine, std::filesystem::path soundsDir);
+    // Where sounds placed in the world are heard from, asked at each such sound; with none (or
+    // no answer) they play at their full volume.
+    using Listener = std::function<std::optional<Vector3>()>;
+
+    AudioService(Engine& engine, std::filesystem::path soundsDir, Listener listener = {});
     ~AudioService() override;
 
     // Replaces the backend (the desktop's device); null keeps the one there is.
@@ -52,6 +58,7 @@ class AudioService : public Subsystem, public SimulatorHooks {
     // The clip of that name, loaded once; null (logged once) when there is none or it is bad.
     std::shared_ptr<const SoundClip> Clip(const std::string& name);
     int Play(const std::string& clip, SoundGroup group, bool loop, float volume, float pitch);
+    std::optional<Vector3> ListenerPosition() const;
 
     void BeginFrame() override;
     void DumpState(nlohmann::json& state) const override;
@@ -65,6 +72,7 @@ class AudioService : public Subsystem, public SimulatorHooks {
     std::filesystem::path soundsDir_;
     Mixer mixer_;  // before the backend: a device's thread reads it until the backend goes
     std::unique_ptr<AudioBackend> backend_;
+    Listener listener_;
     std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>> clips_;
     std::map<std::string, int, std::less<>> started_;  // how often each clip began
     int musicVoice_ = 0;
@@ -112,8 +120,8 @@ void Play(std::string_view clip, float volume = 1, float pitch = 1,
           SoundGroup group = SoundGroup::Game);
 // A button's tap ("tap"), heard over a paused game too.
 void Tap();
-// Plays `clip` once as heard from the camera that draws last (the one on screen): full within
-// `nearDistance` metres, falling off with the distance beyond.
+// Plays `clip` once as heard from the service's listener (the game's: the camera that draws last,
+// the one on screen): full within `nearDistance` metres, falling off with the distance beyond.
 void PlayAt(std::string_view clip, Vector3 where, float volume = 1, float nearDistance = 10);
 // The player's settings, written to the saved progress: volume in [0, 1].
 float Volume();

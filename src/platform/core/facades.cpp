@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/field_codec.h"
 #include "platform/prefs/prefs.h"
+#include "platform/resources/resources.h"
 
 namespace platform {
 
@@ -150,6 +151,9 @@ void SetString(std::string_view key, std::string_view value) {
 void SetInt(std::string_view key, int value) {
     Engine::Current().prefs->SetInt(key, value);
 }
+std::uint64_t revision() {
+    return Engine::Current().prefs->revision();
+}
 }  // namespace PlayerPrefs
 
 namespace Settings {
@@ -182,6 +186,13 @@ float GetFloat(std::string_view key, float fallback) {
     return fallback;
 }
 }  // namespace Settings
+
+namespace Images {
+const Image* Load(std::string_view name) {
+    Resources* resources = Engine::Current().content.resources.get();
+    return resources ? resources->LoadImage(name) : nullptr;
+}
+}  // namespace Images
 
 namespace Debug {
 void Log(std::string_view text) {

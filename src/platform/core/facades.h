@@ -1,6 +1,6 @@
 #pragma once
 // The facades through which components reach the running engine (Engine::Current()): its time,
-// input, screen, scenes, application, saved progress, build settings and log.
+// input, screen, scenes, application, saved progress, build settings, images and log.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,6 +9,8 @@
 #include "platform/input/input.h"
 
 namespace platform {
+
+struct Image;
 
 namespace Time {
 float deltaTime();
@@ -62,6 +64,8 @@ int GetInt(std::string_view key, int defaultValue = 0);
 bool HasKey(std::string_view key);
 void SetString(std::string_view key, std::string_view value);
 void SetInt(std::string_view key, int value);
+// Moves with every change of the saved progress: what was read stays true while it stands.
+std::uint64_t revision();
 }  // namespace PlayerPrefs
 
 // The build's settings (the "settings" object of content/build.json): store identifiers, web
@@ -71,6 +75,11 @@ namespace Settings {
 const std::string& GetString(std::string_view key);
 float GetFloat(std::string_view key, float fallback);
 }  // namespace Settings
+
+// The content's images by name (Resources::LoadImage); null when there is none.
+namespace Images {
+const Image* Load(std::string_view name);
+}  // namespace Images
 
 namespace Debug {
 void Log(std::string_view text);

@@ -2,7 +2,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/audio/audio.h"
 #include "platform/gui/gui_system.h"
 
 namespace platform {
@@ -54,23 +53,15 @@ void Box(Rect rect, std::string_view text) {
     if (auto* gui = Pass()) gui->Box(rect, text);
 }
 
-namespace {
-// Every press of a GUI button taps, as a phone's buttons do.
-bool Tapped(bool pressed) {
-    if (pressed) Sound::Tap();
-    return pressed;
-}
-}  // namespace
-
 bool Button(Rect rect, std::string_view text) {
     auto* gui = Pass();
-    return Tapped(gui && gui->Button(rect, text, nullptr));
+    return gui && gui->Button(rect, text, nullptr);
 }
 
 bool Button(Rect rect, const Image* image) {
     // A button without its picture still reacts, as an empty button.
     auto* gui = Pass();
-    return Tapped(gui && gui->Button(rect, {}, image));
+    return gui && gui->Button(rect, {}, image);
 }
 
 void Label(Rect rect, std::string_view text) {

@@ -103,7 +103,8 @@ struct GuiSystem::Backend {
     ImDrawListSplitter* splitter = nullptr;  // the window's, while a pass runs
 };
 
-GuiSystem::GuiSystem(Engine& engine) : engine_(engine), backend_(std::make_unique<Backend>()) {
+GuiSystem::GuiSystem(Engine& engine, std::function<void()> onPress)
+    : engine_(engine), onPress_(std::move(onPress)), backend_(std::make_unique<Backend>()) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     backend_->context = ImGui::CreateContext();
     ImGui::SetCurrentContext(backend_->context);
@@ -294,6 +295,7 @@ bool GuiSystem::Button(Rect rect, std::string_view text, const Image* image) {
         DrawText(box, text, skin.button);
     Transform(first);
     call.pressed = pressed;
+    if (pressed && onPress_) onPress_();
     return pressed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The GUI service behind the GUI facade: one Dear ImGui context per engine, run without a
 // renderer, its pointer taken from the frame's input, and a recorder of every call of a pass.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +43,9 @@ inline constexpr std::string_view kProgressNotSaved = "progress not saved";
 
 class GuiSystem : public Subsystem, public SimulatorHooks {
   public:
-    explicit GuiSystem(Engine& engine);
+    // `onPress` is told of every press that a button reports, as it reports it: the layers
+    // above the GUI answer presses (with the tap that each one sounds).
+    explicit GuiSystem(Engine& engine, std::function<void()> onPress = {});
     ~GuiSystem() override;
 
     void BeginGuiPass() override;
@@ -96,6 +99,7 @@ class GuiSystem : public Subsystem, public SimulatorHooks {
     std::string FromFieldText(std::string_view text) const;
 
     Engine& engine_;
+    std::function<void()> onPress_;
     static inline GuiSystem* passing_ = nullptr;  // the service whose pass runs
     std::unique_ptr<Backend> backend_;
     std::vector<GuiCall> calls_;

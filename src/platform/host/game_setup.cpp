@@ -11,6 +11,7 @@
 #include "platform/os/os.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
@@ -43,6 +44,16 @@ nlohmann::json ReadBuildSettings(const std::filesystem::path& file) {
     } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number beyond a double
         throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
     }
+}
+
+// Sounds placed in the world are heard from the camera that draws on top, the player's view.
+AudioService::Listener TopCamera(Engine& engine) {
+    return [&engine]() -> std::optional<Vector3> {
+        auto* rendering = engine.services.Get<RenderSystem>();
+        const auto cameras = rendering ? rendering->CamerasByDepth() : std::vector<const Camera*>();
+        if (cameras.empty()) return std::nullopt;
+        return cameras.back()->transform().position();
+    };
 }
 
 }  // namespace
@@ -91,8 +102,8 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
     } catch (const std::exception& e) {
         throw std::runtime_error(buildFile.string() + ": " + e.what());
     }
-    engine->services.Add(ServiceSlot::Audio,
-                         std::make_unique<AudioService>(*engine, content / "sounds"));
+    engine->services.Add(ServiceSlot::Audio, std::make_unique<AudioService>(
+                                                 *engine, content / "sounds", TopCamera(*engine)));
 
     engine->screen.width = options.screenWidth;
     engine->screen.height = options.screenHeight;
@@ -106,7 +117,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
                 log.Warning("Not an address to open: '" + url + "'");
         };
     engine->services.Add(ServiceSlot::Physics, std::make_unique<PhysicsWorld>());
-    engine->services.Add(ServiceSlot::Gui, std::make_unique<GuiSystem>(*engine));
+    engine->services.Add(ServiceSlot::Gui, std::make_unique<GuiSystem>(*engine, Sound::Tap));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs =
             options.prefsPath ? std::filesystem::path(*options.prefsPath) : DefaultPrefsPath();
