@@ -41,7 +41,7 @@ void Engine::NoEngineRunning() {
     throw std::logic_error("no engine is running");
 }
 
-void Engine::NotifyActivated(GameObject& object) {
+void Engine::ObjectActivated(GameObject& object) {
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component* c = object.components()[i].get();
         if (!c->awoken_) {
@@ -55,7 +55,7 @@ void Engine::NotifyActivated(GameObject& object) {
     }
 }
 
-void Engine::NotifyDeactivated(GameObject& object) {
+void Engine::ObjectDeactivated(GameObject& object) {
     for (auto& c : object.components()) {
         if (c->enableDelivered_) {
             c->enableDelivered_ = false;
@@ -66,7 +66,7 @@ void Engine::NotifyDeactivated(GameObject& object) {
 }
 
 void Engine::MakeLive(GameObject& object) {
-    if (object.activeInHierarchy()) NotifyActivated(object);
+    if (object.activeInHierarchy()) ObjectActivated(object);
     // Children may change while their parent wakes, so walk by index.
     for (std::size_t i = 0; i < object.children().size(); ++i) MakeLive(*object.children()[i]);
 }
@@ -106,7 +106,7 @@ void Engine::DestroyPending() {
             stack.insert(stack.end(), o->children().begin(), o->children().end());
         }
         for (GameObject* o : subtree) {
-            NotifyDeactivated(*o);
+            ObjectDeactivated(*o);
             for (auto& c : o->components()) {
                 if (c->awoken_) c->OnDestroy();
                 scheduler.CancelInvokes(*c);
@@ -122,7 +122,7 @@ void Engine::TearDownScene() {
     if (!scene_) return;
     Scene& old = *scene_;
     old.ForEachObject([this](GameObject& o) {
-        if (o.activeInHierarchy()) NotifyDeactivated(o);
+        if (o.activeInHierarchy()) ObjectDeactivated(o);
     });
     old.ForEachObject([](GameObject& o) {
         for (auto& c : o.components())
@@ -137,7 +137,7 @@ void Engine::TearDownScene() {
 void Engine::OpenScene(std::unique_ptr<Scene> scene) {
     TearDownScene();
     scene_ = std::move(scene);
-    scene_->live_ = true;
+    scene_->host_ = this;
     for (auto& s : services) s->OnSceneLoaded(*scene_);
     std::vector<GameObject*> roots = scene_->roots();
     for (GameObject* root : roots) MakeLive(*root);

@@ -1,7 +1,7 @@
 #pragma once
 // The engine of one running game: it owns the parts (clock, input, screen, application, content,
-// saved progress, services, scheduler) and runs the scene through the steps of a frame. The
-// facades (facades.h) reach it for the components.
+// saved progress, services, scheduler) and runs the scene through the steps of a frame. It hosts
+// each scene it opens; the facades (facades.h) reach it for the components.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "platform/core/facades.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_host.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/services.h"
 #include "platform/core/time_state.h"
@@ -60,7 +61,7 @@ struct Content {
     std::vector<std::string> errors;
 };
 
-class Engine {
+class Engine : private SceneHost {
   public:
     Engine();
     ~Engine();
@@ -119,11 +120,9 @@ class Engine {
     [[noreturn]] static void NoEngineRunning();
     static inline Engine* current_ = nullptr;  // the newest engine alive
 
-    // Objects tell the engine when they wake or go to sleep.
-    friend class GameObject;
-    void NotifyActivated(GameObject& object);
-    void NotifyDeactivated(GameObject& object);
-    void DestroyNow(GameObject& object);
+    void ObjectActivated(GameObject& object) override;
+    void ObjectDeactivated(GameObject& object) override;
+    Scheduler& calls() override { return scheduler; }
     void TearDownScene();
     void DestroyPending();
 

@@ -306,6 +306,36 @@ TEST_F(FrameOrderTest, RoutinesEndWhenTheirObjectIsDeactivatedOrDestroyed) {
     EXPECT_EQ(engine.scheduler.routineCount(), 0u);
 }
 
+Routine CountSteps(int& steps) {
+    for (;;) {
+        co_await NextFrame{};
+        ++steps;
+    }
+}
+
+// With two games in one process, an object reaches the engine that runs its scene, not the
+// newest one.
+TEST_F(FrameOrderTest, ObjectsReachTheEngineOfTheirOwnScene) {
+    Recorder* r = nullptr;
+    scenes->scenes["a"] = [&r](Scene& s) { r = &AddRecorder(s.CreateObject("A")); };
+    engine.OpenScene("a");
+    int steps = 0;
+    RoutineHandle h = r->StartCoroutine(CountSteps(steps));
+    Engine newer;
+    r->gameObject().SetActive(false);
+    for (int i = 0; i < 5; ++i) {
+        RunFrame(newer, 1.0f / 60);
+        Frame();
+    }
+    EXPECT_EQ(steps, 0) << "deactivating the object ended its routine";
+    EXPECT_TRUE(h.IsDone());
+
+    r->gameObject().SetActive(true);
+    r->StartCoroutine(CountSteps(steps));
+    EXPECT_EQ(engine.scheduler.routineCount(), 1u);
+    EXPECT_EQ(newer.scheduler.routineCount(), 0u);
+}
+
 TEST_F(FrameOrderTest, SetActiveWakesOnceAndPairsEnableWithDisable) {
     scenes->scenes["a"] = [](Scene& s) {
         GameObject& parent = s.CreateObject("P");
