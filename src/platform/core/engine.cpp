@@ -5,6 +5,7 @@
 #include <deque>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/registry.h"
 #include "platform/math/random.h"
@@ -199,7 +200,7 @@ void Engine::BeginFrame(float frameSeconds) {
     t.unscaledTime += frameSeconds;
     t.deltaTime = frameSeconds * t.timeScale;
     if (prefs) prefs->Poll(t.unscaledTime);
-    for (auto& s : services) s->BeginFrame();  // an ad covering the game stops its time
+    for (auto& s : services) s->BeginFrame();  // an ad covering the game holds it
     // Before the start pass, so that Start sees this frame's time as every later callback does.
     t.time += t.deltaTime;
 }
@@ -275,10 +276,25 @@ void Engine::RenderPass() {
             }
     }
     for (auto& s : services) s->EndGuiPass();
-    for (auto& s : services) s->Overlay();
+}
+
+void Engine::ReplaceGameInput(InputState gameInput) {
+    InputState host = std::exchange(input, std::move(gameInput));
+    if (!hostInput_) hostInput_ = std::move(host);
+}
+
+void Engine::HoldGame() {
+    InputState none;
+    none.mousePosition = input.mousePosition;
+    ReplaceGameInput(std::move(none));
+    timeState.deltaTime = 0;
 }
 
 void Engine::EndOfFrame() {
+    if (hostInput_) {
+        input = std::move(*hostInput_);
+        hostInput_.reset();
+    }
     scheduler.RunRoutines(WaitPhase::EndOfFrame);
     DestroyPending();
     if (pendingScene_) {

@@ -103,6 +103,14 @@ class Engine : private SceneHost {
     // Removes the object with its children at the end of the frame.
     void Destroy(GameObject& object);
 
+    // For the services in front of the game, in their BeginFrame. What the game is given of
+    // this frame's input instead of the host's (a press on a banner is the banner's); the host's
+    // input comes back at the end of the frame, so that its fingers move on as usual.
+    void ReplaceGameInput(InputState gameInput);
+    // Holds the whole game for this frame: no game time passes and the game sees no input but
+    // where the pointer is (an upright screen, a full-screen ad).
+    void HoldGame();
+
     // The steps of one frame; host/frame_loop.cpp calls them in order.
     void BeginFrame(float frameSeconds);
     void StartPass();
@@ -139,6 +147,7 @@ class Engine : private SceneHost {
     std::uint64_t startPassClean_ = 0;
     std::optional<std::string> pendingScene_;
     std::vector<GameObject*> pendingDestroy_;
+    std::optional<InputState> hostInput_;  // while the game is given other input this frame
 };
 
 }  // namespace platform

@@ -336,6 +336,67 @@ TEST_F(FrameOrderTest, ObjectsReachTheEngineOfTheirOwnScene) {
     EXPECT_EQ(newer.scheduler.routineCount(), 0u);
 }
 
+// A service in front of the game: in its BeginFrame it holds the game, or takes the touches.
+class InFront : public Subsystem {
+  public:
+    InFront(Engine& engine, bool holds) : engine_(engine), holds_(holds) {}
+    void BeginFrame() override {
+        if (holds_) return engine_.HoldGame();
+        InputState game = engine_.input;
+        game.touches.clear();
+        engine_.ReplaceGameInput(std::move(game));
+    }
+
+  private:
+    Engine& engine_;
+    bool holds_;
+};
+
+TEST_F(FrameOrderTest, TheGameIsHeldForAFrameAndTheHostGetsItsInputBack) {
+    struct Case {
+        const char* what;
+        std::vector<bool> holds;  // the services in front, first to last
+        bool timePasses;
+        int touchesSeen;
+        bool keySeen;
+    };
+    const Case cases[] = {
+        {"held", {true}, false, 0, false},
+        {"the touches taken", {false}, true, 0, true},
+        {"held, then the touches taken", {true, false}, false, 0, false},
+        {"nothing in front", {}, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine game;
+        for (bool holds : c.holds)
+            game.services.Add(ServiceSlot::Other, std::make_unique<InFront>(game, holds));
+        auto scene = std::make_unique<Scene>("s");
+        Recorder& r = AddRecorder(scene->CreateObject("A"));
+        float deltaSeen = -1;
+        int touchesSeen = -1;
+        bool keySeen = false;
+        Vector3 mouseSeen;
+        r.onUpdate = [&] {
+            deltaSeen = Time::deltaTime();
+            touchesSeen = Input::touchCount();
+            keySeen = Input::GetKey(KeyCode::Space);
+            mouseSeen = Input::mousePosition();
+        };
+        game.OpenScene(std::move(scene));
+        game.input.touches.push_back({0, {10, 20}, {0, 0}, TouchPhase::Began});
+        game.input.keyHeld[static_cast<int>(KeyCode::Space)] = true;
+        game.input.mousePosition = {10, 20};
+        RunFrame(game, 0.02f);
+        EXPECT_EQ(deltaSeen > 0, c.timePasses);
+        EXPECT_EQ(touchesSeen, c.touchesSeen);
+        EXPECT_EQ(keySeen, c.keySeen);
+        EXPECT_EQ(mouseSeen, Vector3(10, 20, 0)) << "the pointer stays where it is";
+        EXPECT_EQ(game.input.touches.size(), 1u) << "the host's finger moves on";
+        EXPECT_TRUE(game.input.keyHeld[static_cast<int>(KeyCode::Space)]);
+    }
+}
+
 TEST_F(FrameOrderTest, SetActiveWakesOnceAndPairsEnableWithDisable) {
     scenes->scenes["a"] = [](Scene& s) {
         GameObject& parent = s.CreateObject("P");
