@@ -1,4 +1,4 @@
-#include "platform/screen/portrait_notice.h"
+#include "platform/host/portrait_notice.h"
 
 #include <algorithm>
 
