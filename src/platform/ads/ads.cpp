@@ -258,13 +258,13 @@ void AdService::Log(const std::string& line) const {
 }
 
 void AdService::BeginFrame() {
-    // What the backend takes from the game comes back after the overlay, so that the host
-    // moves fingers on as usual.
-    InputState whole = engine_.input;
-    if (backend_->Frame(engine_.input)) heldInput_ = std::move(whole);
+    // What the backend takes (a press on a banner, everything while an ad is up) the game does
+    // not see this frame.
+    InputState game = engine_.input;
+    if (backend_->Frame(game)) engine_.ReplaceGameInput(std::move(game));
     // The game behind a full-screen ad is paused, as a phone pauses it: no game time passes,
     // whatever the time scale says.
-    if (backend_->Covering()) engine_.timeState.deltaTime = 0;
+    if (backend_->Covering()) engine_.HoldGame();
 }
 
 void AdService::OnSceneLoaded(Scene&) {
@@ -303,13 +303,6 @@ void AdService::EndGuiPass() {
     }
     GUI::SetBackgroundColor(background);
     GUI::SetDepth(depth);
-}
-
-void AdService::Overlay() {
-    if (heldInput_) {
-        engine_.input = std::move(*heldInput_);
-        heldInput_.reset();
-    }
 }
 
 void AdService::DumpState(json& state) const {

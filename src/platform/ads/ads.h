@@ -234,7 +234,6 @@ class AdService : public Subsystem, public SimulatorHooks {
     void BeginFrame() override;
     void OnSceneLoaded(Scene&) override;
     void EndGuiPass() override;
-    void Overlay() override;
     void DumpState(nlohmann::json& state) const override;
     bool PlayStep(const std::string& verb, const nlohmann::json& arg) override;
     // This frame's overlay, in drawing order.
@@ -274,7 +273,6 @@ class AdService : public Subsystem, public SimulatorHooks {
     std::vector<std::shared_ptr<BannerView>> banners_;
     std::vector<nlohmann::json> calls_;
     std::vector<AdOverlayItem> overlay_;
-    std::optional<InputState> heldInput_;  // the frame's whole input while the backend took some
 };
 
 // Whether a link from outside (a feed, an ad's click-through) may go to the system's URL

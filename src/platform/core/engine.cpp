@@ -5,6 +5,7 @@
 #include <deque>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/registry.h"
 #include "platform/math/random.h"
@@ -41,7 +42,7 @@ void Engine::NoEngineRunning() {
     throw std::logic_error("no engine is running");
 }
 
-void Engine::NotifyActivated(GameObject& object) {
+void Engine::ObjectActivated(GameObject& object) {
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component* c = object.components()[i].get();
         if (!c->awoken_) {
@@ -55,7 +56,7 @@ void Engine::NotifyActivated(GameObject& object) {
     }
 }
 
-void Engine::NotifyDeactivated(GameObject& object) {
+void Engine::ObjectDeactivated(GameObject& object) {
     for (auto& c : object.components()) {
         if (c->enableDelivered_) {
             c->enableDelivered_ = false;
@@ -66,7 +67,7 @@ void Engine::NotifyDeactivated(GameObject& object) {
 }
 
 void Engine::MakeLive(GameObject& object) {
-    if (object.activeInHierarchy()) NotifyActivated(object);
+    if (object.activeInHierarchy()) ObjectActivated(object);
     // Children may change while their parent wakes, so walk by index.
     for (std::size_t i = 0; i < object.children().size(); ++i) MakeLive(*object.children()[i]);
 }
@@ -106,7 +107,7 @@ void Engine::DestroyPending() {
             stack.insert(stack.end(), o->children().begin(), o->children().end());
         }
         for (GameObject* o : subtree) {
-            NotifyDeactivated(*o);
+            ObjectDeactivated(*o);
             for (auto& c : o->components()) {
                 if (c->awoken_) c->OnDestroy();
                 scheduler.CancelInvokes(*c);
@@ -122,7 +123,7 @@ void Engine::TearDownScene() {
     if (!scene_) return;
     Scene& old = *scene_;
     old.ForEachObject([this](GameObject& o) {
-        if (o.activeInHierarchy()) NotifyDeactivated(o);
+        if (o.activeInHierarchy()) ObjectDeactivated(o);
     });
     old.ForEachObject([](GameObject& o) {
         for (auto& c : o.components())
@@ -137,7 +138,7 @@ void Engine::TearDownScene() {
 void Engine::OpenScene(std::unique_ptr<Scene> scene) {
     TearDownScene();
     scene_ = std::move(scene);
-    scene_->live_ = true;
+    scene_->host_ = this;
     for (auto& s : services) s->OnSceneLoaded(*scene_);
     std::vector<GameObject*> roots = scene_->roots();
     for (GameObject* root : roots) MakeLive(*root);
@@ -199,7 +200,7 @@ void Engine::BeginFrame(float frameSeconds) {
     t.unscaledTime += frameSeconds;
     t.deltaTime = frameSeconds * t.timeScale;
     if (prefs) prefs->Poll(t.unscaledTime);
-    for (auto& s : services) s->BeginFrame();  // an ad covering the game stops its time
+    for (auto& s : services) s->BeginFrame();  // an ad covering the game holds it
     // Before the start pass, so that Start sees this frame's time as every later callback does.
     t.time += t.deltaTime;
 }
@@ -275,10 +276,25 @@ void Engine::RenderPass() {
             }
     }
     for (auto& s : services) s->EndGuiPass();
-    for (auto& s : services) s->Overlay();
+}
+
+void Engine::ReplaceGameInput(InputState gameInput) {
+    InputState host = std::exchange(input, std::move(gameInput));
+    if (!hostInput_) hostInput_ = std::move(host);
+}
+
+void Engine::HoldGame() {
+    InputState none;
+    none.mousePosition = input.mousePosition;
+    ReplaceGameInput(std::move(none));
+    timeState.deltaTime = 0;
 }
 
 void Engine::EndOfFrame() {
+    if (hostInput_) {
+        input = std::move(*hostInput_);
+        hostInput_.reset();
+    }
     scheduler.RunRoutines(WaitPhase::EndOfFrame);
     DestroyPending();
     if (pendingScene_) {

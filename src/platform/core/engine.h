@@ -1,7 +1,7 @@
 #pragma once
 // The engine of one running game: it owns the parts (clock, input, screen, application, content,
-// saved progress, services, scheduler) and runs the scene through the steps of a frame. The
-// facades (facades.h) reach it for the components.
+// saved progress, services, scheduler) and runs the scene through the steps of a frame. It hosts
+// each scene it opens; the facades (facades.h) reach it for the components.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "platform/core/facades.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_host.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/services.h"
 #include "platform/core/time_state.h"
@@ -60,7 +61,7 @@ struct Content {
     std::vector<std::string> errors;
 };
 
-class Engine {
+class Engine : private SceneHost {
   public:
     Engine();
     ~Engine();
@@ -102,6 +103,14 @@ class Engine {
     // Removes the object with its children at the end of the frame.
     void Destroy(GameObject& object);
 
+    // For the services in front of the game, in their BeginFrame. What the game is given of
+    // this frame's input instead of the host's (a press on a banner is the banner's); the host's
+    // input comes back at the end of the frame, so that its fingers move on as usual.
+    void ReplaceGameInput(InputState gameInput);
+    // Holds the whole game for this frame: no game time passes and the game sees no input but
+    // where the pointer is (an upright screen, a full-screen ad).
+    void HoldGame();
+
     // The steps of one frame; host/frame_loop.cpp calls them in order.
     void BeginFrame(float frameSeconds);
     void StartPass();
@@ -119,11 +128,9 @@ class Engine {
     [[noreturn]] static void NoEngineRunning();
     static inline Engine* current_ = nullptr;  // the newest engine alive
 
-    // Objects tell the engine when they wake or go to sleep.
-    friend class GameObject;
-    void NotifyActivated(GameObject& object);
-    void NotifyDeactivated(GameObject& object);
-    void DestroyNow(GameObject& object);
+    void ObjectActivated(GameObject& object) override;
+    void ObjectDeactivated(GameObject& object) override;
+    Scheduler& calls() override { return scheduler; }
     void TearDownScene();
     void DestroyPending();
 
@@ -140,6 +147,7 @@ class Engine {
     std::uint64_t startPassClean_ = 0;
     std::optional<std::string> pendingScene_;
     std::vector<GameObject*> pendingDestroy_;
+    std::optional<InputState> hostInput_;  // while the game is given other input this frame
 };
 
 }  // namespace platform

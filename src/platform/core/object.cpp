@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/scheduler.h"
 
 namespace platform {
 
@@ -107,22 +109,22 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
-    UpdateActiveInHierarchy(parentActive, scene_ && scene_->live());
+    UpdateActiveInHierarchy(parentActive);
 }
 
-void GameObject::UpdateActiveInHierarchy(bool parentActive, bool notify) {
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = activeSelf_ && parentActive;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
         if (scene_) scene_->NoteStateChange();
-        if (notify && Engine::HasCurrent()) {
+        if (SceneHost* host = scene_ ? scene_->host() : nullptr) {
             if (now)
-                Engine::Current().NotifyActivated(*this);
+                host->ObjectActivated(*this);
             else
-                Engine::Current().NotifyDeactivated(*this);
+                host->ObjectDeactivated(*this);
         }
     }
-    for (GameObject* child : children_) child->UpdateActiveInHierarchy(activeInHierarchy_, notify);
+    for (GameObject* child : children_) child->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
 std::string GameObject::Path() const {
@@ -157,8 +159,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (scene_) {
         scene_->MarkChanged();
-        if (scene_->live() && activeInHierarchy_ && Engine::HasCurrent())
-            Engine::Current().NotifyActivated(*this);
+        if (scene_->host() && activeInHierarchy_) scene_->host()->ObjectActivated(*this);
     }
     return c;
 }
@@ -180,32 +181,38 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+Scheduler& Component::scheduler() const {
+    SceneHost* host = owner_ && owner_->scene() ? owner_->scene()->host() : nullptr;
+    if (!host) throw std::logic_error("no engine runs the scene of this component");
+    return host->calls();
+}
+
 void Component::InvokeRepeating(std::string_view method, float delay, float period) {
-    Engine::Current().scheduler.ScheduleInvoke(*this, method, delay, period);
+    scheduler().ScheduleInvoke(*this, method, delay, period);
 }
 
 void Component::Invoke(std::string_view method, float delay) {
-    Engine::Current().scheduler.ScheduleInvoke(*this, method, delay, -1);
+    scheduler().ScheduleInvoke(*this, method, delay, -1);
 }
 
 void Component::CancelInvoke(std::string_view method) {
-    Engine::Current().scheduler.CancelInvoke(*this, method);
+    scheduler().CancelInvoke(*this, method);
 }
 
 bool Component::IsInvoking(std::string_view method) const {
-    return Engine::Current().scheduler.IsInvoking(*this, method);
+    return scheduler().IsInvoking(*this, method);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
-    return Engine::Current().scheduler.StartRoutine(*this, std::move(routine));
+    return scheduler().StartRoutine(*this, std::move(routine));
 }
 
 void Component::StopAllCoroutines() {
-    Engine::Current().scheduler.StopRoutines(*this);
+    scheduler().StopRoutines(*this);
 }
 
 void Component::StopCoroutine(const RoutineHandle& handle) {
-    Engine::Current().scheduler.StopRoutine(handle);
+    scheduler().StopRoutine(handle);
 }
 
 }  // namespace platform

@@ -17,6 +17,7 @@ namespace platform {
 class Component;
 class GameObject;
 class Scene;
+class Scheduler;
 struct ComponentClass;
 template <class T>
 class ClassBuilder;
@@ -153,7 +154,8 @@ class GameObject {
             if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (auto* child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
-    void UpdateActiveInHierarchy(bool parentActive, bool notify);
+    // Tells the scene's host, when it has one, of each object that changes.
+    void UpdateActiveInHierarchy(bool parentActive);
 
     Transform transform_{*this};
     Scene* scene_ = nullptr;
@@ -247,6 +249,9 @@ class Component {
     friend struct ComponentClass;
     template <class T>
     friend T* ComponentCast(Component*);
+    // The scheduler of the engine that runs this component's scene; throws std::logic_error
+    // when no engine runs it.
+    Scheduler& scheduler() const;
     struct CastMemo {
         static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
         const void* asked = nullptr;  // which type, by an address of its own

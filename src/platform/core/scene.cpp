@@ -33,7 +33,7 @@ void Scene::SetParent(GameObject& object, GameObject* parent) {
     std::erase(from, &object);
     object.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(&object);
-    object.UpdateActiveInHierarchy(!parent || parent->activeInHierarchy_, live_);
+    object.UpdateActiveInHierarchy(!parent || parent->activeInHierarchy_);
     MarkChanged();
 }
 

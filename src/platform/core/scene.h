@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/object.h"
+#include "platform/core/scene_host.h"
 
 namespace platform {
 
@@ -50,7 +51,9 @@ class Scene {
 
     std::map<std::string, Template, std::less<>> templates;
 
-    bool live() const { return live_; }
+    // The engine that opened the scene, and runs it; null for a scene that no engine opened.
+    SceneHost* host() const { return host_; }
+    bool live() const { return host_ != nullptr; }
     void MarkChanged() {
         orderDirty_ = true;
         NoteStateChange();
@@ -73,7 +76,7 @@ class Scene {
     std::vector<Component*> order_;
     std::array<std::vector<Component*>, kCallbackCount> withCallback_;
     bool orderDirty_ = true;
-    bool live_ = false;
+    SceneHost* host_ = nullptr;
     std::uint64_t changes_ = 0;  // 0: none yet
 };
 

@@ -19,7 +19,8 @@ class Scene;
 class Subsystem {
   public:
     virtual ~Subsystem() = default;
-    // At the start of each frame, once the frame's input is fixed.
+    // At the start of each frame, once the frame's input is fixed; a service in front of the
+    // game may hold it here (Engine::HoldGame).
     virtual void BeginFrame() {}
     virtual void OnSceneLoaded(Scene&) {}
     virtual void OnSceneUnloading(Scene&) {}
@@ -30,7 +31,6 @@ class Subsystem {
     // Before each component's OnGUI in the pass.
     virtual void BeforeComponentGui(Component&) {}
     virtual void EndGuiPass() {}
-    virtual void Overlay() {}
 };
 
 // What a service shows and takes in the simulator: its part of the state dump, and script steps
@@ -55,8 +55,7 @@ enum class ServiceSlot {
     PortraitNotice,
     // Before the GUI: the ads' overlay is drawn at the end of the GUI pass, inside it.
     Ads,
-    // After the services that hold the game (a full-screen ad stops game time in its
-    // BeginFrame): sound stands still with them.
+    // After the services that hold the game in their BeginFrame: sound stands still with them.
     Audio,
     Physics,
     Gui,

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/gui/gui_system.h"
+#include "platform/host/portrait_notice.h"
 #include "platform/http/http.h"
 #include "platform/os/os.h"
 #include "platform/physics/physics_world.h"
@@ -15,7 +16,6 @@
 #include "platform/render/render_system.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
-#include "platform/screen/portrait_notice.h"
 
 namespace platform {
 

@@ -306,6 +306,97 @@ TEST_F(FrameOrderTest, RoutinesEndWhenTheirObjectIsDeactivatedOrDestroyed) {
     EXPECT_EQ(engine.scheduler.routineCount(), 0u);
 }
 
+Routine CountSteps(int& steps) {
+    for (;;) {
+        co_await NextFrame{};
+        ++steps;
+    }
+}
+
+// With two games in one process, an object reaches the engine that runs its scene, not the
+// newest one.
+TEST_F(FrameOrderTest, ObjectsReachTheEngineOfTheirOwnScene) {
+    Recorder* r = nullptr;
+    scenes->scenes["a"] = [&r](Scene& s) { r = &AddRecorder(s.CreateObject("A")); };
+    engine.OpenScene("a");
+    int steps = 0;
+    RoutineHandle h = r->StartCoroutine(CountSteps(steps));
+    Engine newer;
+    r->gameObject().SetActive(false);
+    for (int i = 0; i < 5; ++i) {
+        RunFrame(newer, 1.0f / 60);
+        Frame();
+    }
+    EXPECT_EQ(steps, 0) << "deactivating the object ended its routine";
+    EXPECT_TRUE(h.IsDone());
+
+    r->gameObject().SetActive(true);
+    r->StartCoroutine(CountSteps(steps));
+    EXPECT_EQ(engine.scheduler.routineCount(), 1u);
+    EXPECT_EQ(newer.scheduler.routineCount(), 0u);
+}
+
+// A service in front of the game: in its BeginFrame it holds the game, or takes the touches.
+class InFront : public Subsystem {
+  public:
+    InFront(Engine& engine, bool holds) : engine_(engine), holds_(holds) {}
+    void BeginFrame() override {
+        if (holds_) return engine_.HoldGame();
+        InputState game = engine_.input;
+        game.touches.clear();
+        engine_.ReplaceGameInput(std::move(game));
+    }
+
+  private:
+    Engine& engine_;
+    bool holds_;
+};
+
+TEST_F(FrameOrderTest, TheGameIsHeldForAFrameAndTheHostGetsItsInputBack) {
+    struct Case {
+        const char* what;
+        std::vector<bool> holds;  // the services in front, first to last
+        bool timePasses;
+        int touchesSeen;
+        bool keySeen;
+    };
+    const Case cases[] = {
+        {"held", {true}, false, 0, false},
+        {"the touches taken", {false}, true, 0, true},
+        {"held, then the touches taken", {true, false}, false, 0, false},
+        {"nothing in front", {}, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine game;
+        for (bool holds : c.holds)
+            game.services.Add(ServiceSlot::Other, std::make_unique<InFront>(game, holds));
+        auto scene = std::make_unique<Scene>("s");
+        Recorder& r = AddRecorder(scene->CreateObject("A"));
+        float deltaSeen = -1;
+        int touchesSeen = -1;
+        bool keySeen = false;
+        Vector3 mouseSeen;
+        r.onUpdate = [&] {
+            deltaSeen = Time::deltaTime();
+            touchesSeen = Input::touchCount();
+            keySeen = Input::GetKey(KeyCode::Space);
+            mouseSeen = Input::mousePosition();
+        };
+        game.OpenScene(std::move(scene));
+        game.input.touches.push_back({0, {10, 20}, {0, 0}, TouchPhase::Began});
+        game.input.keyHeld[static_cast<int>(KeyCode::Space)] = true;
+        game.input.mousePosition = {10, 20};
+        RunFrame(game, 0.02f);
+        EXPECT_EQ(deltaSeen > 0, c.timePasses);
+        EXPECT_EQ(touchesSeen, c.touchesSeen);
+        EXPECT_EQ(keySeen, c.keySeen);
+        EXPECT_EQ(mouseSeen, Vector3(10, 20, 0)) << "the pointer stays where it is";
+        EXPECT_EQ(game.input.touches.size(), 1u) << "the host's finger moves on";
+        EXPECT_TRUE(game.input.keyHeld[static_cast<int>(KeyCode::Space)]);
+    }
+}
+
 TEST_F(FrameOrderTest, SetActiveWakesOnceAndPairsEnableWithDisable) {
     scenes->scenes["a"] = [](Scene& s) {
         GameObject& parent = s.CreateObject("P");

@@ -1,4 +1,4 @@
-#include "platform/screen/portrait_notice.h"
+#include "platform/host/portrait_notice.h"
 
 #include <algorithm>
 
@@ -12,17 +12,7 @@ constexpr std::int32_t kNoticeDepth = -2000;
 }  // namespace
 
 void PortraitNotice::BeginFrame() {
-    if (!showing()) return;
-    engine_.timeState.deltaTime = 0;
-    // The game sees no input; the host's fingers move on as usual once the frame is over.
-    InputState none;
-    none.mousePosition = engine_.input.mousePosition;
-    heldInput_ = std::exchange(engine_.input, std::move(none));
-}
-
-void PortraitNotice::Overlay() {
-    if (heldInput_) engine_.input = std::move(*heldInput_);
-    heldInput_.reset();
+    if (showing()) engine_.HoldGame();
 }
 
 void PortraitNotice::EndGuiPass() {

@@ -2,8 +2,6 @@
 // The game is laid out for a landscape screen. On a screen taller than wide (a phone held
 // upright, a tall window) it shows a notice to turn the device in front of everything, takes
 // no touches, clicks or keys, and lets no game time pass until the screen is landscape again.
-#include <optional>
-
 #include "platform/core/engine.h"
 
 namespace platform {
@@ -18,12 +16,10 @@ class PortraitNotice : public Subsystem, public SimulatorHooks {
 
     void BeginFrame() override;
     void EndGuiPass() override;
-    void Overlay() override;
     void DumpState(nlohmann::json& state) const override;
 
   private:
     Engine& engine_;
-    std::optional<InputState> heldInput_;  // the frame's input, back once the frame is drawn
 };
 
 }  // namespace platform
