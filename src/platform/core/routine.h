@@ -13,6 +13,8 @@
 
 namespace platform {
 
+struct TimeState;
+
 struct WaitForSeconds {
     float seconds;
 };
@@ -42,6 +44,9 @@ class Routine {
     struct promise_type {
         RoutineWait wait;
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
+        // The clock of the engine whose scheduler runs the routine, set before its first step:
+        // waits count that engine's game time and frames.
+        const TimeState* clock = nullptr;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

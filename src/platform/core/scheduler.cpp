@@ -2,20 +2,21 @@
 
 #include <sstream>
 
-#include "platform/core/facades.h"
 #include "platform/core/registry.h"
 
 namespace platform {
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
-    double until = Time::timeAsDouble() + w.seconds;
-    wait = {WaitPhase::Routines, [until] { return Time::timeAsDouble() + kTimeEpsilon >= until; }};
+    const TimeState& now = *clock;
+    double until = now.time + w.seconds;
+    wait = {WaitPhase::Routines, [&now, until] { return now.time + kTimeEpsilon >= until; }};
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
-    std::int64_t frame = Time::frameCount();
-    wait = {WaitPhase::Routines, [frame] { return Time::frameCount() > frame; }};
+    const TimeState& now = *clock;
+    std::int64_t frame = now.frameCount;
+    wait = {WaitPhase::Routines, [&now, frame] { return now.frameCount > frame; }};
     return {};
 }
 
@@ -89,6 +90,7 @@ RoutineHandle Scheduler::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     auto state = h.promise().state;
+    h.promise().clock = &time_;
     if (!owner.gameObject().activeInHierarchy()) {
         log_.Warning("Coroutine couldn't be started because the game object '" +
                      owner.gameObject().name + "' is inactive!");

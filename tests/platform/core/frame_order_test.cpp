@@ -310,6 +310,7 @@ Routine CountSteps(int& steps) {
     for (;;) {
         co_await NextFrame{};
         ++steps;
+        co_await WaitForSeconds{0.01f};
     }
 }
 
@@ -334,6 +335,9 @@ TEST_F(FrameOrderTest, ObjectsReachTheEngineOfTheirOwnScene) {
     r->StartCoroutine(CountSteps(steps));
     EXPECT_EQ(engine.scheduler.routineCount(), 1u);
     EXPECT_EQ(newer.scheduler.routineCount(), 0u);
+    // Its waits count the frames and game time of its own engine, which alone plays on.
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(steps, 2) << "a frame, then a hundredth of a second, then a frame";
 }
 
 // A service in front of the game: in its BeginFrame it holds the game, or takes the touches.
