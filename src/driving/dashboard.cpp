@@ -91,8 +91,6 @@ void DashBoard::Gauge::TurnOnBoard() const {
 void DashBoard::OnGUI() {
     // Without a drivetrain there is nothing to read.
     if (!drivetrain) return;
-    float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
-
     float v = speedoMeterType == SpeedoMeterType::Wheel ? drivetrain->wheelSpeed : drivetrain->velo;
     absVelo = std::abs(v);
     speedoMeterVelo = absVelo * kKmhPerMps;
@@ -111,57 +109,67 @@ void DashBoard::OnGUI() {
         // rectangle is kept.
         if (tachoMeter.dial) tachoMeterRect = DrawGauge(tachoMeter, Width(speedoMeter.dial));
         if (speedoMeter.dial) DrawGauge(speedoMeter, Width(speedoMeter.dial));
-
-        float k = dashboardLightsDimension;
-        DockFrom(dashboardLightsDocking, sw - k * (Width(TCS) * 3));
-        float x0 = static_cast<float>(sign) * dashboardLightsPosition.x + static_cast<float>(shift);
-        const struct {
-            const Image* image;
-            float x;
-            bool on;
-        } lights[] = {
-            {TCS, x0, carController && carController->TCSActive},
-            {ABS, x0 + Width(TCS) * k, carController && carController->ABSActive},
-            {ESP, x0 + Width(TCS) * k + Width(ABS) * k, carController && carController->ESPActive},
-        };
-        for (auto& light : lights)
-            if (light.image && light.on)
-                GUI::DrawTexture({light.x, sh - Height(light.image) * k - dashboardLightsPosition.y,
-                                  Width(light.image) * k, Height(light.image) * k},
-                                 light.image);
-
-        const Clutch* clutch = drivetrain->clutch();
-        const struct {
-            const Image* image;
-            float offset;
-            float value;
-        } bars[] = {
-            {throttleMonitor, 0, carController ? carController->throttle : 0.0f},
-            {brakeMonitor, -12, carController ? carController->brake : 0.0f},
-            {clutchMonitor, -24, 1 - (clutch ? clutch->GetClutchPosition() : 0.0f)},
-        };
-        for (auto& bar : bars)
-            if (bar.image)
-                GUI::DrawTexture(
-                    {pedalsMonitorPosition.x + bar.offset + sw - 10, sh - pedalsMonitorPosition.y,
-                     10, -(bar.value * Height(bar.image))},
-                    bar.image);
-
-        DockFrom(gearMonitorDocking, sw - 25);
-        gearRect = {static_cast<float>(sign) * gearMonitorPosition.x + static_cast<float>(shift),
-                    sh - gearMonitorPosition.y - 50, 50, 50};
-        GUI::Label(gearRect, gearText, gearMonitorStyle);
-        DockFrom(digitalSpeedoDocking, sw - 25);
-        speedoRect = {
-            static_cast<float>(sign) * digitalSpeedoPosition.x + static_cast<float>(shift),
-            sh - digitalSpeedoPosition.y - 50, 50, 50};
-        GUI::Label(speedoRect, speedText, digitalSpeedoStyle);
+        DrawLights();
+        DrawPedalBars();
+        DrawLabels(gearText, speedText);
     }
 
     if (textMeshSpeed) textMeshSpeed->text = speedText;
     tachoMeter.TurnOnBoard();
     speedoMeter.TurnOnBoard();
     if (textMeshGear) textMeshGear->text = gearText;
+}
+
+void DashBoard::DrawLights() {
+    float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    float k = dashboardLightsDimension;
+    DockFrom(dashboardLightsDocking, sw - k * (Width(TCS) * 3));
+    float x0 = static_cast<float>(sign) * dashboardLightsPosition.x + static_cast<float>(shift);
+    const struct {
+        const Image* image;
+        float x;
+        bool on;
+    } lights[] = {
+        {TCS, x0, carController && carController->TCSActive},
+        {ABS, x0 + Width(TCS) * k, carController && carController->ABSActive},
+        {ESP, x0 + Width(TCS) * k + Width(ABS) * k, carController && carController->ESPActive},
+    };
+    for (auto& light : lights)
+        if (light.image && light.on)
+            GUI::DrawTexture({light.x, sh - Height(light.image) * k - dashboardLightsPosition.y,
+                              Width(light.image) * k, Height(light.image) * k},
+                             light.image);
+}
+
+void DashBoard::DrawPedalBars() {
+    float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    const Clutch* clutch = drivetrain->clutch();
+    const struct {
+        const Image* image;
+        float offset;
+        float value;
+    } bars[] = {
+        {throttleMonitor, 0, carController ? carController->throttle : 0.0f},
+        {brakeMonitor, -12, carController ? carController->brake : 0.0f},
+        {clutchMonitor, -24, 1 - (clutch ? clutch->GetClutchPosition() : 0.0f)},
+    };
+    for (auto& bar : bars)
+        if (bar.image)
+            GUI::DrawTexture({pedalsMonitorPosition.x + bar.offset + sw - 10,
+                              sh - pedalsMonitorPosition.y, 10, -(bar.value * Height(bar.image))},
+                             bar.image);
+}
+
+void DashBoard::DrawLabels(const std::string& gearText, const std::string& speedText) {
+    float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    DockFrom(gearMonitorDocking, sw - 25);
+    gearRect = {static_cast<float>(sign) * gearMonitorPosition.x + static_cast<float>(shift),
+                sh - gearMonitorPosition.y - 50, 50, 50};
+    GUI::Label(gearRect, gearText, gearMonitorStyle);
+    DockFrom(digitalSpeedoDocking, sw - 25);
+    speedoRect = {static_cast<float>(sign) * digitalSpeedoPosition.x + static_cast<float>(shift),
+                  sh - digitalSpeedoPosition.y - 50, 50, 50};
+    GUI::Label(speedoRect, speedText, digitalSpeedoStyle);
 }
 
 namespace {

@@ -93,6 +93,12 @@ class DashBoard : public platform::Component, public platform::VehicleInstrument
     // docked right; returns the dial's rectangle.
     platform::Rect DrawGauge(Gauge& gauge, float dockWidth);
     void DockFrom(Docking docking, float rightShift);
+    // The warning lights in a row, each while its aid acts.
+    void DrawLights();
+    // The throttle, brake and clutch bars, growing up from the bottom right.
+    void DrawPedalBars();
+    // The gear and the digital speed.
+    void DrawLabels(const std::string& gearText, const std::string& speedText);
 
     platform::Ref<platform::TextMesh> textMeshSpeed, textMeshGear;
     platform::Ref<platform::Drivetrain> drivetrain;
