@@ -20,26 +20,33 @@ class DashBoard : public platform::Component, public platform::VehicleInstrument
     enum class Unit : std::int32_t { Kmh = 0, Mph = 1 };
     enum class SpeedoMeterType : std::int32_t { RigidBody = 0, Wheel = 1 };
 
+    // A dial with its needle on the screen, and a needle modelled in the cab that turns with it.
+    struct Gauge {
+        const platform::Image* dial = nullptr;
+        bool disabled = false;  // kept; not read
+        platform::Vector2 position{0, 0};
+        Docking docking;
+        float dimension = 1;
+        const platform::Image* needle = nullptr;
+        platform::Vector2 needleSize{0, 0};  // (0, 0): the needle texture's own size
+        float needleAngle = 0;               // at a reading of 0
+        float actualNeedleAngle = 0;
+        platform::Ref<platform::GameObject> needleOnBoard;
+        platform::Rect needleRect;  // as last drawn
+
+        explicit Gauge(Docking side) : docking(side) {}
+        // The needle at `reading`, turned `degreesPer` a unit from its rest.
+        void ShowReading(float reading, float degreesPer) {
+            actualNeedleAngle = needleAngle + reading * degreesPer;
+        }
+        // The on-board needle about its own z axis, its other angles kept.
+        void TurnOnBoard() const;
+    };
+
     std::int32_t depth = 2;
-    const platform::Image* tachoMeter = nullptr;
-    bool tachoMeterDisabled = false;
-    platform::Vector2 tachoMeterPosition{0, 0};
-    Docking tachoMeterDocking = Docking::Left;
-    float tachoMeterDimension = 1;
-    const platform::Image* tachoMeterNeedle = nullptr;
-    platform::Vector2 tachoMeterNeedleSize{0, 0};
-    float tachoMeterNeedleAngle = 0;
-    float actualtachoMeterNeedleAngle = 0;
+    Gauge tachoMeter{Docking::Left};
     float RPMFactor = 3.5714f;
-    const platform::Image* speedoMeter = nullptr;
-    bool speedoMeterDisabled = false;
-    platform::Vector2 speedoMeterPosition{0, 0};
-    Docking speedoMeterDocking = Docking::Right;
-    float speedoMeterDimension = 1;
-    const platform::Image* speedoMeterNeedle = nullptr;
-    platform::Vector2 speedoMeterNeedleSize{0, 0};
-    float speedoMeterNeedleAngle = 0;
-    float actualspeedoMeterNeedleAngle = 0;
+    Gauge speedoMeter{Docking::Right};
     float speedoMeterFactor = 0;
     SpeedoMeterType speedoMeterType = SpeedoMeterType::RigidBody;
     Unit digitalSpeedoUnit = Unit::Kmh;
@@ -61,8 +68,6 @@ class DashBoard : public platform::Component, public platform::VehicleInstrument
     float dashboardLightsDimension = 1;
     platform::Ref<platform::GameObject> digitalSpeedoOnBoard;
     platform::Ref<platform::GameObject> digitalGearOnBoard;
-    platform::Ref<platform::GameObject> tachoMeterNeedleOnBoard;
-    platform::Ref<platform::GameObject> speedoMeterNeedleOnBoard;
     bool showGUIDashboard = true;
     platform::Ref<platform::CarController> carController;
 
@@ -79,26 +84,21 @@ class DashBoard : public platform::Component, public platform::VehicleInstrument
     static std::string SpeedText(float speed);
 
     // The last drawn rectangles and the readings, for the state dump and tests.
-    platform::Rect tachoMeterRect, tachoMeterNeedleRect, speedoMeterRect, speedoMeterNeedleRect,
-        instrumentalPanelRect, gearRect, speedoRect;
+    platform::Rect tachoMeterRect, speedoMeterRect, instrumentalPanelRect, gearRect, speedoRect;
     platform::Vector2 pivot{0, 0};
     float speedoMeterVelo = 0, digitalSpeedoVelo = 0, factor = 0, absVelo = 0;
 
   private:
-    struct Dial {
-        const platform::Image* dial;
-        const platform::Image* needle;
-        platform::Vector2 position;
-        Docking docking;
-        float dimension;
-        platform::Vector2& needleSize;
-        float needleAngle;
-        platform::Rect* dialRect;  // null: not kept
-        platform::Rect& needleRect;
-        float dockWidth;  // the texture width a right docking measures from
-    };
-    void DrawDial(const Dial& dial);
+    // Draws the dial and its needle, docked from `dockWidth` short of the right edge when
+    // docked right; returns the dial's rectangle.
+    platform::Rect DrawGauge(Gauge& gauge, float dockWidth);
     void DockFrom(Docking docking, float rightShift);
+    // The warning lights in a row, each while its aid acts.
+    void DrawLights();
+    // The throttle, brake and clutch bars, growing up from the bottom right.
+    void DrawPedalBars();
+    // The gear and the digital speed.
+    void DrawLabels(const std::string& gearText, const std::string& speedText);
 
     platform::Ref<platform::TextMesh> textMeshSpeed, textMeshGear;
     platform::Ref<platform::Drivetrain> drivetrain;

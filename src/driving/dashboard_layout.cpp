@@ -28,30 +28,27 @@ float Height(const Image* image) {
 void DashBoardLayout::Place() {
     const int W = Screen::width(), H = Screen::height();
     auto* dash = GetComponent<DashBoard>();
-    if (!dash || !dash->tachoMeter || placedFor_ == std::pair(W, H)) return;
+    if (!dash || !dash->tachoMeter.dial || placedFor_ == std::pair(W, H)) return;
     placedFor_ = std::pair(W, H);
     const float sw = static_cast<float>(W), sh = static_cast<float>(H);
     const float unit = static_cast<float>(std::min(W, H));
     const float gap = margin * unit, side = dialSize * unit;
     // What the dashboard adds before a position when docked right.
-    const float speedoWidth = dash->speedoMeter ? static_cast<float>(dash->speedoMeter->width) : 0;
+    const float speedoWidth =
+        dash->speedoMeter.dial ? static_cast<float>(dash->speedoMeter.dial->width) : 0;
 
     // Dials side by side, from the top edge, ending just left of the clock; rectangles in GUI
     // pixels from the top-left, as the dashboard draws them.
     const float speedoX = sw * (0.5f - kClockHalfWidth) - gap - side;
     const float tachoX = speedoX - gap * 0.5f - side;
     const float top = gap;
-    dash->tachoMeterDimension = side / Height(dash->tachoMeter);
-    dash->tachoMeterPosition = {
-        tachoX - (dash->tachoMeterDocking == DashBoard::Docking::Right ? sw - speedoWidth : 0),
-        sh - Height(dash->tachoMeter) + 4 - top};
-    if (dash->speedoMeter) {
-        dash->speedoMeterDimension = side / Height(dash->speedoMeter);
-        dash->speedoMeterPosition = {
-            speedoX -
-                (dash->speedoMeterDocking == DashBoard::Docking::Right ? sw - speedoWidth : 0),
-            sh - Height(dash->speedoMeter) + 4 - top};
-    }
+    auto place = [&](DashBoard::Gauge& gauge, float x) {
+        gauge.dimension = side / Height(gauge.dial);
+        gauge.position = {x - (gauge.docking == DashBoard::Docking::Right ? sw - speedoWidth : 0),
+                          sh - Height(gauge.dial) + 4 - top};
+    };
+    place(dash->tachoMeter, tachoX);
+    if (dash->speedoMeter.dial) place(dash->speedoMeter, speedoX);
 
     // Gear and speed read in the lower part of each dial's face.
     const int font = std::max(1, static_cast<int>(std::lround(fontSize * unit)));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driving/dashboard.h"
+#include "platform/core/registry.h"
 #include "platform/gui/gui_system.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
@@ -57,18 +58,18 @@ TEST_F(DashBoardTest, NeedlesTurnWithEngineSpeedAndSpeed) {
     drivetrain->rpm = 1000;
     drivetrain->velo = 100 / 3.6f;
     Pass();
-    EXPECT_NEAR(dash->actualtachoMeterNeedleAngle, 357.14f, 1e-2f);
+    EXPECT_NEAR(dash->tachoMeter.actualNeedleAngle, 357.14f, 1e-2f);
     EXPECT_FLOAT_EQ(dash->speedoMeterFactor, 0.5f) << "raised and kept";
-    EXPECT_NEAR(dash->actualspeedoMeterNeedleAngle, 50, 1e-3f);
+    EXPECT_NEAR(dash->speedoMeter.actualNeedleAngle, 50, 1e-3f);
 
     dash->RPMFactor = -3;
-    dash->tachoMeterNeedleAngle = 10;
+    dash->tachoMeter.needleAngle = 10;
     drivetrain->velo = -10;  // backing up reads the same
     dash->speedoMeterType = DashBoard::SpeedoMeterType::Wheel;
     drivetrain->wheelSpeed = 20;
     Pass();
     EXPECT_EQ(dash->RPMFactor, 0);
-    EXPECT_EQ(dash->actualtachoMeterNeedleAngle, 10);
+    EXPECT_EQ(dash->tachoMeter.actualNeedleAngle, 10);
     EXPECT_NEAR(dash->speedoMeterVelo, 72, 1e-3f);
 }
 
@@ -109,24 +110,24 @@ TEST_F(DashBoardTest, ReadoutsAndGearTexts) {
 TEST_F(DashBoardTest, DialsDockedRightMeasureFromTheSpeedometer) {
     Image dial = Sized(256, 256), needle = Sized(20, 200);
     dial.name = "dial";
-    dash->speedoMeter = &dial;
-    dash->speedoMeterNeedle = &needle;
+    dash->speedoMeter.dial = &dial;
+    dash->speedoMeter.needle = &needle;
     const GuiCall* d = Drawn(dial);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->rect, (Rect{1664, 828, 256, 256}));
     EXPECT_EQ(dash->pivot, Vector2(1792, 956));
-    EXPECT_EQ(dash->speedoMeterNeedleSize, Vector2(20, 200)) << "the needle's own size, kept";
-    EXPECT_EQ(dash->speedoMeterNeedleRect, (Rect{1782, 856, 20, 200}));
+    EXPECT_EQ(dash->speedoMeter.needleSize, Vector2(20, 200)) << "the needle's own size, kept";
+    EXPECT_EQ(dash->speedoMeter.needleRect, (Rect{1782, 856, 20, 200}));
     EXPECT_EQ(dash->speedoMeterRect, Rect{}) << "never stored";
 
     // A right-docked tachometer takes its width from the speedometer's dial; scaled by 2 it
     // keeps the unscaled height in its placement.
     Image tacho = Sized(100, 100);
     tacho.name = "tacho";
-    dash->tachoMeter = &tacho;
-    dash->tachoMeterDocking = DashBoard::Docking::Right;
-    dash->tachoMeterDimension = 2;
-    dash->tachoMeterPosition = {-10, 30};
+    dash->tachoMeter.dial = &tacho;
+    dash->tachoMeter.docking = DashBoard::Docking::Right;
+    dash->tachoMeter.dimension = 2;
+    dash->tachoMeter.position = {-10, 30};
     const GuiCall* t = Drawn(tacho);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->rect, (Rect{1920 - 256 - 10, 1080 - 100 - 30 + 4, 200, 200}));
@@ -177,7 +178,7 @@ TEST_F(DashBoardTest, OnBoardInstrumentsUpdateEvenWithTheScreenDashboardOff) {
     needle.transform().SetLocalEulerAngles({10, 20, 0});
     dash->digitalSpeedoOnBoard = speed.ref();
     dash->digitalGearOnBoard = gear.ref();
-    dash->tachoMeterNeedleOnBoard = needle.ref();
+    dash->tachoMeter.needleOnBoard = needle.ref();
     dash->showGUIDashboard = false;
     dash->Start();
     drivetrain->velo = 20;
@@ -195,9 +196,42 @@ TEST_F(DashBoardTest, OnBoardInstrumentsUpdateEvenWithTheScreenDashboardOff) {
 TEST_F(DashBoardTest, WithoutADrivetrainThePassIsSkipped) {
     GameObject& loose = engine().CreateObject("Loose");
     auto& d = loose.AddComponent<DashBoard>();
-    d.actualtachoMeterNeedleAngle = 42;
+    d.tachoMeter.actualNeedleAngle = 42;
     EXPECT_EQ(Pass().size(), 2u) << "only the truck's dashboard draws";
-    EXPECT_EQ(d.actualtachoMeterNeedleAngle, 42);
+    EXPECT_EQ(d.tachoMeter.actualNeedleAngle, 42);
+}
+
+// The scene names each gauge's members flat ("tachoMeterNeedleSize"); each reaches its own.
+TEST(DashBoardFields, SceneNamesReachTheirGauge) {
+    const ComponentClass& cls = *Registry::Get().Find("DashBoard");
+    EXPECT_EQ(cls.FindField("tachoMeterDocking")->defaultValue, "Left");
+    EXPECT_EQ(cls.FindField("speedoMeterDocking")->defaultValue, "Right");
+    const std::pair<std::string, DashBoard::Gauge DashBoard::*> gauges[] = {
+        {"tachoMeter", &DashBoard::tachoMeter}, {"speedoMeter", &DashBoard::speedoMeter}};
+    for (const auto& [name, gauge] : gauges) {
+        SCOPED_TRACE(name);
+        auto made = cls.Create();
+        auto& dash = static_cast<DashBoard&>(*made);
+        FieldContext none;
+        const std::pair<std::string, nlohmann::json> fields[] = {
+            {name + "Disabled", true},           {name + "Position", {3, 4}},
+            {name + "Docking", "Right"},         {name + "Dimension", 2},
+            {name + "NeedleSize", {5, 6}},       {name + "NeedleAngle", -120},
+            {"actual" + name + "NeedleAngle", 7}};
+        for (const auto& [field, value] : fields) cls.FindField(field)->read(dash, value, none);
+        const DashBoard::Gauge& g = dash.*gauge;
+        EXPECT_TRUE(g.disabled);
+        EXPECT_EQ(g.position, Vector2(3, 4));
+        EXPECT_EQ(g.docking, DashBoard::Docking::Right);
+        EXPECT_EQ(g.dimension, 2);
+        EXPECT_EQ(g.needleSize, Vector2(5, 6));
+        EXPECT_EQ(g.needleAngle, -120);
+        EXPECT_EQ(g.actualNeedleAngle, 7);
+        const DashBoard::Gauge& other =
+            gauge == &DashBoard::tachoMeter ? dash.speedoMeter : dash.tachoMeter;
+        EXPECT_FALSE(other.disabled);
+        EXPECT_EQ(other.dimension, 1);
+    }
 }
 
 }  // namespace

@@ -146,6 +146,22 @@ class ClassBuilder {
         return *this;
     }
 
+    // A member of a struct member, listed as a field of its own ("tachoMeterNeedle" for
+    // tachoMeter.needle).
+    template <class S, class V>
+    ClassBuilder& field(std::string name, S T::*outer, V S::*inner) {
+        cls_.fields.push_back(
+            {std::move(name), FieldCodec<V>::TypeName(), FieldCodec<V>::Write(probe_.*outer.*inner),
+             std::nullopt,
+             [outer, inner](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                 FieldCodec<V>::Read(j, static_cast<T&>(c).*outer.*inner, ctx);
+             },
+             [outer, inner](const Component& c) {
+                 return FieldCodec<V>::Write(static_cast<const T&>(c).*outer.*inner);
+             }});
+        return *this;
+    }
+
     // A value shared by every instance of the class for the life of the application.
     template <class V>
     ClassBuilder& shared(std::string name, V* value) {

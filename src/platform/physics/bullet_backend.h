@@ -383,6 +383,9 @@ struct World {
     void GripGround(const WheelContact& contact, float dt);
     void Step(float dt);
     void PullPoses();
+    // After a step: joints broken by a force above their breakForce are taken out; hinges read
+    // their angle.
+    void PullJoints();
     // After a step: OnTriggerStay for each overlap with a trigger, OnCollisionEnter for each
     // solid contact that began in it.
     void Deliver();

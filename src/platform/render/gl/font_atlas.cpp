@@ -40,6 +40,16 @@ int NextCodePoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+// A glyph of a laid out text: its range and place in it, or kNewLine for a line break.
+constexpr std::size_t kNewLine = ~std::size_t(0);
+using TextGlyph = std::pair<std::size_t, int>;
+
+// A line of a text's quads, laid out from x = 0.
+struct Line {
+    std::size_t first, count;
+    float width;
+};
+
 }  // namespace
 
 // A pixel size's atlas. A glyph is drawn into it only when a text first shows it, and the
@@ -160,6 +170,74 @@ struct FontAtlas::Baked {
         return true;
     }
 
+    // The glyphs of a text, each drawn into the atlas. All are drawn before any is placed: a
+    // glyph that makes the atlas grow moves those drawn before it.
+    std::vector<TextGlyph> DrawGlyphsOf(std::string_view text, std::vector<GLuint>& replaced) {
+        std::vector<TextGlyph> out;
+        for (std::size_t i = 0; i < text.size();) {
+            int cp = NextCodePoint(text, i);
+            std::size_t range = kNewLine;
+            int k = 0;
+            if (cp != '\n') {
+                if (!Find(cp, range, k)) Find(kFallback, range, k);
+                Draw(range, k, replaced);
+            }
+            out.emplace_back(range, k);
+        }
+        return out;
+    }
+
+    // The glyphs' quads in `out`, each line from x = 0 on a baseline at y = 0 (stb's y grows
+    // downward).
+    std::vector<Line> LayOutLines(const std::vector<TextGlyph>& text,
+                                  std::vector<GlyphQuad>& out) const {
+        std::vector<Line> lines{{0, 0, 0}};
+        float x = 0, y = 0;
+        for (auto [range, k] : text) {
+            if (range == kNewLine) {
+                lines.push_back({out.size(), 0, 0});
+                x = 0;
+                y += lineHeight;
+                continue;
+            }
+            stbtt_aligned_quad q;
+            float yCursor = y;
+            stbtt_GetPackedQuad(&glyphs[range][static_cast<std::size_t>(k)], width, height, 0, &x,
+                                &yCursor, &q, 0);
+            out.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1});
+            lines.back().count++;
+            lines.back().width = x;
+        }
+        return lines;
+    }
+
+    // The laid out lines moved to whole screen pixels, aligned by `anchor` to `at`.
+    void Align(const std::vector<Line>& lines, TextAnchor anchor, Vector2 at,
+               std::vector<GlyphQuad>& out) const {
+        int column = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
+        float block = lineHeight * static_cast<float>(lines.size());
+        // Screen y of the block's top edge for each vertical anchor.
+        float top = row == 0 ? at.y : row == 1 ? at.y + block * 0.5f : at.y + block;
+        for (auto& line : lines) {
+            float left = column == 0   ? at.x
+                         : column == 1 ? at.x - line.width * 0.5f
+                                       : at.x - line.width;
+            for (std::size_t k = line.first; k < line.first + line.count; ++k) {
+                GlyphQuad& q = out[k];
+                // From stb's downward y below the first baseline to the screen's upward y.
+                float y0 = top - ascent - q.y1, y1 = top - ascent - q.y0;
+                q = {std::floor(left + q.x0 + 0.5f),
+                     std::floor(y0 + 0.5f),
+                     std::floor(left + q.x1 + 0.5f),
+                     std::floor(y1 + 0.5f),
+                     q.u0,
+                     q.v1,
+                     q.u1,
+                     q.v0};
+            }
+        }
+    }
+
     ~Baked() {
         if (texture && GlContextCurrent()) glDeleteTextures(1, &texture);
     }
@@ -210,67 +288,8 @@ GLuint FontAtlas::Layout(std::string_view text, int size, TextAnchor anchor, Vec
     out.clear();
     if (!loaded()) return 0;
     Baked& b = BakedFor(size > 0 ? size : kDefaultSize);
-
-    // Every glyph of the text is drawn before any is placed: a glyph that makes the atlas grow
-    // moves those drawn before it.
-    constexpr std::size_t kNewLine = ~std::size_t(0);
-    std::vector<std::pair<std::size_t, int>> glyphs;  // range and place, or a new line
-    for (std::size_t i = 0; i < text.size();) {
-        int cp = NextCodePoint(text, i);
-        std::size_t range = kNewLine;
-        int k = 0;
-        if (cp != '\n') {
-            if (!b.Find(cp, range, k)) b.Find(kFallback, range, k);
-            b.Draw(range, k, replaced_);
-        }
-        glyphs.emplace_back(range, k);
-    }
-
-    // Lines, each laid out from x = 0 on a baseline at y = 0 (stb's y grows downward).
-    struct Line {
-        std::size_t first, count;
-        float width;
-    };
-    std::vector<Line> lines{{0, 0, 0}};
-    float x = 0, y = 0;
-    for (auto [range, k] : glyphs) {
-        if (range == kNewLine) {
-            lines.push_back({out.size(), 0, 0});
-            x = 0;
-            y += b.lineHeight;
-            continue;
-        }
-        stbtt_aligned_quad q;
-        float yCursor = y;
-        stbtt_GetPackedQuad(&b.glyphs[range][static_cast<std::size_t>(k)], b.width, b.height, 0, &x,
-                            &yCursor, &q, 0);
-        out.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1});
-        lines.back().count++;
-        lines.back().width = x;
-    }
-
-    int column = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
-    float block = b.lineHeight * static_cast<float>(lines.size());
-    // Screen y of the block's top edge for each vertical anchor.
-    float top = row == 0 ? at.y : row == 1 ? at.y + block * 0.5f : at.y + block;
-    for (auto& line : lines) {
-        float left = column == 0   ? at.x
-                     : column == 1 ? at.x - line.width * 0.5f
-                                   : at.x - line.width;
-        for (std::size_t k = line.first; k < line.first + line.count; ++k) {
-            GlyphQuad& q = out[k];
-            // From stb's downward y below the first baseline to the screen's upward y.
-            float y0 = top - b.ascent - q.y1, y1 = top - b.ascent - q.y0;
-            q = {std::floor(left + q.x0 + 0.5f),
-                 std::floor(y0 + 0.5f),
-                 std::floor(left + q.x1 + 0.5f),
-                 std::floor(y1 + 0.5f),
-                 q.u0,
-                 q.v1,
-                 q.u1,
-                 q.v0};
-        }
-    }
+    const std::vector<TextGlyph> glyphs = b.DrawGlyphsOf(text, replaced_);
+    b.Align(b.LayOutLines(glyphs, out), anchor, at, out);
     return b.texture;
 }
 

@@ -672,72 +672,33 @@ void GlDevice::DrawTextMeshes(const Camera& camera, float aspect) {
     glDisable(GL_BLEND);
 }
 
-void GlDevice::DrawScreenElements() {
-    Scene* scene = engine_.activeScene();
-    if (!scene || !gui_.valid()) return;
-    // Elements stack by their object's z, nearer the viewer (larger z) on top; ties keep the
-    // scene's order.
+namespace {
+// The screen textures and texts that show. They stack by their object's z, nearer the viewer
+// (larger z) on top; ties keep the scene's order.
+std::vector<Component*> ScreenElementsInOrder(Scene& scene) {
     std::vector<Component*> elements;
-    for (Component* c : scene->ComponentsInOrder())
+    for (Component* c : scene.ComponentsInOrder())
         if ((dynamic_cast<ScreenTexture*>(c) || dynamic_cast<ScreenText*>(c)) &&
             c->isActiveAndEnabled() && !c->gameObject().destroyed())
             elements.push_back(c);
     std::stable_sort(elements.begin(), elements.end(), [](Component* a, Component* b) {
         return a->transform().position().z < b->transform().position().z;
     });
+    return elements;
+}
+}  // namespace
 
+void GlDevice::DrawScreenElements() {
+    Scene* scene = engine_.activeScene();
+    if (!scene || !gui_.valid()) return;
     // Every element's quads in one buffer, each run of one texture one draw.
-    const float screenH = static_cast<float>(engine_.screen.height);
     screenVertices_.clear();
     screenRuns_.clear();
-    auto add = [&](ScreenImage image, Color tint, const std::vector<GlyphQuad>& quads) {
-        if (!image.texture || quads.empty()) return;
-        auto channel = [](float v) {
-            return static_cast<ImU32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-        };
-        const ImU32 colour =
-            IM_COL32(channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a));
-        if (screenRuns_.empty() || screenRuns_.back().image.texture != image.texture ||
-            screenRuns_.back().image.sampler != image.sampler)
-            screenRuns_.push_back({image, screenVertices_.size(), 0});
-        for (const GlyphQuad& q : quads) {
-            // From the screen's bottom-left origin to the GUI's top-left one.
-            const float y0 = screenH - q.y0, y1 = screenH - q.y1;
-            const ImDrawVert corners[6] = {
-                {{q.x0, y0}, {q.u0, q.v0}, colour}, {{q.x1, y0}, {q.u1, q.v0}, colour},
-                {{q.x1, y1}, {q.u1, q.v1}, colour}, {{q.x0, y0}, {q.u0, q.v0}, colour},
-                {{q.x1, y1}, {q.u1, q.v1}, colour}, {{q.x0, y1}, {q.u0, q.v1}, colour}};
-            screenVertices_.insert(screenVertices_.end(), corners, corners + 6);
-        }
-        screenRuns_.back().count = screenVertices_.size() - screenRuns_.back().first;
-    };
-    for (Component* c : elements) {
-        if (auto* t = dynamic_cast<ScreenTexture*>(c)) {
-            // No image, or one without pixels or a texture: nothing shows.
-            if (!t->texture || (t->texture->rgba.empty() && !images_.contains(t->texture)))
-                continue;
-            Rect r = t->DrawnRect();
-            // v = 1 at the rectangle's bottom, since the image's first row is its top.
-            quads_.assign(1, GlyphQuad{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0});
-            add(ScreenImageOf(*t->texture, r.width, r.height), t->color, quads_);
-        } else if (auto* s = dynamic_cast<ScreenText*>(c)) {
-            GLuint texture =
-                font_.Layout(s->text, s->fontSize, s->anchor, s->ScreenPosition(), quads_);
-            add({texture, screenSampler_}, s->color, quads_);
-        }
-    }
+    for (Component* c : ScreenElementsInOrder(*scene)) AddScreenElement(*c);
     if (screenRuns_.empty()) return;
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(gui_.id());
-    glUniform2f(gui_.Uniform("uScreen"), static_cast<float>(engine_.screen.width), screenH);
-    glUniform1i(gui_.Uniform("uTexture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(guiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
+    BeginFlatDraw(static_cast<float>(engine_.screen.width),
+                  static_cast<float>(engine_.screen.height));
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(screenVertices_.size() * sizeof(ImDrawVert)),
                  screenVertices_.data(), GL_STREAM_DRAW);
@@ -747,6 +708,60 @@ void GlDevice::DrawScreenElements() {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
         ++drawCalls_;
     }
+    EndFlatDraw();
+}
+
+void GlDevice::AddScreenElement(Component& element) {
+    if (auto* t = dynamic_cast<ScreenTexture*>(&element)) {
+        // No image, or one without pixels or a texture: nothing shows.
+        if (!t->texture || (t->texture->rgba.empty() && !images_.contains(t->texture))) return;
+        Rect r = t->DrawnRect();
+        // v = 1 at the rectangle's bottom, since the image's first row is its top.
+        quads_.assign(1, GlyphQuad{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0});
+        AddScreenQuads(ScreenImageOf(*t->texture, r.width, r.height), t->color, quads_);
+    } else if (auto* s = dynamic_cast<ScreenText*>(&element)) {
+        GLuint texture = font_.Layout(s->text, s->fontSize, s->anchor, s->ScreenPosition(), quads_);
+        AddScreenQuads({texture, screenSampler_}, s->color, quads_);
+    }
+}
+
+void GlDevice::AddScreenQuads(ScreenImage image, Color tint, const std::vector<GlyphQuad>& quads) {
+    if (!image.texture || quads.empty()) return;
+    auto channel = [](float v) {
+        return static_cast<ImU32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    const ImU32 colour =
+        IM_COL32(channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a));
+    if (screenRuns_.empty() || screenRuns_.back().image.texture != image.texture ||
+        screenRuns_.back().image.sampler != image.sampler)
+        screenRuns_.push_back({image, screenVertices_.size(), 0});
+    const float screenH = static_cast<float>(engine_.screen.height);
+    for (const GlyphQuad& q : quads) {
+        // From the screen's bottom-left origin to the GUI's top-left one.
+        const float y0 = screenH - q.y0, y1 = screenH - q.y1;
+        const ImDrawVert corners[6] = {
+            {{q.x0, y0}, {q.u0, q.v0}, colour}, {{q.x1, y0}, {q.u1, q.v0}, colour},
+            {{q.x1, y1}, {q.u1, q.v1}, colour}, {{q.x0, y0}, {q.u0, q.v0}, colour},
+            {{q.x1, y1}, {q.u1, q.v1}, colour}, {{q.x0, y1}, {q.u0, q.v1}, colour}};
+        screenVertices_.insert(screenVertices_.end(), corners, corners + 6);
+    }
+    screenRuns_.back().count = screenVertices_.size() - screenRuns_.back().first;
+}
+
+void GlDevice::BeginFlatDraw(float width, float height) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gui_.id());
+    glUniform2f(gui_.Uniform("uScreen"), width, height);
+    glUniform1i(gui_.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(guiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
+}
+
+void GlDevice::EndFlatDraw() {
     glBindSampler(0, 0);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -813,66 +828,58 @@ void GlDevice::Blit(RenderTexture& source, RenderTexture& destination, const Mat
 
 void GlDevice::DrawGui(ImDrawData& data, ImFontAtlas& fonts) {
     if (!data.Valid || data.CmdListsCount == 0 || !gui_.valid()) return;
-    if (!guiFont_) {
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        fonts.GetTexDataAsRGBA32(&pixels, &w, &h);
-        glGenTextures(1, &guiFont_);
-        glBindTexture(GL_TEXTURE_2D, guiFont_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        Parameters(GL_LINEAR);
-        // The texture holds the glyphs now; the atlas keeps their places, and rebuilds its
-        // pixels from the font should anyone ask for them again.
-        fonts.ClearTexData();
-    }
+    if (!guiFont_) UploadGuiFont(fonts);
     BindScreen();
-    const float screenH = static_cast<float>(engine_.screen.height);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    BeginFlatDraw(data.DisplaySize.x, data.DisplaySize.y);
     glEnable(GL_SCISSOR_TEST);
-    glUseProgram(gui_.id());
-    glUniform2f(gui_.Uniform("uScreen"), data.DisplaySize.x, data.DisplaySize.y);
-    glUniform1i(gui_.Uniform("uTexture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(guiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, guiVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, guiIbo_);
-    for (int n = 0; n < data.CmdListsCount; ++n) {
-        const ImDrawList* list = data.CmdLists[n];
-        glBufferData(GL_ARRAY_BUFFER, list->VtxBuffer.Size * sizeof(ImDrawVert),
-                     list->VtxBuffer.Data, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.Size * sizeof(ImDrawIdx),
-                     list->IdxBuffer.Data, GL_STREAM_DRAW);
-        for (const ImDrawCmd& cmd : list->CmdBuffer) {
-            if (cmd.UserCallback) continue;
-            ImVec4 clip = cmd.ClipRect;
-            if (clip.z <= clip.x || clip.w <= clip.y) continue;
-            // GL's scissor counts from the bottom.
-            glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(screenH - clip.w),
-                      static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
-            auto* image = static_cast<const Image*>(cmd.TextureId);
-            ScreenImage drawn{guiFont_, screenSampler_};
-            if (image) {
-                const ImVec2 size = DrawnImageSize(*list, cmd);
-                drawn = ScreenImageOf(*image, size.x, size.y);
-            }
-            glBindTexture(GL_TEXTURE_2D, drawn.texture);
-            glBindSampler(0, drawn.sampler);
-            // The GUI is never told that we draw with vertex offsets, so each list's indices
-            // start at its vertex 0: plain glDrawElements, which WebGL 2 has too.
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                           sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
-            ++drawCalls_;
-        }
-    }
-    glBindSampler(0, 0);
+    for (int n = 0; n < data.CmdListsCount; ++n) DrawGuiList(*data.CmdLists[n]);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
+    EndFlatDraw();
+}
+
+void GlDevice::UploadGuiFont(ImFontAtlas& fonts) {
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    fonts.GetTexDataAsRGBA32(&pixels, &w, &h);
+    glGenTextures(1, &guiFont_);
+    glBindTexture(GL_TEXTURE_2D, guiFont_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    Parameters(GL_LINEAR);
+    // The texture holds the glyphs now; the atlas keeps their places, and rebuilds its pixels
+    // from the font should anyone ask for them again.
+    fonts.ClearTexData();
+}
+
+void GlDevice::DrawGuiList(const ImDrawList& list) {
+    const float screenH = static_cast<float>(engine_.screen.height);
+    glBufferData(GL_ARRAY_BUFFER, list.VtxBuffer.Size * sizeof(ImDrawVert), list.VtxBuffer.Data,
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, list.IdxBuffer.Size * sizeof(ImDrawIdx),
+                 list.IdxBuffer.Data, GL_STREAM_DRAW);
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        if (cmd.UserCallback) continue;
+        ImVec4 clip = cmd.ClipRect;
+        if (clip.z <= clip.x || clip.w <= clip.y) continue;
+        // GL's scissor counts from the bottom.
+        glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(screenH - clip.w),
+                  static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
+        auto* image = static_cast<const Image*>(cmd.TextureId);
+        ScreenImage drawn{guiFont_, screenSampler_};
+        if (image) {
+            const ImVec2 size = DrawnImageSize(list, cmd);
+            drawn = ScreenImageOf(*image, size.x, size.y);
+        }
+        glBindTexture(GL_TEXTURE_2D, drawn.texture);
+        glBindSampler(0, drawn.sampler);
+        // The GUI is never told that we draw with vertex offsets, so each list's indices start
+        // at its vertex 0: plain glDrawElements, which WebGL 2 has too.
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                       sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+        ++drawCalls_;
+    }
 }
 
 void GlDevice::ReadScreen(int x, int y, int w, int h, std::uint8_t* rgb) {

@@ -77,8 +77,18 @@ class GlDevice {
     // One material of a renderer with its sub-mesh, in the depth state set by the caller.
     void DrawMaterial(const MeshRenderer& renderer, std::size_t index, const WorldLight& light);
     void DrawScreenElements();
+    // One screen texture or text, its quads added to the frame's batch.
+    void AddScreenElement(Component& element);
+    void AddScreenQuads(ScreenImage image, Color tint, const std::vector<GlyphQuad>& quads);
+    // The state that everything drawn flat on the screen shares: blending without depth or
+    // culling, the GUI's program for a screen of this size, its vertex array and buffer.
+    void BeginFlatDraw(float width, float height);
+    void EndFlatDraw();
     void DrawTextMeshes(const Camera& camera, float aspect);
     void DrawQuads(GLuint texture, Color tint, const std::vector<GlyphQuad>& quads);
+    // The GUI's glyphs as a texture; the atlas lets its own pixels go.
+    void UploadGuiFont(ImFontAtlas& fonts);
+    void DrawGuiList(const ImDrawList& list);
 
     Engine& engine_;
     std::filesystem::path shaderFolder_;

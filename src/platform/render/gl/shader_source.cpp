@@ -74,76 +74,127 @@ class Condition {
     bool ok_ = true;
 };
 
+// The name that begins a directive's argument, after any blanks; empty for none.
+std::string_view FirstName(std::string_view argument) {
+    const std::size_t first = argument.find_first_not_of(" \t");
+    std::size_t last = first;
+    while (last < argument.size() && IsNameChar(argument[last])) ++last;
+    return first == std::string_view::npos ? std::string_view()
+                                           : argument.substr(first, last - first);
+}
+
+// A directive line after its '#': the directive's word and what follows it.
+struct Directive {
+    std::string_view word, argument;
+};
+
+// Nothing for a '#' alone on its line.
+std::optional<Directive> DirectiveOf(std::string_view rest) {
+    const std::size_t wordStart = rest.find_first_not_of(" \t");
+    if (wordStart == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(wordStart);
+    std::size_t wordEnd = 0;
+    while (wordEnd < rest.size() && IsNameChar(rest[wordEnd])) ++wordEnd;
+    return Directive{rest.substr(0, wordEnd), rest.substr(wordEnd)};
+}
+
+bool IsConditional(std::string_view word) {
+    return word == "if" || word == "ifdef" || word == "ifndef" || word == "elif" ||
+           word == "else" || word == "endif";
+}
+
+// The conditional blocks open at a line, and the names defined there.
+class Conditionals {
+  public:
+    explicit Conditionals(const std::vector<std::string>& defined)
+        : names_(defined.begin(), defined.end()) {}
+
+    // Whether the lines here are kept.
+    bool active() const { return blocks_.empty() || blocks_.back().active; }
+    bool closed() const { return blocks_.empty(); }
+
+    // Opens, turns or closes a block; false for a condition it cannot read or a directive
+    // without its #if.
+    bool Take(const Directive& d) {
+        if (d.word == "if" || d.word == "ifdef" || d.word == "ifndef") {
+            std::optional<bool> value = d.word == "if" ? Evaluate(d.argument)
+                                        : d.word == "ifdef"
+                                            ? names_.contains(FirstName(d.argument))
+                                            : !names_.contains(FirstName(d.argument));
+            if (!value) return false;
+            const bool outer = active();
+            blocks_.push_back({outer, *value, outer && *value});
+        } else if (d.word == "elif") {
+            std::optional<bool> value = Evaluate(d.argument);
+            if (blocks_.empty() || !value) return false;
+            Block& b = blocks_.back();
+            b.active = b.outerActive && !b.taken && *value;
+            b.taken = b.taken || *value;
+        } else if (d.word == "else") {
+            if (blocks_.empty()) return false;
+            Block& b = blocks_.back();
+            b.active = b.outerActive && !b.taken;
+            b.taken = true;
+        } else {
+            if (blocks_.empty()) return false;
+            blocks_.pop_back();
+        }
+        return true;
+    }
+
+    // A kept #define or #undef counts for the conditions below it.
+    void Define(const Directive& d) {
+        if (d.word == "define") names_.emplace(FirstName(d.argument));
+        if (d.word == "undef") names_.erase(std::string(FirstName(d.argument)));
+    }
+
+  private:
+    struct Block {
+        bool outerActive, taken, active;
+    };
+    std::optional<bool> Evaluate(std::string_view condition) const {
+        return Condition(condition, names_).Value();
+    }
+
+    std::set<std::string, std::less<>> names_;
+    std::vector<Block> blocks_;
+};
+
+// Takes the first line off `source`.
+std::string_view NextLine(std::string_view& source) {
+    const std::size_t end = std::min(source.find('\n'), source.size());
+    std::string_view line = source.substr(0, end);
+    source.remove_prefix(std::min(end + 1, source.size()));
+    return line;
+}
+
 }  // namespace
 
 std::optional<std::string> ActiveSource(std::string_view source,
                                         const std::vector<std::string>& defined) {
-    std::set<std::string, std::less<>> names(defined.begin(), defined.end());
-    struct Block {
-        bool outerActive, taken, active;
-    };
-    std::vector<Block> blocks;
-    auto active = [&] { return blocks.empty() || blocks.back().active; };
+    Conditionals conditionals(defined);
     std::string kept;
     while (!source.empty()) {
-        const std::size_t end = std::min(source.find('\n'), source.size());
-        std::string_view line = source.substr(0, end);
-        source.remove_prefix(std::min(end + 1, source.size()));
+        std::string_view line = NextLine(source);
         if (line.find("/*") != std::string_view::npos) return std::nullopt;
         line = line.substr(0, line.find("//"));
         const std::size_t hash = line.find_first_not_of(" \t\r");
         if (hash == std::string_view::npos) continue;
         if (line[hash] != '#') {
-            if (active()) kept.append(line).push_back('\n');
+            if (conditionals.active()) kept.append(line).push_back('\n');
             continue;
         }
         if (line.find('\\') != std::string_view::npos) return std::nullopt;
-        std::string_view rest = line.substr(hash + 1);
-        const std::size_t wordStart = rest.find_first_not_of(" \t");
-        if (wordStart == std::string_view::npos) continue;
-        rest.remove_prefix(wordStart);
-        std::size_t wordEnd = 0;
-        while (wordEnd < rest.size() && IsNameChar(rest[wordEnd])) ++wordEnd;
-        const std::string_view directive = rest.substr(0, wordEnd);
-        const std::string_view argument = rest.substr(wordEnd);
-        auto evaluate = [&](std::string_view condition) {
-            return Condition(condition, names).Value();
-        };
-        auto name = [&] {
-            const std::size_t first = argument.find_first_not_of(" \t");
-            std::size_t last = first;
-            while (last < argument.size() && IsNameChar(argument[last])) ++last;
-            return first == std::string_view::npos ? std::string_view()
-                                                   : argument.substr(first, last - first);
-        };
-        if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
-            std::optional<bool> value = directive == "if"      ? evaluate(argument)
-                                        : directive == "ifdef" ? names.contains(name())
-                                                               : !names.contains(name());
-            if (!value) return std::nullopt;
-            const bool outer = active();
-            blocks.push_back({outer, *value, outer && *value});
-        } else if (directive == "elif") {
-            std::optional<bool> value = evaluate(argument);
-            if (blocks.empty() || !value) return std::nullopt;
-            Block& b = blocks.back();
-            b.active = b.outerActive && !b.taken && *value;
-            b.taken = b.taken || *value;
-        } else if (directive == "else") {
-            if (blocks.empty()) return std::nullopt;
-            Block& b = blocks.back();
-            b.active = b.outerActive && !b.taken;
-            b.taken = true;
-        } else if (directive == "endif") {
-            if (blocks.empty()) return std::nullopt;
-            blocks.pop_back();
-        } else if (active()) {
-            if (directive == "define") names.emplace(name());
-            if (directive == "undef") names.erase(std::string(name()));
+        const std::optional<Directive> directive = DirectiveOf(line.substr(hash + 1));
+        if (!directive) continue;
+        if (IsConditional(directive->word)) {
+            if (!conditionals.Take(*directive)) return std::nullopt;
+        } else if (conditionals.active()) {
+            conditionals.Define(*directive);
             kept.append(line).push_back('\n');
         }
     }
-    if (!blocks.empty()) return std::nullopt;
+    if (!conditionals.closed()) return std::nullopt;
     return kept;
 }
 
