@@ -63,6 +63,10 @@ async function bothOn(script, steps, name) {
   return { found: differences(desktop.state, web.state), frame: desktop.state.frame };
 }
 
+// The first few differences, a line each.
+const listed = (found) =>
+  found.slice(0, 8).map((d) => `\n    ${d}`).join("") + (found.length > 8 ? `\n    and ${found.length - 8} more` : "");
+
 // The first step after which the builds' states differ, by halving; it is the first frame they
 // part at as long as a difference, once there, stays.
 async function firstParting(file) {
@@ -71,7 +75,8 @@ async function firstParting(file) {
   const name = basename(file);
   let parting = await bothOn(script, steps, `${name}-whole`);
   if (parting.found.length === 0) return "only where its expectations are checked";
-  if ((await bothOn(script, [], `${name}-0`)).found.length > 0) return "as the scene opens";
+  const opening = await bothOn(script, [], `${name}-0`);
+  if (opening.found.length > 0) return `as the scene opens:${listed(opening.found)}`;
   let same = 0, differ = steps.length;
   while (differ - same > 1) {
     const middle = (same + differ) >> 1;
@@ -79,9 +84,8 @@ async function firstParting(file) {
     if (run.found.length > 0) [differ, parting] = [middle, run];
     else same = middle;
   }
-  const { found, frame } = parting;
-  return `at frame ${frame}, after step ${differ} of ${steps.length} (${JSON.stringify(steps[differ - 1])}):\n    ` +
-         found.slice(0, 8).join("\n    ") + (found.length > 8 ? `\n    and ${found.length - 8} more` : "");
+  return `at frame ${parting.frame}, after step ${differ} of ${steps.length} ` +
+         `(${JSON.stringify(steps[differ - 1])}):${listed(parting.found)}`;
 }
 
 async function check(file) {
@@ -90,7 +94,7 @@ async function check(file) {
   return { name: basename(file, ".json"), desktop, web, parted: found.length > 0 ? await firstParting(file) : null };
 }
 
-// As many scripts at once as there are cores, each played by both builds side by side.
+// Half as many scripts at once as there are cores, each played by both builds side by side.
 async function checkAll() {
   const results = [], queue = [...scripts];
   const worker = async () => {
@@ -114,8 +118,12 @@ try {
   console.log(`determinism: ${results.length - parted.length} of ${results.length} scripts end alike in both builds; ` +
               `played in ${sum("desktop").toFixed(1)} s on the desktop and ${sum("web").toFixed(1)} s in WebAssembly, ` +
               `${((performance.now() - started) / 1000).toFixed(1)} s in all`);
-  assert.equal(parted.length, 0, "every script ends alike in both builds");
-  console.log("determinism: passed");
+  if (parted.length > 0) {
+    console.error(`determinism: FAILED: ${parted.map((r) => r.name).join(", ")} end differently in the browser build`);
+    process.exitCode = 1;
+  } else {
+    console.log("determinism: passed");
+  }
 } finally {
   rmSync(scratch, { recursive: true, force: true });
 }
