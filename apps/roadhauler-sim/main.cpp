@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@
 #include "platform/host/command_line.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "platform/math/number_text.h"
 #include "platform/os/files.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/screen_capture.h"
@@ -57,7 +59,12 @@ struct Args {
 
 template <class T>
 T Number(std::string_view text, const char* option) {
-    auto value = ParseNumber<T>(text);
+    std::optional<T> value;
+    // Emscripten's library reads no floating-point text with from_chars.
+    if constexpr (std::is_floating_point_v<T>)
+        value = ParseFloat(text);
+    else
+        value = ParseNumber<T>(text);
     if (!value) Usage(std::string(option) + " takes a number, not '" + std::string(text) + "'");
     return *value;
 }
