@@ -52,9 +52,10 @@ json Play(const json& script, const platform::ScriptHead& head) {
     options.prefsPath = ":memory:";
     if (head.screen) std::tie(options.screenWidth, options.screenHeight) = *head.screen;
     options.platform = head.platform.value_or(options.platform);
-    options.ads = platform::AdBackendKind::Recording;
-    if (head.ads && !platform::ParseEnum(*head.ads, options.ads)) return nullptr;
-    auto engine = platform::CreateGameEngine(options);
+    platform::Backends backends;
+    backends.ads = platform::AdBackendNamed(head.ads.value_or("recording"));
+    if (!backends.ads) return nullptr;
+    auto engine = platform::CreateGameEngine(options, backends);
     for (auto& [key, value] : head.settings.items())
         engine->content.settings["settings"][key] = value;
     platform::Simulator sim(std::move(engine), head.dt.value_or(1.0f / 60.0f));

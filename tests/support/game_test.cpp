@@ -34,8 +34,9 @@ std::unique_ptr<Engine> MakeEngine(int width, int height) {
     options.prefsPath = ":memory:";
     options.screenWidth = width;
     options.screenHeight = height;
-    options.ads = AdBackendKind::Recording;
-    return CreateGameEngine(options);
+    Backends backends;
+    backends.ads = MakeRecordingBackend;
+    return CreateGameEngine(options, backends);
 }
 
 int SoundStarts(const Engine& engine, const std::string& name) {

@@ -167,9 +167,15 @@ void BannerView::Hide() {
     visible_ = false;
 }
 
-AdService::AdService(Engine& engine, AdSettings settings, AdBackendKind kind)
-    : engine_(engine), settings_(std::move(settings)), kind_(kind) {
-    backend_ = kind == AdBackendKind::House ? MakeHouseBackend(*this) : MakeRecordingBackend(*this);
+AdBackendFactory AdBackendNamed(std::string_view name) {
+    if (name == "house") return MakeHouseBackend;
+    if (name == "recording") return MakeRecordingBackend;
+    return nullptr;
+}
+
+AdService::AdService(Engine& engine, AdSettings settings, AdBackendFactory makeBackend)
+    : engine_(engine), settings_(std::move(settings)) {
+    backend_ = makeBackend(*this);  // once the service it is handed is whole
 }
 
 AdService::~AdService() {
@@ -322,7 +328,7 @@ void AdService::DumpState(json& state) const {
             c.contains("call") ? c["call"].get<std::string>() : c["event"].get<std::string>();
         counts[name] = counts.value(name, 0) + c.value("times", 1);
     }
-    state["ads"] = {{"backend", EnumName(kind_)},
+    state["ads"] = {{"backend", backend_->name()},
                     {"counts", std::move(counts)},
                     {"calls", calls_},
                     {"live", std::move(ads)},
@@ -331,7 +337,7 @@ void AdService::DumpState(json& state) const {
 
 bool AdService::PlayStep(const std::string& verb, const json& arg) {
     if (verb != "ad_load") return false;
-    if (kind_ != AdBackendKind::Recording)
+    if (std::string_view(backend_->name()) != "recording")
         throw std::invalid_argument("settles loads of the recording backend only");
     if (!arg.is_string() || (arg != "complete" && arg != "fail"))
         throw std::invalid_argument("takes \"complete\" or \"fail\"");

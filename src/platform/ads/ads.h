@@ -201,6 +201,8 @@ struct AdOverlayItem {
 class AdBackend {
   public:
     virtual ~AdBackend() = default;
+    // As the state dump names it, and a script's "ads" and the simulator's --ads.
+    virtual const char* name() const = 0;
     virtual void BeginLoad(Ad& ad) = 0;
     virtual void Show(InterstitialAd& /*ad*/) {}
     // Once per frame, before the game sees the input. The backend takes from `input` what the
@@ -212,17 +214,15 @@ class AdBackend {
     virtual std::vector<AdOverlayItem> Overlay() const { return {}; }
 };
 
-enum class AdBackendKind { House, Recording };
-template <>
-struct EnumNames<AdBackendKind> {
-    static constexpr std::array names{"house", "recording"};
-};
+class AdService;
+// Makes the backend for `service` (ads/backends.h lists them).
+using AdBackendFactory = std::unique_ptr<AdBackend> (*)(AdService& service);
 
 // The advertising service of one engine; it joins the frame to settle loads, to take the
 // input while a full-screen ad is up and to draw the overlay.
 class AdService : public Subsystem, public SimulatorHooks {
   public:
-    AdService(Engine& engine, AdSettings settings, AdBackendKind kind);
+    AdService(Engine& engine, AdSettings settings, AdBackendFactory makeBackend);
     ~AdService() override;
     AdService(const AdService&) = delete;
     AdService& operator=(const AdService&) = delete;
@@ -265,7 +265,6 @@ class AdService : public Subsystem, public SimulatorHooks {
 
     Engine& engine_;
     AdSettings settings_;
-    AdBackendKind kind_;
     std::unique_ptr<AdBackend> backend_;
     int nextId_ = 1;
     std::vector<std::weak_ptr<Ad>> ads_;

@@ -19,6 +19,8 @@ class HouseBackend : public AdBackend {
   public:
     explicit HouseBackend(AdService& service) : service_(service) {}
 
+    const char* name() const override { return "house"; }
+
     void BeginLoad(Ad& ad) override {
         Pending& p = pending_[ad.id()];
         p = {};

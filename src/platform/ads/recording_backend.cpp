@@ -7,6 +7,7 @@ namespace {
 // Everything is in the service's call record; a load waits for the test to settle it.
 class RecordingBackend : public AdBackend {
   public:
+    const char* name() const override { return "recording"; }
     void BeginLoad(Ad&) override {}
 };
 

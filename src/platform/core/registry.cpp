@@ -38,6 +38,17 @@ void Registry::Add(ComponentClass cls) {
     classes_.push_back(std::make_unique<ComponentClass>(std::move(cls)));
 }
 
+void Registry::Alias(std::string name, std::string_view primary) {
+    const ComponentClass* of = Find(primary);
+    if (!of)
+        throw std::logic_error("alias '" + name + "' of unregistered component '" +
+                               std::string(primary) + "'");
+    ComponentClass alias = *of;
+    alias.name = std::move(name);
+    alias.shared.clear();
+    Add(std::move(alias));
+}
+
 const ComponentClass* Registry::Find(std::string_view name) const {
     for (auto& c : classes_)
         if (c->name == name) return c.get();
@@ -45,6 +56,7 @@ const ComponentClass* Registry::Find(std::string_view name) const {
 }
 
 const ComponentClass* Registry::Find(const std::type_info& type) const {
+    // An alias is registered after its primary, so the primary is found first.
     for (auto& c : classes_)
         if (c->type && *c->type == type) return c.get();
     return nullptr;

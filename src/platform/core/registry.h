@@ -86,10 +86,14 @@ class Registry {
     }
     template <class T>
     void Add(std::string name, void (*describe)(ClassBuilder<T>&));
+    // A second scene name for the class registered as `primary`: a scene may name either, and a
+    // component keeps the name its scene used (the simulator's dump and lookups show it). The
+    // class's shared values stay under the primary name only.
+    void Alias(std::string name, std::string_view primary);
 
     const ComponentClass* Find(std::string_view name) const;
     // The class registered for a component made without the registry (added while the game
-    // runs), or null.
+    // runs), or null; for an aliased class, its primary name.
     const ComponentClass* Find(const std::type_info& type) const;
     const std::vector<std::unique_ptr<ComponentClass>>& classes() const { return classes_; }
     // Every shared value back to the value it had when its class registered.

@@ -3,13 +3,22 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+
+#include "platform/math/number_text.h"
 
 namespace platform {
 
 // A whole-text number, or nothing.
 template <class T>
 std::optional<T> ParseNumber(std::string_view text) {
+    // Emscripten's library reads no floating-point text with from_chars.
+    if constexpr (std::is_floating_point_v<T>) {
+        const std::optional<float> value = ParseFloat(text);
+        if (!value) return std::nullopt;
+        return static_cast<T>(*value);
+    }
     T value{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;

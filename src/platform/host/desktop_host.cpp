@@ -4,8 +4,10 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/audio/audio_sdl.h"
 #include "platform/host/drawn_game.h"
 #include "platform/host/frame_loop.h"
+#include "platform/os/os.h"
 
 namespace platform {
 
@@ -15,6 +17,12 @@ bool IsPhone(RuntimePlatform p) {
 }
 // A long stall (a dragged window, a breakpoint) counts as this much game time at most.
 constexpr float kMaxFrameSeconds = 0.1f;
+
+constexpr Backends kDesktopBackends{.http = MakeCurlHttp,
+                                    .prefs = OpenSqlitePrefs,
+                                    .audio = MakeSdlAudioBackend,
+                                    .drawing = MakeGlDrawing,
+                                    .openUrl = os::OpenUrlOnDesktop};
 }  // namespace
 
 DesktopGame::DesktopGame(const DesktopOptions& options)
@@ -23,7 +31,7 @@ DesktopGame::DesktopGame(const DesktopOptions& options)
     GameOptions game = options.game;
     game.screenWidth = window_->width();
     game.screenHeight = window_->height();
-    engine_ = CreateDrawnGame(game, options.scene);
+    engine_ = CreateDrawnGame(game, kDesktopBackends, options.scene);
     SDL_StartTextInput();
     lastTick_ = SDL_GetPerformanceCounter();
 }

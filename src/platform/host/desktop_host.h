@@ -1,6 +1,7 @@
 #pragma once
 // The desktop game: a window, the OpenGL renderer, SDL's events as the game's input, and the
-// frame loop at the game's target frame rate.
+// frame loop at the game's target frame rate. It runs on the desktop's backends: curl, the
+// SQLite progress file, SDL's sound and the desktop's opener.
 #include <filesystem>
 #include <memory>
 #include <optional>

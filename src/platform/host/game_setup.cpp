@@ -56,6 +56,71 @@ AudioService::Listener TopCamera(Engine& engine) {
     };
 }
 
+// The scenes that content/build.json lists; when it lists none, every scene is playable.
+std::set<std::string> ListedScenes(const nlohmann::json& settings,
+                                   const std::filesystem::path& file) {
+    std::set<std::string> listed;
+    auto s = settings.find("scenes");
+    if (s == settings.end()) return listed;
+    if (!s->is_array()) throw std::runtime_error(file.string() + ": \"scenes\" must be an array");
+    for (auto& name : *s) {
+        if (!name.is_string())
+            throw std::runtime_error(file.string() + ": \"scenes\" must list names");
+        listed.insert(name.get<std::string>());
+    }
+    return listed;
+}
+
+void OpenAddresses(Engine& engine, std::future<int> (*open)(const std::string&)) {
+    engine.application.urlOpener = [&log = engine.log, open](const std::string& url) {
+        if (os::IsOpenableUrl(url))
+            open(url);
+        else
+            log.Warning("Not an address to open: '" + url + "'");
+    };
+}
+
+void LoadContent(Engine& engine, const GameOptions& options, const std::filesystem::path& content,
+                 const std::filesystem::path& buildFile) {
+    engine.content.settings = ReadBuildSettings(buildFile);
+    engine.content.settings["settings"].merge_patch(options.settingsOverrides);
+    std::set<std::string> listed;
+    if (!options.scenesDir) listed = ListedScenes(engine.content.settings, buildFile);
+    engine.content.resources = std::make_unique<Resources>(content / "images", engine.log);
+    engine.content.scenes =
+        std::make_unique<BuildScenes>(options.scenesDir.value_or(content / "scenes"),
+                                      engine.content.resources.get(), std::move(listed));
+}
+
+void AddGameServices(Engine& engine, const GameOptions& options, const Backends& backends,
+                     const std::filesystem::path& content, const std::filesystem::path& buildFile) {
+    const bool loopbackOnly = !options.reachInternet;
+    engine.services.Add(ServiceSlot::Http,
+                        std::make_unique<HttpService>(backends.http(loopbackOnly), loopbackOnly));
+    engine.services.Add(ServiceSlot::PortraitNotice, std::make_unique<PortraitNotice>(engine));
+    try {
+        const nlohmann::json& settings =
+            engine.content.settings.value("settings", nlohmann::json::object());
+        AdSettings ads = AdSettings::FromJson(settings.value("ads", nlohmann::json()));
+        engine.services.Add(ServiceSlot::Ads,
+                            std::make_unique<AdService>(engine, std::move(ads), backends.ads));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(buildFile.string() + ": " + e.what());
+    }
+    engine.services.Add(ServiceSlot::Audio, std::make_unique<AudioService>(
+                                                engine, content / "sounds", TopCamera(engine)));
+}
+
+// The devices come after the services they serve: the drawing becomes the render service's
+// backend, the sound device plays the audio service's mixer.
+void AddDevices(Engine& engine, const Backends& backends) {
+    engine.services.Add(ServiceSlot::Render, std::make_unique<RenderSystem>());
+    if (backends.drawing) engine.services.Add(ServiceSlot::Drawing, backends.drawing(engine));
+    // A browser may keep the sound silent until the player first touches the page.
+    if (auto* audio = engine.services.Get<AudioService>(); audio && backends.audio)
+        audio->SetBackend(backends.audio(audio->mixer(), engine.log));
+}
+
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
@@ -66,64 +131,29 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::temp_directory_path() / "roadhauler";
 }
 
-std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options) {
+std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options, const Backends& backends) {
     std::filesystem::path content =
         options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     auto engine = std::make_unique<Engine>();
+    engine->log.SetEcho(options.echoLog);
     std::filesystem::path buildFile = content / "build.json";
-    engine->content.settings = ReadBuildSettings(buildFile);
-    engine->content.settings["settings"].merge_patch(options.settingsOverrides);
-
-    std::set<std::string> listed;
-    if (!options.scenesDir) {
-        if (auto s = engine->content.settings.find("scenes"); s != engine->content.settings.end()) {
-            if (!s->is_array())
-                throw std::runtime_error(buildFile.string() + ": \"scenes\" must be an array");
-            for (auto& name : *s) {
-                if (!name.is_string())
-                    throw std::runtime_error(buildFile.string() + ": \"scenes\" must list names");
-                listed.insert(name.get<std::string>());
-            }
-        }
-    }
-    engine->content.resources = std::make_unique<Resources>(content / "images", engine->log);
-    engine->content.scenes =
-        std::make_unique<BuildScenes>(options.scenesDir.value_or(content / "scenes"),
-                                      engine->content.resources.get(), std::move(listed));
-
-    engine->services.Add(ServiceSlot::Http, std::make_unique<HttpService>(!options.reachInternet));
-    engine->services.Add(ServiceSlot::PortraitNotice, std::make_unique<PortraitNotice>(*engine));
-    try {
-        const nlohmann::json& settings =
-            engine->content.settings.value("settings", nlohmann::json::object());
-        AdSettings ads = AdSettings::FromJson(settings.value("ads", nlohmann::json()));
-        engine->services.Add(ServiceSlot::Ads,
-                             std::make_unique<AdService>(*engine, std::move(ads), options.ads));
-    } catch (const std::exception& e) {
-        throw std::runtime_error(buildFile.string() + ": " + e.what());
-    }
-    engine->services.Add(ServiceSlot::Audio, std::make_unique<AudioService>(
-                                                 *engine, content / "sounds", TopCamera(*engine)));
+    LoadContent(*engine, options, content, buildFile);
+    AddGameServices(*engine, options, backends, content, buildFile);
 
     engine->screen.width = options.screenWidth;
     engine->screen.height = options.screenHeight;
     engine->application.platform = options.platform;
     engine->application.dataPath = DefaultDataDir();
-    if (options.openUrlsOnDesktop)
-        engine->application.urlOpener = [&log = engine->log](const std::string& url) {
-            if (os::IsOpenableUrl(url))
-                os::OpenUrlOnDesktop(url);
-            else
-                log.Warning("Not an address to open: '" + url + "'");
-        };
+    if (backends.openUrl) OpenAddresses(*engine, backends.openUrl);
+    SetSavedFileOffer(backends.offerSavedFile);
     engine->services.Add(ServiceSlot::Physics, std::make_unique<PhysicsWorld>());
     engine->services.Add(ServiceSlot::Gui, std::make_unique<GuiSystem>(*engine, Sound::Tap));
     if (!options.prefsPath || *options.prefsPath != ":memory:") {
         std::filesystem::path prefs =
             options.prefsPath ? std::filesystem::path(*options.prefsPath) : DefaultPrefsPath();
-        engine->prefs = OpenSavedPrefs(prefs, engine->log);
+        engine->prefs = backends.prefs(prefs, engine->log);
     }
-    engine->services.Add(ServiceSlot::Render, std::make_unique<RenderSystem>());
+    AddDevices(*engine, backends);
     return engine;
 }
 

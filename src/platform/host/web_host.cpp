@@ -7,8 +7,10 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/audio/audio_sdl.h"
 #include "platform/host/drawn_game.h"
 #include "platform/host/frame_loop.h"
+#include "platform/os/os.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
@@ -40,6 +42,15 @@ EM_JS(int, PageHeight, (), { return window.innerHeight; });
 
 // A long stall (a tab in the background) counts as this much game time at most.
 constexpr float kMaxFrameSeconds = 0.1f;
+
+// Links open in a new tab, through the same filter as the desktop's opener; a file the game
+// saves is offered as a download.
+constexpr Backends kWebBackends{.http = MakeFetchHttp,
+                                .prefs = OpenBrowserPrefs,
+                                .audio = MakeSdlAudioBackend,
+                                .drawing = MakeGlDrawing,
+                                .openUrl = os::OpenUrlInNewTab,
+                                .offerSavedFile = OfferDownload};
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());
@@ -101,8 +112,7 @@ WebGame::WebGame(const WebOptions& options) : input_(true) {
 
     GameOptions game = options.game;
     SDL_GL_GetDrawableSize(window_, &game.screenWidth, &game.screenHeight);
-    // Links open in a new tab, through the same filter as the desktop's opener.
-    engine_ = CreateDrawnGame(game, options.scene);
+    engine_ = CreateDrawnGame(game, kWebBackends, options.scene);
     SDL_StartTextInput();
     lastMs_ = emscripten_get_now();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The browser game: an SDL window on the page's canvas with a WebGL 2 context, SDL's touches
-// and mouse as the game's input, and one frame per animation frame of the browser.
+// and mouse as the game's input, and one frame per animation frame of the browser. It runs on
+// the browser's backends: fetch, the page's local storage, SDL's sound and new tabs.
 #include <memory>
 #include <optional>
 #include <string>

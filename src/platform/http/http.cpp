@@ -112,8 +112,8 @@ const Image* HttpRequest::texture() const {
     return *transfer_->image ? &**transfer_->image : nullptr;
 }
 
-HttpService::HttpService(bool loopbackOnly)
-    : loopbackOnly_(loopbackOnly), backend_(MakeHttpBackend(loopbackOnly)) {}
+HttpService::HttpService(std::shared_ptr<HttpBackend> backend, bool loopbackOnly)
+    : loopbackOnly_(loopbackOnly), backend_(std::move(backend)) {}
 HttpService::~HttpService() = default;
 
 void HttpService::SetBackend(std::shared_ptr<HttpBackend> backend) {

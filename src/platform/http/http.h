@@ -58,9 +58,9 @@ class HttpService : public Subsystem, public SimulatorHooks {
   public:
     // `loopbackOnly`: addresses outside this machine are refused (headless runs and tests,
     // which must not reach the internet); each refusal is recorded in the state dump.
-    explicit HttpService(bool loopbackOnly = true);
+    HttpService(std::shared_ptr<HttpBackend> backend, bool loopbackOnly);
     ~HttpService() override;
-    // Carries the requests made from now on on `backend` instead of the build's own (tests
+    // Carries the requests made from now on on `backend` instead of the one before (tests
     // answer them with ScriptedHttp).
     void SetBackend(std::shared_ptr<HttpBackend> backend);
     bool loopbackOnly() const { return loopbackOnly_; }

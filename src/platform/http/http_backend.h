@@ -1,7 +1,7 @@
 #pragma once
 // What the HTTP service asks of its backend: curl on the desktop, fetch in the browser, none
-// where the build has no network, and the scripted one that tests answer. The service's own
-// logic is in http.cpp.
+// on the core alone, and the scripted one that tests answer. The service's own logic is in
+// http.cpp.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -58,8 +58,12 @@ class HttpBackend {
     virtual bool Probe(const std::string& url, long timeoutMs) = 0;
 };
 
-// The build's own backend. `loopbackOnly`: connections go to this machine's addresses only,
-// redirects included.
-std::shared_ptr<HttpBackend> MakeHttpBackend(bool loopbackOnly);
+// The backends a program may name (platform::Backends), each in its own file. `loopbackOnly`:
+// connections go to this machine's addresses only, redirects included.
+std::shared_ptr<HttpBackend> MakeCurlHttp(bool loopbackOnly);
+// The page reaches what the browser lets it reach; there is no headless browser game.
+std::shared_ptr<HttpBackend> MakeFetchHttp(bool loopbackOnly);
+// No network at all: every GET and every probe fails at once.
+std::shared_ptr<HttpBackend> MakeHeadlessHttp(bool loopbackOnly);
 
 }  // namespace platform

@@ -186,7 +186,7 @@ bool CurlBackend::Probe(const std::string& url, long timeoutMs) {
 
 }  // namespace
 
-std::shared_ptr<HttpBackend> MakeHttpBackend(bool loopbackOnly) {
+std::shared_ptr<HttpBackend> MakeCurlHttp(bool loopbackOnly) {
     return std::make_shared<CurlBackend>(loopbackOnly);
 }
 

@@ -105,8 +105,7 @@ class FetchBackend : public HttpBackend {
 
 }  // namespace
 
-// The page reaches what the browser lets it reach; there is no headless browser game.
-std::shared_ptr<HttpBackend> MakeHttpBackend(bool) {
+std::shared_ptr<HttpBackend> MakeFetchHttp(bool) {
     return std::make_shared<FetchBackend>();
 }
 

@@ -1,6 +1,6 @@
-// HTTP where the build has no network stack (the simulator and the tests on the core alone):
-// every GET and every probe fails at once, as a machine without a network answers. Tests that
-// play the game's paths for a reply answer them with ScriptedHttp.
+// HTTP without a network (the simulator and the tests on the core alone): every GET and every
+// probe fails at once, as a machine without a network answers. Tests that play the game's paths
+// for a reply answer them with ScriptedHttp.
 #include "platform/http/http_backend.h"
 
 namespace platform {
@@ -19,7 +19,7 @@ class NoNetwork : public HttpBackend {
 
 }  // namespace
 
-std::shared_ptr<HttpBackend> MakeHttpBackend(bool) {
+std::shared_ptr<HttpBackend> MakeHeadlessHttp(bool) {
     return std::make_shared<NoNetwork>();
 }
 

@@ -8,6 +8,14 @@
 
 namespace platform {
 
+namespace {
+SavedFileOffer savedFileOffer = nullptr;
+}  // namespace
+
+void SetSavedFileOffer(SavedFileOffer offer) {
+    savedFileOffer = offer;
+}
+
 std::string WriteNewFile(const std::filesystem::path& path,
                          const std::vector<std::uint8_t>& bytes) {
     auto failure = [&](int error) {
@@ -28,7 +36,7 @@ std::string WriteNewFile(const std::filesystem::path& path,
     }
     if (::close(fd) != 0 && !error) error = errno;
     if (!error) {
-        OfferSavedFile(path, bytes);
+        if (savedFileOffer) savedFileOffer(path, bytes);
         return {};
     }
     // A half-written file would block every later capture: take back what we created.

@@ -11,8 +11,14 @@ namespace platform {
 // Returns an empty string on success, else why it failed (nothing is left behind then).
 std::string WriteNewFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
-// Hands a file just written to the player where the platform keeps no files of its own: the
-// browser offers it as a download. On the desktop the file is there already, and nothing happens.
-void OfferSavedFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// Where the platform keeps no files of its own, a file just written is handed to the player as
+// well. The offer holds for the whole program; none (the desktop, where the file is there
+// already) is the default.
+using SavedFileOffer = void (*)(const std::filesystem::path& path,
+                                const std::vector<std::uint8_t>& bytes);
+void SetSavedFileOffer(SavedFileOffer offer);
+
+// The browser's offer: a download of the file.
+void OfferDownload(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // What the game needs of the operating system beyond the engine: starting another program and
 // handing web and store addresses to the desktop's opener. Headless, addresses are only
-// recorded (Application::OpenURL); the desktop game installs OpenUrlOnDesktop as the opener.
+// recorded (Application::OpenURL); the desktop game names OpenUrlOnDesktop as its opener, the
+// browser game OpenUrlInNewTab (platform::Backends).
 #include <future>
 #include <string>
 #include <vector>
@@ -20,8 +21,14 @@ std::string UrlScheme(const std::string& url);
 // else (a bare path, an option such as "--help", a file: or javascript: address) is refused.
 bool IsOpenableUrl(const std::string& url);
 
-// Hands `url` to the desktop's opener as its one argument; a refused address starts nothing
-// and gives -1.
-std::future<int> OpenUrlOnDesktop(const std::string& url, const std::string& opener = "xdg-open");
+// Hands `url` to the desktop's opener, xdg-open, as its one argument; a refused address starts
+// nothing and gives -1.
+std::future<int> OpenUrlOnDesktop(const std::string& url);
+// The same through another opener program.
+std::future<int> OpenUrlWith(const std::string& opener, const std::string& url);
+
+// Opens `url` in a new tab of the browser: 0, or 1 when the browser blocks the tab; a refused
+// address opens nothing and gives -1.
+std::future<int> OpenUrlInNewTab(const std::string& url);
 
 }  // namespace platform::os

@@ -7,7 +7,7 @@
 
 namespace platform::os {
 
-std::future<int> OpenUrlOnDesktop(const std::string& url, const std::string&) {
+std::future<int> OpenUrlInNewTab(const std::string& url) {
     int status = -1;
     if (IsOpenableUrl(url))
         // A blocked pop-up gives no window: the address was not opened.
@@ -32,7 +32,7 @@ EM_JS(void, DownloadBytes, (const char* name, const std::uint8_t* bytes, int siz
 });
 // clang-format on
 
-void OfferSavedFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+void OfferDownload(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     DownloadBytes(path.filename().c_str(), bytes.data(), static_cast<int>(bytes.size()));
 }
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <thread>
 
-#include "platform/os/files.h"
 #include "platform/os/os.h"
 
 extern char** environ;
@@ -41,15 +40,13 @@ std::future<int> Launch(const std::string& program, const std::vector<std::strin
     return result;
 }
 
-std::future<int> OpenUrlOnDesktop(const std::string& url, const std::string& opener) {
+std::future<int> OpenUrlWith(const std::string& opener, const std::string& url) {
     if (!IsOpenableUrl(url)) return Ready(-1);
     return Launch(opener, {url});
 }
 
+std::future<int> OpenUrlOnDesktop(const std::string& url) {
+    return OpenUrlWith("xdg-open", url);
+}
+
 }  // namespace platform::os
-
-namespace platform {
-
-void OfferSavedFile(const std::filesystem::path&, const std::vector<std::uint8_t>&) {}
-
-}  // namespace platform

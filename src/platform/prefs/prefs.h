@@ -65,10 +65,12 @@ std::unique_ptr<PrefsStore> MakeMemoryPrefs();
 // run. Each case is reported once in the log.
 std::unique_ptr<PrefsStore> OpenSqlitePrefs(const std::filesystem::path& file, Log& log);
 
-// The store the build keeps progress in, named by `file`: the desktop's is the SQLite file there
-// (OpenSqlitePrefs), the browser's lives in its local storage under the file's name. Never
-// fails, in the same ways as OpenSqlitePrefs.
-std::unique_ptr<PrefsStore> OpenSavedPrefs(const std::filesystem::path& file, Log& log);
+// The browser's store: the page's local storage under the file's name. Never fails, in the same
+// ways as OpenSqlitePrefs.
+std::unique_ptr<PrefsStore> OpenBrowserPrefs(const std::filesystem::path& file, Log& log);
+
+// The core alone keeps no file: it logs that `file` is not opened and keeps progress in memory.
+std::unique_ptr<PrefsStore> OpenHeadlessPrefs(const std::filesystem::path& file, Log& log);
 
 // $XDG_DATA_HOME/roadhauler/prefs.sqlite, else ~/.local/share/roadhauler/prefs.sqlite.
 std::filesystem::path DefaultPrefsPath();

@@ -93,7 +93,7 @@ std::unique_ptr<PrefsStore> OpenStorage(std::string key, PrefValues values, Log&
 
 }  // namespace
 
-std::unique_ptr<PrefsStore> OpenSavedPrefs(const std::filesystem::path& file, Log& log) {
+std::unique_ptr<PrefsStore> OpenBrowserPrefs(const std::filesystem::path& file, Log& log) {
     std::string key = "roadhauler/" + file.filename().string();
     char* stored = StorageRead(key.c_str());
     if (!stored) return OpenStorage(key, PrefValues(), log);

@@ -398,8 +398,4 @@ std::unique_ptr<PrefsStore> OpenSqlitePrefs(const fs::path& file, Log& log) {
     }
 }
 
-std::unique_ptr<PrefsStore> OpenSavedPrefs(const fs::path& file, Log& log) {
-    return OpenSqlitePrefs(file, log);
-}
-
 }  // namespace platform

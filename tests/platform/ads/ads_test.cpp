@@ -66,8 +66,7 @@ class HouseAdsTest : public ::testing::Test {
         GameOptions options;
         options.contentDir = testing_support::FixturePath("content");
         options.prefsPath = ":memory:";
-        options.ads = AdBackendKind::House;
-        sim_ = std::make_unique<Simulator>(CreateGameEngine(options));
+        sim_ = std::make_unique<Simulator>(CreateGameEngine(options));  // house ads
         sim_->Open("ads_menu");
     }
     AdService& Ads() { return *sim_->engine().services.Get<AdService>(); }
@@ -227,22 +226,23 @@ TEST(AdServiceTest, AdsOutliveTheirEngineQuietly) {
 
 TEST(AdServiceTest, LoadStepNeedsALoadingAdOfTheRecordingBackend) {
     struct Case {
-        AdBackendKind kind;
+        AdBackendFactory ads;
         bool loading;
         json arg;
         const char* message;
     };
     const Case cases[] = {
-        {AdBackendKind::Recording, false, "complete", "no ad is loading"},
-        {AdBackendKind::Recording, true, "done", "takes \"complete\" or \"fail\""},
-        {AdBackendKind::House, true, "complete", "recording backend only"},
+        {MakeRecordingBackend, false, "complete", "no ad is loading"},
+        {MakeRecordingBackend, true, "done", "takes \"complete\" or \"fail\""},
+        {MakeHouseBackend, true, "complete", "recording backend only"},
     };
     for (const Case& c : cases) {
         GameOptions options;
         options.contentDir = testing_support::FixturePath("content");
         options.prefsPath = ":memory:";
-        options.ads = c.kind;
-        Simulator sim(CreateGameEngine(options));
+        Backends backends;
+        backends.ads = c.ads;
+        Simulator sim(CreateGameEngine(options, backends));
         sim.Open("ads_attempt");
         if (!c.loading) sim.engine().prefs->SetInt("carpmak", 3);
         sim.RunFrames(1);

@@ -100,6 +100,25 @@ TEST(Registry, DefaultsComeFromTheMemberInitialisersAndRangesHoldOnRead) {
     EXPECT_THROW(Registry::Get().Add<Gauge>("test.Gauge"), std::logic_error);
 }
 
+TEST(Registry, AnAliasMakesThePrimaryClassUnderTheNameTheSceneUsed) {
+    Registry& registry = Registry::Get();
+    const ComponentClass& gauge = GaugeClass(registry);
+    if (!registry.Find("test.Dial")) registry.Alias("test.Dial", "test.Gauge");
+    const ComponentClass& dial = *registry.Find("test.Dial");
+    auto made = dial.Create();
+    ASSERT_NE(dynamic_cast<Gauge*>(made.get()), nullptr);
+    EXPECT_EQ(made->componentClass(), &dial);
+    EXPECT_EQ(dial.FindField("needle")->defaultValue, 2.5);
+    EXPECT_EQ(dial.FindShared("dials"), nullptr) << "shared values stay with the primary";
+
+    // A component the game adds itself takes the primary name.
+    GameObject object("Dashboard");
+    EXPECT_EQ(object.AddComponent<Gauge>().componentClass(), &gauge);
+
+    EXPECT_THROW(registry.Alias("test.Dial", "test.Gauge"), std::logic_error);
+    EXPECT_THROW(registry.Alias("test.Clock", "test.NoSuchClass"), std::logic_error);
+}
+
 TEST(Registry, ResetPutsEverySharedValueBackToItsRegisteredValue) {
     const SharedInfo& dials = *GaugeClass(Registry::Get()).FindShared("dials");
     EXPECT_EQ(dials.defaultValue, 3);

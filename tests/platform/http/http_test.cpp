@@ -7,6 +7,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/http/http_backend.h"
 #include "platform/resources/resources.h"
 #include "support/game_test.h"
 #include "support/http_server.h"
@@ -18,7 +19,10 @@ using testing_support::HttpServer;
 
 class HttpTest : public ::testing::Test {
   protected:
-    void SetUp() override { engine_ = testing_support::MakeEngine(); }
+    void SetUp() override {
+        engine_ = testing_support::MakeEngine();
+        engine_->services.Get<HttpService>()->SetBackend(MakeCurlHttp(true));
+    }
     void SetSetting(const char* key, nlohmann::json value) {
         engine_->content.settings["settings"][key] = std::move(value);
     }

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::os::IsOpenableUrl;
-using platform::os::OpenUrlOnDesktop;
+using platform::os::OpenUrlWith;
 
 class OsTest : public ::testing::Test {
   protected:
@@ -43,7 +43,7 @@ TEST_F(OsTest, AddressWithShellCharactersReachesTheOpenerAsOneArgumentAndRunsNot
     std::string pwned = (dir_ / "pwned").string();
     std::string url = "https://example.com/?a=1;touch " + pwned + "&b=$(touch " + pwned +
                       ")`touch " + pwned + "`|touch " + pwned + " \"' *";
-    EXPECT_EQ(OpenUrlOnDesktop(url, Opener()).get(), 0);
+    EXPECT_EQ(OpenUrlWith(Opener(), url).get(), 0);
     EXPECT_EQ(Recorded(), "1\n" + url + "\n");
     EXPECT_FALSE(fs::exists(pwned));
 }
@@ -67,14 +67,14 @@ TEST_F(OsTest, OnlyWebAndStoreAddressesAreHandedOn) {
     for (const Case& c : cases) {
         EXPECT_EQ(IsOpenableUrl(c.url), c.openable) << c.url;
         if (!c.openable) {
-            EXPECT_EQ(OpenUrlOnDesktop(c.url, Opener()).get(), -1) << c.url;
+            EXPECT_EQ(OpenUrlWith(Opener(), c.url).get(), -1) << c.url;
             EXPECT_FALSE(fs::exists(dir_ / "args")) << c.url;
         }
     }
 }
 
 TEST_F(OsTest, MissingOpenerIsReportedNotFatal) {
-    EXPECT_NE(OpenUrlOnDesktop("https://example.com", (dir_ / "no-such-opener").string()).get(), 0);
+    EXPECT_NE(OpenUrlWith((dir_ / "no-such-opener").string(), "https://example.com").get(), 0);
 }
 
 TEST_F(OsTest, HeadlessEngineOnlyRecordsAddresses) {
@@ -90,8 +90,9 @@ TEST_F(OsTest, DesktopGameRefusesAddressesItCannotOpen) {
     platform::GameOptions options;
     options.contentDir = testing_support::FixturePath("content");
     options.prefsPath = ":memory:";
-    options.openUrlsOnDesktop = true;
-    auto engine = platform::CreateGameEngine(options);
+    platform::Backends backends;
+    backends.openUrl = platform::os::OpenUrlOnDesktop;
+    auto engine = platform::CreateGameEngine(options, backends);
     ASSERT_TRUE(engine->application.urlOpener);
     platform::Application::OpenURL("--help");
     EXPECT_TRUE(engine->log.Contains("Not an address to open: '--help'"));
