@@ -61,7 +61,7 @@ struct Content {
     std::vector<std::string> errors;
 };
 
-class Engine : private SceneHost {
+class Engine final : private SceneHost {
   public:
     Engine();
     ~Engine();

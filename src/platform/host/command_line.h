@@ -18,11 +18,12 @@ std::optional<T> ParseNumber(std::string_view text) {
         const std::optional<float> value = ParseFloat(text);
         if (!value) return std::nullopt;
         return static_cast<T>(*value);
+    } else {
+        T value{};
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+        return value;
     }
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 // "WIDTHxHEIGHT" with both positive, or nothing.
