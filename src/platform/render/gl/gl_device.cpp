@@ -216,6 +216,20 @@ struct GlDevice::Shader {
     std::map<std::string, GlProgram*, std::less<>> byKeywords;
 };
 
+namespace {
+// WebGL bounds a page's wait on a fence (Chromium allows none); desktop OpenGL does not.
+GLuint64 LongestClientWait() {
+#ifdef __EMSCRIPTEN__
+    constexpr GLenum kMaxClientWaitTimeoutWebgl = 0x9247;  // MAX_CLIENT_WAIT_TIMEOUT_WEBGL
+    GLint64 longest = 0;
+    glGetInteger64v(kMaxClientWaitTimeoutWebgl, &longest);
+    return static_cast<GLuint64>(std::max<GLint64>(longest, 0));
+#else
+    return ~GLuint64{0};
+#endif
+}
+}  // namespace
+
 GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen)
     : engine_(engine),
       shaderFolder_(std::move(shaders)),
@@ -224,6 +238,7 @@ GlDevice::GlDevice(Engine& engine, std::filesystem::path shaders, bool offscreen
       gui_(kGuiVertex, kGuiFragment, {}, engine.log),
       copy_(kFullScreenVertex, kCopyFragment, {}, engine.log),
       font_(GameFontFile(), engine.log) {
+    frameWaitNanoseconds_ = std::min(frameWaitNanoseconds_, LongestClientWait());
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -498,7 +513,7 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
     // At most one frame in flight: a renderer on threads of its own (Mesa's software one)
     // would otherwise queue frame after frame, and memory with them, while the game runs ahead.
     if (previousFrame_) {
-        glClientWaitSync(previousFrame_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+        glClientWaitSync(previousFrame_, GL_SYNC_FLUSH_COMMANDS_BIT, frameWaitNanoseconds_);
         glDeleteSync(previousFrame_);
     }
     previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

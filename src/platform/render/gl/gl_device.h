@@ -134,7 +134,9 @@ class GlDevice {
     int drawCalls_ = 0;
     // Marks the end of the frame before this one (all that came before this frame's drawing).
     GLsync previousFrame_ = nullptr;
-    static constexpr GLuint64 kFrameWaitNanoseconds = 1'000'000'000;
+    // How long a frame waits for the one before: a second on the desktop, no longer than WebGL
+    // lets a page's main thread wait (no time at all in Chromium).
+    GLuint64 frameWaitNanoseconds_ = 1'000'000'000;
     int qualityLevel_ = 3;
 };
 
