@@ -12,6 +12,7 @@ int main() {
     game::RegisterComponents(Registry::Get());
     WebOptions options;
     options.game.platform = BrowserPlatform();
+    options.game.deviceLanguage = BrowserLanguage();
     try {
         // Lives as long as the page: the browser's animation loop calls its frames.
         auto* game = new WebGame(options);

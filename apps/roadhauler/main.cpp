@@ -35,6 +35,7 @@ Args ParseArgs(int argc, char** argv) {
     Args a;
     DesktopOptions& options = a.options;
     options.game.reachInternet = true;
+    options.game.deviceLanguage = LocaleLanguage();
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&]() -> std::string {

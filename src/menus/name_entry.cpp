@@ -1,5 +1,8 @@
 #include "menus/name_entry.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "menus/language.h"
 #include "platform/core/facades.h"
 #include "platform/core/registry.h"
@@ -11,6 +14,8 @@ using namespace platform;
 
 namespace {
 constexpr int kMaxNameLength = 13;
+constexpr float kRowOfHeight = 0.045f;  // a row's least height, of the screen's
+constexpr float kTextOfRow = 0.7f;      // a text's size, of its row's height
 }  // namespace
 
 int yaziyaz::Utf16Length(const std::string& text) {
@@ -35,28 +40,45 @@ void yaziyaz::OnGUI() {
     const float W = static_cast<float>(Wi);
     const float H = static_cast<float>(Hi);
     const float left = static_cast<float>(Wi / 2) + W / -2.7f;
+    // The rows keep their own heights where those hold a readable text, and grow on a tall
+    // screen (a phone's, at its full density), so that the texts stay 3 % of its height.
+    const float fieldRow = std::max(45.0f, H * kRowOfHeight);
+    const float row = std::max(40.0f, H * kRowOfHeight);
+    const auto textOf = [](float rowHeight) {
+        return static_cast<std::int32_t>(rowHeight * kTextOfRow);
+    };
 
     GUI::Box({static_cast<float>(Wi / 2) + W / -2.5f, static_cast<float>(Hi / 2) + H / -5.0f,
               W / 3.0f, H / 3.0f},
              "");
+    const GUISkin kept = GUI::skin();
+    GUI::skin().textField.fontSize = textOf(fieldRow);
+    GUI::skin().button.fontSize = textOf(row);
+    // Enter on the keyboard that types in the field saves, as the button does.
+    const bool typing = GUI::GetNameOfFocusedControl() == "user";
     GUI::SetNextControlName("user");
     // The field comes filled (a placeholder or the saved name): a tap selects it all, so the
     // player types a new name rather than adding to the old one.
-    login = GUI::TextField({left, static_cast<float>(Hi / 3), W / 3.5f, 45}, login, true);
+    login = GUI::TextField({left, static_cast<float>(Hi / 3), W / 3.5f, fieldRow}, login, true);
+    const bool entered = typing && Input::GetKeyDown(KeyCode::Return);
 
     const int length = Utf16Length(login);
-    GUI::Label({left, H / 2.4f, W / 3.5f, 40},
-               std::to_string(length) +
-                   (length <= kMaxNameLength ? "/13" : "/13  En fazla 13 Karekter !"));
+    GUIStyle label = kept.label;
+    label.fontSize = textOf(row);
+    GUI::Label(
+        {left, H / 2.4f, W / 3.5f, row},
+        std::to_string(length) + (length <= kMaxNameLength ? "/13" : "/13  En fazla 13 Karekter !"),
+        label);
 
-    if (GUI::Button({left, H / 2.1f, W / 3.5f, 40}, "KAYDET")) {
-        if (length <= kMaxNameLength) {
-            if (pano) pano->text = login;
-            PlayerPrefs::SetString("yazi", login);
-            SceneManager::LoadScene(ByLanguage("girissayfasieng", "girissayfasitr"));
-        } else {
-            Debug::Log("en fazla 14 karekter");
-        }
+    const bool saved = GUI::Button({left, H / 2.1f, W / 3.5f, row}, "KAYDET") || entered;
+    GUI::skin() = kept;
+    if (!saved) return;
+    if (length <= kMaxNameLength) {
+        if (pano) pano->text = login;
+        PlayerPrefs::SetString("yazi", login);
+        SceneManager::LoadScene(ByLanguage("girissayfasieng", "girissayfasitr"));
+    } else {
+        Debug::Log("en fazla 14 karekter");
     }
 }
 

@@ -180,6 +180,15 @@ class NameEntryTest : public EntryTest {
         return form;
     }
     std::string Pano() { return Object("Pano").GetComponent<TextMesh>()->text; }
+    // An empty form, its field focused and `text` typed into it.
+    void TypeInEmptyForm(const std::string& text) {
+        Form().login = "";
+        Frames(1);
+        GUI::FocusControl("user");
+        Frames(2);
+        sim().Play({{"type_text", text}});
+        Frames(1);
+    }
     std::string Counter() {
         for (const GuiCall& call : Calls())
             if (call.kind == GuiCallKind::Label) return call.text;
@@ -211,6 +220,37 @@ TEST_F(NameEntryTest, FormLayoutOnA1280By720Screen) {
         EXPECT_NEAR(calls[i].rect.height, expected[i].rect.height, 0.01) << i;
     }
     EXPECT_EQ(calls[1].name, "user");
+}
+
+// The texts fill most of their rows and stay readable on a phone's screen at its full density,
+// where the rows grow with the screen.
+TEST_F(NameEntryTest, TextsAreSizedToTheirRowsOnEveryScreen) {
+    for (auto [w, h] : {std::pair{1280, 720}, {800, 480}, {2401, 1081}, {2732, 2048}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        SetUp();
+        engine().screen.width = w;
+        engine().screen.height = h;
+        Form();
+        Frames(1);
+        const std::vector<GuiCall>& calls = Calls();
+        ASSERT_EQ(calls.size(), 4u);
+        for (std::size_t i = 1; i < calls.size(); ++i) {
+            EXPECT_GE(calls[i].fontSize, 0.03 * h) << i;
+            EXPECT_GE(calls[i].fontSize, 0.6 * calls[i].rect.height) << i;
+            EXPECT_LE(calls[i].fontSize, calls[i].rect.height) << i;
+        }
+        if (h < 720) continue;  // the form's own rows overlap on a small screen
+        EXPECT_LT(calls[1].rect.y + calls[1].rect.height, calls[2].rect.y) << "rows apart";
+        EXPECT_LT(calls[2].rect.y + calls[2].rect.height, calls[3].rect.y) << "rows apart";
+    }
+}
+
+TEST_F(NameEntryTest, EnterInTheFieldSaves) {
+    TypeInEmptyForm("Kaptan");
+    sim().Play({{"key", {{"name", "Return"}}}});
+    Frames(1);
+    EXPECT_EQ(engine().prefs->GetString("yazi"), "Kaptan");
+    EXPECT_EQ(Scene(), "girissayfasitr");
 }
 
 TEST_F(NameEntryTest, NamesOfAtMost13UnitsAreSaved) {
@@ -279,12 +319,7 @@ TEST_F(NameEntryTest, StoredNameIsShownWhenTheFormOpens) {
 }
 
 TEST_F(NameEntryTest, TypedEmojiCountsTwoUnitsAndIsRefused) {
-    Form().login = "";
-    Frames(1);
-    GUI::FocusControl("user");
-    Frames(2);
-    sim().Play({{"type_text", "Twelve lette\U0001F69A"}});
-    Frames(1);
+    TypeInEmptyForm("Twelve lette\U0001F69A");
     EXPECT_EQ(Counter(), "14/13  En fazla 13 Karekter !");
     sim().Play({{"gui_press", "KAYDET"}});
     EXPECT_FALSE(engine().prefs->HasKey("yazi"));

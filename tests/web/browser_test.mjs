@@ -1,7 +1,9 @@
 // The browser build played in Chromium at a phone's viewport with touch: the network check and
-// the offline home, the entry page, bad content reported while the game goes on, PLAY, level 1
-// picked by a tap, the throttle held by one finger while another turns the wheel, the zone
-// reached, the panel's words, and after a reload level 2 found open. A screenshot at each step
+// the offline home, the entry page in the browser's language, a name typed through the page's
+// keyboard path, bad content reported while the game goes on, PLAY, level 1 picked by a tap, the
+// throttle held by one finger while another turns the wheel, the zone reached, the panel's words,
+// after a reload level 2 found open, and first runs in English and in Turkish. No console error
+// and no WebGL warning may come. A screenshot at each step
 // goes to $ROADHAULER_WEB_SHOTS (default: shots/ beside the site); the figures of the run (first
 // frame, frame times) are printed at the end. tests/web/run builds the site and runs it:
 //
@@ -18,7 +20,8 @@ const shots = resolve(process.env.ROADHAULER_WEB_SHOTS ?? join(site, "..", "shot
 mkdirSync(shots, { recursive: true });
 
 // A phone held sideways: 915 x 412 CSS pixels at 2.625 device pixels each.
-const phone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+const phone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
+                locale: "en-US" };
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream" };
@@ -100,6 +103,8 @@ class Fingers {
     await sleep(120);
     await this.lift(9);
   }
+  // A GUI control's rectangle is measured from the top-left.
+  async tapGui([x, y, w, h]) { await this.tap([x, this.scale.h - y - h, w, h]); }
 }
 
 // Where the page's main thread spends a stretch of frames, by the DevTools protocol's sampling
@@ -128,6 +133,20 @@ const rectOf = (state, path) => {
   return t.rect;
 };
 
+// From the home that the network check leads to, by a tap, to the entry page; then, by PLAY, to
+// the level select.
+async function homeToEntry(page, fingers, when, entry = "girissayfasieng") {
+  const home = await waitFor(page, `the home ${when}`, (s) => s.scene === "anasayfaa");
+  await sleep(300);
+  await fingers.tap(rectOf(home, "EntryPage"));
+  return waitFor(page, `the entry page ${when}`, (s) => s.scene === entry);
+}
+async function entryToLevels(page, fingers, entryState, when) {
+  await sleep(300);
+  await fingers.tap(rectOf(entryState, "Menu/Oyna"));
+  return waitFor(page, `the level select${when && " " + when}`, (s) => s.scene === "main_menu");
+}
+
 const server = await serve();
 const address = `http://127.0.0.1:${server.address().port}/`;
 // WebGL 2 through ANGLE on SwiftShader: there is no GPU here.
@@ -142,15 +161,20 @@ try {
   const context = await browser.newContext({ ...phone, acceptDownloads: true });
   const page = await context.newPage();
   const problems = [];
-  page.on("pageerror", (e) => problems.push(String(e)));
+  const webglWarnings = [];
   // The errors the game is meant to report here: the unreadable store, and the bad content below.
   const expectedErrors = ["could not be read; kept as"];
   const contentErrors = [];
-  page.on("console", (m) => {
-    if (m.type() !== "error") return;
-    if (expectedErrors.some((e) => m.text().includes(e))) contentErrors.push(m.text());
-    else problems.push(m.text());
-  });
+  const watch = (watched) => {
+    watched.on("pageerror", (e) => problems.push(String(e)));
+    watched.on("console", (m) => {
+      if (m.text().includes("WebGL:")) webglWarnings.push(m.text());
+      if (m.type() !== "error") return;
+      if (expectedErrors.some((e) => m.text().includes(e))) contentErrors.push(m.text());
+      else problems.push(m.text());
+    });
+  };
+  watch(page);
 
   // The first visit, nothing cached. Storage that cannot be read is kept aside under another key
   // and a fresh store is started.
@@ -161,14 +185,14 @@ try {
   await page.reload();
   await firstFrame(page);
   let state = await inspect(page);
-  assert.deepEqual(state.prefs, {}, "a fresh store");
+  assert.deepEqual(state.prefs, { dil: "eng" }, "a fresh store, the language of an English browser in it");
   const kept = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.includes(".corrupt-")));
   assert.equal(kept.length, 1, "the unreadable store is kept aside");
   assert.equal(await page.evaluate((k) => localStorage.getItem(k), kept[0]), '{"level2": "unlocked", ');
   await page.evaluate(() => localStorage.clear());
 
   // The network check, the home it leads to without an answer, and the entry page from there
-  // (Turkish while no language is stored).
+  // in the browser's language.
   await page.reload();
   await firstFrame(page);
   state = await waitFor(page, "the offline home", (s) => s.scene === "anasayfaa");
@@ -178,9 +202,34 @@ try {
   const fingers = new Fingers(cdp, state);
   await sleep(300);
   await fingers.tap(rectOf(state, "EntryPage"));
-  state = await waitFor(page, "the entry page", (s) => s.scene === "girissayfasitr");
+  state = await waitFor(page, "the entry page", (s) => s.scene === "girissayfasieng");
   await sleep(300);
   await shoot(page, "web-entry.png");
+  assert.ok(state.texts.includes("PLAY") && state.texts.includes("YOUR NAME"), `in English: ${state.texts}`);
+
+  // A name typed on a phone's keyboard, which types into the page's own input: a tap on the
+  // field gives that input the focus, and the keyboard types, composes, adds an emoji and saves
+  // by its Enter. The device has no keyboard of its own: no key of the name is pressed.
+  await fingers.tap(rectOf(state, "Menu/Arka"));
+  const fieldOf = (s) => s.gui.find((c) => c.kind === "textField");
+  state = await waitFor(page, "the name entry", (s) => s.scene === "yaziyaz" && fieldOf(s));
+  await fingers.tapGui(fieldOf(state).rect);
+  await page.waitForFunction(() => document.activeElement?.id === "keyboard", null, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => {
+    const input = document.activeElement;
+    return input.value.slice(input.selectionStart, input.selectionEnd);
+  }), "Baba Yorgun", "the placeholder comes selected, to be typed over");
+  await page.keyboard.insertText("Ali");
+  await cdp.send("Input.imeSetComposition", { text: "ş", selectionStart: 1, selectionEnd: 1 });
+  await cdp.send("Input.insertText", { text: "ş" });
+  await page.keyboard.insertText("🚚");
+  const typed = "Aliş🚚";
+  await waitFor(page, "the typed name in the field", (s) => fieldOf(s)?.text === typed, 10000);
+  await page.keyboard.press("Enter");
+  state = await waitFor(page, "the entry page greeting the name",
+                        (s) => s.scene === "girissayfasieng" && s.texts.includes(`Hello, ${typed}!`));
+  assert.equal(state.prefs.yazi, typed);
+  assert.notEqual(await page.evaluate(() => document.activeElement?.id), "keyboard", "the keyboard closed");
 
   // Bad content met in play is reported and the game goes on: with a level select that does not
   // parse, PLAY leaves the entry page on screen. A reload brings the packed content back.
@@ -190,18 +239,15 @@ try {
   const framesThen = await page.evaluate(() => roadhauler.frames);
   await sleep(1000);
   state = await inspect(page);
-  assert.equal(state.scene, "girissayfasitr", "the entry page stays");
+  assert.equal(state.scene, "girissayfasieng", "the entry page stays");
   assert.ok(await page.evaluate(() => roadhauler.frames) > framesThen + 5, "frames go on after bad content");
   assert.ok(contentErrors.some((e) => e.includes("main_menu.json")), `the bad scene is reported: ${contentErrors}`);
   await page.reload();
   await firstFrame(page);
-  state = await waitFor(page, "the offline home after bad content", (s) => s.scene === "anasayfaa");
-  await fingers.tap(rectOf(state, "EntryPage"));
-  state = await waitFor(page, "the entry page after bad content", (s) => s.scene === "girissayfasitr");
+  state = await homeToEntry(page, fingers, "after bad content");
 
   // PLAY, then level 1 on the level select.
-  await fingers.tap(rectOf(state, "Menu/Oyna"));
-  state = await waitFor(page, "the level select", (s) => s.scene === "main_menu");
+  state = await entryToLevels(page, fingers, state, "");
   assert.equal(state.textures["Level2"].image, "BotonLevelCandado", "level 2 starts locked");
   await sleep(300);
   await shoot(page, "web-level-select.png");
@@ -245,15 +291,31 @@ try {
   // Straight after the win, a reload: the progress is in the browser's storage.
   await page.reload();
   await firstFrame(page);
-  state = await waitFor(page, "the offline home again", (s) => s.scene === "anasayfaa");
+  state = await homeToEntry(page, fingers, "again");
   assert.equal(state.prefs.level2, "unlocked");
-  await sleep(300);
-  await fingers.tap(rectOf(state, "EntryPage"));
-  state = await waitFor(page, "the entry page again", (s) => s.scene === "girissayfasitr");
-  await sleep(300);
-  await fingers.tap(rectOf(state, "Menu/Oyna"));
-  state = await waitFor(page, "the level select again", (s) => s.scene === "main_menu");
+  state = await entryToLevels(page, fingers, state, "again");
   assert.notEqual(state.textures["Level2"].image, "BotonLevelCandado", "level 2 is open after the reload");
+
+  // A first run speaks the browser's language on every screen that has two.
+  for (const [locale, entry, entryWord, languages, languageWord] of [
+    ["en-GB", "girissayfasieng", "PLAY", "dilseceng", "LANGUAGE"],
+    ["tr-TR", "girissayfasitr", "OYNA", "dilsectr", "DİL"]]) {
+    const first = await browser.newContext({ ...phone, locale });
+    const firstPage = await first.newPage();
+    watch(firstPage);
+    await firstPage.goto(address);
+    await firstFrame(firstPage);
+    const firstFingers = new Fingers(await first.newCDPSession(firstPage), await inspect(firstPage));
+    let seen = await homeToEntry(firstPage, firstFingers, `in ${locale}`, entry);
+    assert.equal(seen.prefs.dil, locale === "tr-TR" ? "tr" : "eng");
+    assert.ok(seen.texts.includes(entryWord), `${locale}: ${seen.texts}`);
+    await sleep(300);
+    await firstFingers.tap(rectOf(seen, "Menu/Ayar"));
+    seen = await waitFor(firstPage, `the language page in ${locale}`, (s) => s.scene === languages);
+    assert.ok(seen.texts.includes(languageWord), `${locale}: ${seen.texts}`);
+    await first.close();
+  }
+  assert.deepEqual(webglWarnings, [], "WebGL warned of nothing");
   assert.deepEqual(problems, [], "the page reported no errors");
   console.log(`browser test: first frame ${figures.firstFrameMs.toFixed(0)} ms after the page was first opened; ` +
               `frame work ${figures.frameWorkMs.toFixed(2)} ms, one frame every ${figures.frameIntervalMs.toFixed(1)} ms`);

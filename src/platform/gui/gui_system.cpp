@@ -190,6 +190,7 @@ void GuiSystem::BeginGuiPass() {
     backend_->splitter->Split(ImGui::GetWindowDrawList(), kChannels);
 
     calls_.clear();
+    fieldActive_ = false;
     depth = 0;
     matrix = Matrix4(1.0f);
     nextName_.clear();
@@ -210,6 +211,11 @@ void GuiSystem::EndGuiPass() {
         depth = 0;
         matrix = Matrix4{1.0f};
         Label({8, 8, 240, 20}, kProgressNotSaved, {14, {1, 0.85f, 0.3f, 1}, TextAnchor::UpperLeft});
+    }
+    if (!fieldActive_) {
+        replacement_.reset();  // for no field, not for the next one to take the focus
+        if (focusedField_ && onTextFocus) onTextFocus(nullptr);
+        focusedField_ = 0;
     }
     backend_->splitter->Merge(ImGui::GetWindowDrawList());
     backend_->splitter = nullptr;
@@ -306,6 +312,19 @@ void GuiSystem::Label(Rect rect, std::string_view text, const GUIStyle& style) {
     Transform(first);
 }
 
+namespace {
+// Puts the text that a keyboard edited as a whole (user data: the optional text) in place of the
+// field's, the cursor after it.
+int TakeReplacement(ImGuiInputTextCallbackData* data) {
+    auto* with = static_cast<std::optional<std::string>*>(data->UserData);
+    if (!*with) return 0;
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, (*with)->c_str());
+    with->reset();
+    return 0;
+}
+}  // namespace
+
 std::string GuiSystem::TextField(Rect rect, std::string_view text, bool selectAllOnFocus) {
     GuiCall& call = Record(GuiCallKind::TextField, rect, text, skin.textField);
     int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
@@ -325,11 +344,19 @@ std::string GuiSystem::TextField(Rect rect, std::string_view text, bool selectAl
         focusRequest_.clear();
     }
     std::string edited = ToFieldText(text, false);
+    // Taken only by the field with the focus, in Dear ImGui's own copy of the text it edits.
+    std::optional<std::string> replacement;
+    if (replacement_) replacement = ToFieldText(*replacement_, false);
     ImGui::PushID(static_cast<int>(calls_.size()));
-    ImGui::InputText(
-        "##field", &edited,
-        selectAllOnFocus ? ImGuiInputTextFlags_AutoSelectAll : ImGuiInputTextFlags_None);
+    ImGui::InputText("##field", &edited,
+                     ImGuiInputTextFlags_CallbackAlways |
+                         (selectAllOnFocus ? ImGuiInputTextFlags_AutoSelectAll : 0),
+                     TakeReplacement, &replacement);
     bool active = ImGui::IsItemActive();
+    if (active) {
+        fieldActive_ = true;
+        if (!replacement) replacement_.reset();
+    }
     // A field whose text got shorter may leave the string's old length, padded with NULs.
     edited.resize(std::strlen(edited.c_str()));
     ImGui::PopID();
@@ -341,7 +368,13 @@ std::string GuiSystem::TextField(Rect rect, std::string_view text, bool selectAl
     else if (!active && focused_ == call.name)
         focused_.clear();
     Transform(first);
-    return FromFieldText(edited);
+    std::string shown = FromFieldText(edited);
+    if (active && ImGui::GetItemID() != focusedField_) {
+        focusedField_ = ImGui::GetItemID();
+        FocusedField field{shown, selectAllOnFocus};
+        if (onTextFocus) onTextFocus(&field);
+    }
+    return shown;
 }
 
 std::string GuiSystem::ToFieldText(std::string_view text, bool typed) {

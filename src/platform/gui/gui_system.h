@@ -80,6 +80,18 @@ class GuiSystem : public Subsystem, public SimulatorHooks {
     void FocusControl(std::string_view name) { focusRequest_ = name; }
     const std::string& focusedControl() const { return focused_; }
 
+    // A text field that took the focus, for a keyboard that follows the fields (a phone's,
+    // which a page opens for an input element of its own).
+    struct FocusedField {
+        std::string text;
+        bool selectAll = false;  // the field comes all selected, for typing over
+    };
+    // Told of each field that takes the focus, and given null when no field has it any more.
+    std::function<void(const FocusedField*)> onTextFocus;
+    // The whole text of the field with the focus as such a keyboard edits it; the field takes
+    // it in its next pass.
+    void ReplaceFocusedText(std::string text) { replacement_ = std::move(text); }
+
     GUISkin skin;
     Color backgroundColor{1, 1, 1, 1};
     std::int32_t depth = 0;
@@ -107,6 +119,9 @@ class GuiSystem : public Subsystem, public SimulatorHooks {
     std::string nextName_;
     std::string focusRequest_;
     std::string focused_;
+    unsigned focusedField_ = 0;  // Dear ImGui's id of the field with the focus, 0 for none
+    bool fieldActive_ = false;   // some field had the focus in the pass in progress
+    std::optional<std::string> replacement_;
     std::vector<std::string> standIns_;  // the text that each stand-in character stands for
 };
 

@@ -1,5 +1,6 @@
 #include "platform/host/game_setup.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -153,8 +154,27 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options, const Backe
             options.prefsPath ? std::filesystem::path(*options.prefsPath) : DefaultPrefsPath();
         engine->prefs = backends.prefs(prefs, engine->log);
     }
+    // Every screen of a first run then speaks one language, the device's.
+    if (engine->prefs && !options.deviceLanguage.empty() && !engine->prefs->HasKey("dil"))
+        engine->prefs->SetString("dil", MenuLanguageOf(options.deviceLanguage));
     AddDevices(*engine, backends);
     return engine;
+}
+
+std::string LocaleLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return "";
+}
+
+std::string MenuLanguageOf(std::string_view deviceLanguage) {
+    const bool turkish =
+        deviceLanguage.size() >= 2 &&
+        std::tolower(static_cast<unsigned char>(deviceLanguage[0])) == 't' &&
+        std::tolower(static_cast<unsigned char>(deviceLanguage[1])) == 'r' &&
+        (deviceLanguage.size() == 2 ||
+         std::string_view("-_.@").find(deviceLanguage[2]) != std::string_view::npos);
+    return turkish ? "tr" : "eng";
 }
 
 std::string FirstScene(const Engine& engine) {

@@ -52,7 +52,15 @@ struct GameOptions {
     nlohmann::json settingsOverrides = nlohmann::json::object();
     // The desktop game; headless runs and tests reach this machine's addresses only.
     bool reachInternet = false;
+    // The device's language, a tag ("tr-TR") or a locale ("tr_TR.UTF-8"): a first run, with no
+    // menu language stored, stores the one it names. Empty: the store is left as it is.
+    std::string deviceLanguage;
 };
+
+// This machine's locale for messages: LC_ALL, LC_MESSAGES or LANG, the first one set.
+std::string LocaleLanguage();
+// The menus' language code for a device language: "tr" for Turkish, "eng" for any other.
+std::string MenuLanguageOf(std::string_view deviceLanguage);
 
 std::filesystem::path DefaultDataDir();
 

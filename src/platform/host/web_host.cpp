@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/audio/audio_sdl.h"
+#include "platform/gui/gui_system.h"
 #include "platform/host/drawn_game.h"
 #include "platform/host/frame_loop.h"
 #include "platform/os/os.h"
@@ -24,6 +25,9 @@ EM_JS(int, IsIPhoneBrowser, (), {
     return /iPhone|iPad|iPod/.test(navigator.userAgent) ||
            (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
 });
+EM_JS(void, ReadBrowserLanguage, (char* out, int size), {
+    stringToUTF8(navigator.language || "", out, size);
+});
 // Tells the page how the game is doing: the first frame drawn (the page hides its loading
 // text then) and the time that frames take, for the page's own figures.
 EM_JS(void, ReportFrame, (double frameMs, double frames), {
@@ -34,6 +38,23 @@ EM_JS(void, ReportFrame, (double frameMs, double frames), {
     }
     stats.frames = frames;
     stats.workMs = (stats.workMs || 0) + frameMs;
+});
+// A phone opens its keyboard for an input element of the page only: the page focuses one of
+// its own while a text field of the game has the focus (web/index.html), and hands back the
+// field's text as that keyboard edits it.
+EM_JS(void, ShowKeyboard, (const char* text, int selectAll), {
+    if (Module.showKeyboard) Module.showKeyboard(UTF8ToString(text), !!selectAll);
+});
+EM_JS(void, HideKeyboard, (), {
+    if (Module.hideKeyboard) Module.hideKeyboard();
+});
+// The bytes of the text that the keyboard typed since the last frame, -1 for none.
+EM_JS(int, KeyboardTextBytes, (), {
+    return Module.keyboardText == null ? -1 : lengthBytesUTF8(Module.keyboardText);
+});
+EM_JS(void, TakeKeyboardText, (char* out, int size), {
+    stringToUTF8(Module.keyboardText, out, size);
+    Module.keyboardText = null;
 });
 // The page's size in CSS pixels, which the canvas fills.
 EM_JS(int, PageWidth, (), { return window.innerWidth; });
@@ -56,12 +77,30 @@ constexpr Backends kWebBackends{.http = MakeFetchHttp,
     throw std::runtime_error(what + ": " + SDL_GetError());
 }
 
+void FollowWithKeyboard(GuiSystem& gui) {
+    gui.onTextFocus = [](const GuiSystem::FocusedField* field) {
+        if (field)
+            ShowKeyboard(field->text.c_str(), field->selectAll);
+        else
+            HideKeyboard();
+    };
+}
+
+void TakeKeyboardEdit(GuiSystem& gui) {
+    const int bytes = KeyboardTextBytes();
+    if (bytes < 0) return;
+    std::string text(static_cast<std::size_t>(bytes) + 1, '\0');
+    TakeKeyboardText(text.data(), bytes + 1);
+    text.resize(static_cast<std::size_t>(bytes));
+    gui.ReplaceFocusedText(std::move(text));
+}
+
 }  // namespace
 
 // What the page may ask of the running game, as JSON: the scene, the screen size, the drawn
 // rectangle of every screen texture shown (pixels from the bottom-left) and every text shown,
-// and the store. The browser test taps where the game draws a button, as the simulator's "at"
-// does, and reads what the player reads.
+// the last GUI pass's calls (rectangles from the top-left), and the store. The browser test taps
+// where the game draws a button, as the simulator's "at" does, and reads what the player reads.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* roadhauler_inspect() {
     static std::string text;
     Engine& e = Engine::Current();
@@ -76,6 +115,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* roadhauler_inspect() {
             texts.push_back(s->text);
         }
     });
+    nlohmann::json gui = nlohmann::json::array();
+    if (auto* system = e.services.Get<GuiSystem>())
+        for (const GuiCall& call : system->calls())
+            gui.push_back({{"kind", EnumName(call.kind)},
+                           {"rect", {call.rect.x, call.rect.y, call.rect.width, call.rect.height}},
+                           {"text", call.text}});
     text = nlohmann::json{{"scene", SceneManager::activeSceneName()},
                           {"screen", {e.screen.width, e.screen.height}},
                           {"platform", e.application.platform == RuntimePlatform::IPhonePlayer
@@ -83,6 +128,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* roadhauler_inspect() {
                                            : "android"},
                           {"textures", std::move(textures)},
                           {"texts", std::move(texts)},
+                          {"gui", std::move(gui)},
                           {"prefs", e.prefs ? e.prefs->Dump() : nlohmann::json::object()}}
                .dump();
     return text.c_str();
@@ -90,6 +136,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* roadhauler_inspect() {
 
 RuntimePlatform BrowserPlatform() {
     return IsIPhoneBrowser() ? RuntimePlatform::IPhonePlayer : RuntimePlatform::Android;
+}
+
+std::string BrowserLanguage() {
+    char tag[64] = {};
+    ReadBrowserLanguage(tag, sizeof tag);
+    return tag;
 }
 
 WebGame::WebGame(const WebOptions& options) : input_(true) {
@@ -113,6 +165,7 @@ WebGame::WebGame(const WebOptions& options) : input_(true) {
     GameOptions game = options.game;
     SDL_GL_GetDrawableSize(window_, &game.screenWidth, &game.screenHeight);
     engine_ = CreateDrawnGame(game, kWebBackends, options.scene);
+    if (auto* gui = engine_->services.Get<GuiSystem>()) FollowWithKeyboard(*gui);
     SDL_StartTextInput();
     lastMs_ = emscripten_get_now();
 }
@@ -143,6 +196,7 @@ void WebGame::Frame() {
                       {float(windowW), float(windowH)});
     e.screen.width = screenW;
     e.screen.height = screenH;
+    if (auto* gui = e.services.Get<GuiSystem>()) TakeKeyboardEdit(*gui);
     float seconds = static_cast<float>((start - lastMs_) / 1000.0);
     lastMs_ = start;
     RunFrame(e, std::clamp(seconds, 0.0f, kMaxFrameSeconds));

@@ -22,6 +22,8 @@ struct WebOptions {
 // Android or iPhone, as the browser's user agent says; a browser that is neither plays as
 // Android, the mouse standing in for a finger.
 RuntimePlatform BrowserPlatform();
+// The browser's language tag (navigator.language), such as "tr-TR".
+std::string BrowserLanguage();
 
 class WebGame {
   public:

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include <imgui.h>
 
@@ -277,6 +279,40 @@ TEST_F(GuiTest, TextFieldKeepsAnyTextUnchanged) {
         Play({{"frames", 1}});
     }
     EXPECT_EQ(login, stored) << "an emoji goes with one backspace";
+}
+
+// A keyboard that follows the fields (a page's, for a phone) hears of the focus and edits the
+// field's text as a whole, emoji included.
+TEST_F(GuiTest, AFollowingKeyboardHearsOfTheFocusAndReplacesTheText) {
+    std::string login = "Baba Yorgun";
+    probe->draw = [&] { login = GUI::TextField({100, 100, 300, 45}, login, true); };
+    std::vector<std::optional<GuiSystem::FocusedField>> told;
+    gui().onTextFocus = [&](const GuiSystem::FocusedField* field) {
+        told.push_back(field ? std::optional(*field) : std::nullopt);
+    };
+    Play({{"frames", 1}});
+    EXPECT_TRUE(told.empty());
+    Play({{"tap", {{"x", 390}, {"y", 597}}}});
+    Play({{"frames", 2}});
+    ASSERT_EQ(told.size(), 1u) << "told once while the field keeps the focus";
+    ASSERT_TRUE(told[0]);
+    EXPECT_EQ(told[0]->text, "Baba Yorgun");
+    EXPECT_TRUE(told[0]->selectAll);
+
+    gui().ReplaceFocusedText("Şule \U0001F69A");
+    Play({{"frames", 1}});
+    EXPECT_EQ(login, "Şule \U0001F69A");
+    Play({{"type_text", "x"}});
+    Play({{"frames", 1}});
+    EXPECT_EQ(login, "Şule \U0001F69Ax") << "the cursor is left at the end";
+
+    Play({{"tap", {{"x", 900}, {"y", 100}}}});
+    Play({{"frames", 1}});
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_FALSE(told[1]) << "the focus lost";
+    gui().ReplaceFocusedText("lost");
+    Play({{"frames", 2}});
+    EXPECT_EQ(login, "Şule \U0001F69Ax") << "no field has the focus to take it";
 }
 
 TEST_F(GuiTest, SimulatorPressesAButtonByItsText) {

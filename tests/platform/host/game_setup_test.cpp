@@ -118,4 +118,34 @@ TEST_F(GameSetup, TheCoreAloneKeepsEverythingInTheRun) {
     EXPECT_TRUE(asked.offered.empty()) << "the newest engine's program offers nothing";
 }
 
+TEST(MenuLanguage, TurkishDevicesGetTurkishMenusAndEveryOtherEnglish) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tr", "tr"},     {"tr-TR", "tr"}, {"TR_tr.UTF-8", "tr"}, {"tr@latin", "tr"},
+        {"en-US", "eng"}, {"de", "eng"},   {"C.UTF-8", "eng"},    {"trv", "eng"},
+        {"POSIX", "eng"}, {"t", "eng"},
+    };
+    for (auto [device, menus] : cases) EXPECT_EQ(MenuLanguageOf(device), menus) << device;
+}
+
+// A first run stores the device's language; a language already stored stays.
+std::unique_ptr<PrefsStore> carried;  // the store a second run opens
+
+TEST_F(GameSetup, AFirstRunStoresTheDevicesLanguageOnce) {
+    const Backends carrying{.prefs = [](const fs::path&, Log&) {
+        return carried ? std::move(carried) : MakeMemoryPrefs();
+    }};
+    options.prefsPath = (dir / "prefs.sqlite").string();
+    options.deviceLanguage = "tr-TR";
+    auto engine = CreateGameEngine(options, carrying);
+    EXPECT_EQ(engine->prefs->GetString("dil"), "tr");
+    engine->prefs->SetString("dil", "eng");
+    carried = std::move(engine->prefs);
+    engine = CreateGameEngine(options, carrying);
+    EXPECT_EQ(engine->prefs->GetString("dil"), "eng");
+
+    options.deviceLanguage.clear();
+    EXPECT_FALSE(CreateGameEngine(options, carrying)->prefs->HasKey("dil"))
+        << "no device language, no choice";
+}
+
 }  // namespace
