@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the game's images from code and writes them to content/images/.
+"""Draws the game's images from code and writes them to content/images/, and the browser
+game's icons to web/.
 
 Run by hand after changing a drawing; the PNG files it writes are committed.
 Needs only Python's standard library.
@@ -10,6 +11,7 @@ import struct
 import zlib
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "images")
+WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web")
 
 
 # Sub-pixel offsets where an edge crosses a pixel: 4 x 4 samples smooth the edges of shapes
@@ -30,7 +32,7 @@ def smoothed(pixel, x, y):
     return tuple(sum(s[k] * s[3] for s in samples) / alpha for k in range(3)) + (alpha / len(samples),)
 
 
-def write_png(name, width, height, pixel, smooth=True):
+def write_png(name, width, height, pixel, smooth=True, out=OUT):
     """pixel(x, y) -> (r, g, b, a), with y = 0 at the top; x and y are the pixel's column and row,
     or points within half a pixel of them when `smooth` samples its area."""
     rows = bytearray()
@@ -48,7 +50,7 @@ def write_png(name, width, height, pixel, smooth=True):
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     png += chunk(b"IEND", b"")
-    with open(os.path.join(OUT, name + ".png"), "wb") as f:
+    with open(os.path.join(out, name + ".png"), "wb") as f:
         f.write(png)
 
 
@@ -216,7 +218,7 @@ def home_images():
         button(name, 256, 72, colour, lambda x, y, w=word: in_word(w, x, y, 256, 72, 3))
 
 
-def house_ad(name, width, height, top, bottom):
+def house_ad(name, width, height, top, bottom, out=OUT):
     """A house-ad creative: a vertical gradient with a truck silhouette on a road."""
 
     def pixel(x, y):
@@ -235,7 +237,14 @@ def house_ad(name, width, height, top, bottom):
             return (250, 200, 40, 255) if box else (220, 60, 40, 255)
         return tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
 
-    write_png(name, width, height, pixel)
+    write_png(name, width, height, pixel, out=out)
+
+
+def web_icons():
+    """The icons that a phone shows for the game installed from the browser: the truck on its
+    road, as the house ads draw it."""
+    for size in (192, 512):
+        house_ad("icon-%d" % size, size, size, (40, 90, 160), (120, 190, 240), out=WEB)
 
 
 def close_button(size=64):
@@ -451,6 +460,7 @@ def main():
     driving_controls()
     edge_flash()
     world_images()
+    web_icons()
 
 
 if __name__ == "__main__":

@@ -2,19 +2,21 @@
 // the offline home, the entry page in the browser's language, a name typed through the page's
 // keyboard path, bad content reported while the game goes on, PLAY, level 1 picked by a tap, the
 // throttle held by one finger while another turns the wheel, the zone reached, the panel's words,
-// after a reload level 2 found open, and first runs in English and in Turkish. No console error
-// and no WebGL warning may come. A screenshot at each step
+// after a reload level 2 found open, the files compressed, the manifest and the service worker,
+// level 1 played again with the network cut off, and first runs in English and in Turkish. No
+// console error and no WebGL warning may come. A screenshot at each step
 // goes to $ROADHAULER_WEB_SHOTS (default: shots/ beside the site); the figures of the run (first
 // frame, frame times) are printed at the end. tests/web/run builds the site and runs it:
 //
 //   node tests/web/browser_test.mjs SITE_FOLDER
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { createReadStream, existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
-import { createServer } from "node:http";
-import { extname, join, resolve } from "node:path";
+import { execFileSync, spawn } from "node:child_process";
+import { mkdirSync, readFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const site = resolve(process.argv[2] ?? "build-web/site");
 const shots = resolve(process.env.ROADHAULER_WEB_SHOTS ?? join(site, "..", "shots"));
 mkdirSync(shots, { recursive: true });
@@ -23,20 +25,19 @@ mkdirSync(shots, { recursive: true });
 const phone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
                 locale: "en-US" };
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream" };
+// The site served as scripts/run --web serves it: each file with its type, the large ones
+// precompressed.
 function serve() {
-  const server = createServer((request, response) => {
-    const name = new URL(request.url, "http://x").pathname.replace(/\/$/, "/index.html");
-    const file = join(site, name);
-    if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
-    createReadStream(file).pipe(response);
+  const server = spawn(join(root, "scripts", "web-serve"), [site, "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
+  return new Promise((done, fail) => {
+    server.on("exit", (code) => fail(new Error(`scripts/web-serve stopped (${code})`)));
+    let said = "";
+    server.stdout.on("data", (part) => {
+      said += part;
+      const port = /serving on (\d+)\n/.exec(said);
+      if (port) done({ server, port: Number(port[1]) });
+    });
   });
-  return new Promise((done) => server.listen(0, "127.0.0.1", () => done(server)));
 }
 
 function chromiumPath() {
@@ -147,8 +148,8 @@ async function entryToLevels(page, fingers, entryState, when) {
   return waitFor(page, `the level select${when && " " + when}`, (s) => s.scene === "main_menu");
 }
 
-const server = await serve();
-const address = `http://127.0.0.1:${server.address().port}/`;
+const { server, port } = await serve();
+const address = `http://127.0.0.1:${port}/`;
 // WebGL 2 through ANGLE on SwiftShader: there is no GPU here.
 const args = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--disable-background-networking",
               "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"];
@@ -175,12 +176,20 @@ try {
     });
   };
   watch(page);
+  // How each of the site's files came, as the page first loaded it.
+  const encodings = new Map();
+  page.on("response", async (r) => {
+    const file = new URL(r.url()).pathname;
+    if (!encodings.has(file)) encodings.set(file, (await r.allHeaders())["content-encoding"]);
+  });
 
   // The first visit, nothing cached. Storage that cannot be read is kept aside under another key
   // and a fresh store is started.
   const storeKey = "roadhauler/prefs.sqlite";
   await page.goto(address);
   figures.firstFrameMs = await firstFrame(page);
+  const [received, total] = await page.evaluate(() => roadhauler.downloaded);
+  assert.ok(total > 1e6 && received === total, `the loading bar counted ${received} of ${total} bytes`);
   await page.evaluate((key) => localStorage.setItem(key, '{"level2": "unlocked", '), storeKey);
   await page.reload();
   await firstFrame(page);
@@ -296,6 +305,32 @@ try {
   state = await entryToLevels(page, fingers, state, "again");
   assert.notEqual(state.textures["Level2"].image, "BotonLevelCandado", "level 2 is open after the reload");
 
+  // The large files came compressed, as the server keeps them.
+  for (const file of ["/roadhauler-web.wasm", "/roadhauler-web.data", "/roadhauler-web.js"])
+    assert.ok(["br", "gzip"].includes(encodings.get(file)), `${file} came as ${encodings.get(file)}`);
+
+  // Installable: the manifest, and its icons at their sizes.
+  const manifest = await page.evaluate(async () => (await fetch(document.querySelector("link[rel=manifest]").href)).json());
+  assert.deepEqual([manifest.display, manifest.orientation], ["fullscreen", "landscape"]);
+  assert.ok(manifest.name && manifest.short_name && manifest.theme_color && manifest.background_color);
+  for (const size of [192, 512]) {
+    const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}`);
+    assert.ok(icon, `an icon of ${size} px`);
+    const png = await page.evaluate(async (src) => [...new Uint8Array(await (await fetch(src)).arrayBuffer()).slice(16, 24)], icon.src);
+    assert.deepEqual([png.slice(0, 4), png.slice(4)].map((b) => (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3]), [size, size]);
+  }
+  // Offline: the service worker that keeps the game controls the page; with the network cut off a
+  // reload still plays level 1.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), "a service worker controls the page");
+  await context.setOffline(true);
+  await page.reload();
+  await firstFrame(page);
+  state = await entryToLevels(page, fingers, await homeToEntry(page, fingers, "offline"), "offline");
+  await fingers.tap(rectOf(state, "Level1"));
+  await waitFor(page, "level 1 offline", (s) => s.scene === "level_1" && s.textures["GUIGameControls/Gas"]);
+  await context.setOffline(false);
+
   // A first run speaks the browser's language on every screen that has two.
   for (const [locale, entry, entryWord, languages, languageWord] of [
     ["en-GB", "girissayfasieng", "PLAY", "dilseceng", "LANGUAGE"],
@@ -327,5 +362,5 @@ try {
   console.log("browser test: passed");
 } finally {
   await browser.close();
-  server.close();
+  server.kill();
 }
