@@ -3,15 +3,16 @@
 // keyboard path, bad content reported while the game goes on, PLAY, level 1 picked by a tap, the
 // throttle held by one finger while another turns the wheel, the zone reached, the panel's words,
 // after a reload level 2 found open, the files compressed, the manifest and the service worker,
-// level 1 played again with the network cut off, and first runs in English and in Turkish. No
-// console error and no WebGL warning may come. A screenshot at each step
-// goes to $ROADHAULER_WEB_SHOTS (default: shots/ beside the site); the figures of the run (first
-// frame, frame times) are printed at the end. tests/web/run builds the site and runs it:
+// level 1 played again with the network cut off, a new build's worker taking over, and first
+// runs in English and in Turkish. No console error and no WebGL warning may come. A screenshot at
+// each step goes to $ROADHAULER_WEB_SHOTS (default: shots/ beside the site); the figures of the
+// run (first frame, frame times) are printed at the end. tests/web/run builds the site and runs
+// it:
 //
 //   node tests/web/browser_test.mjs SITE_FOLDER
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { mkdirSync, readFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -330,6 +331,17 @@ try {
   await fingers.tap(rectOf(state, "Level1"));
   await waitFor(page, "level 1 offline", (s) => s.scene === "level_1" && s.textures["GUIGameControls/Gas"]);
   await context.setOffline(false);
+  // A new build served: the browser installs its worker, which keeps the new files and drops the
+  // old ones.
+  const workerFile = join(site, "service-worker.js");
+  const worker = readFileSync(workerFile, "utf8");
+  writeFileSync(workerFile, worker.replace(/roadhauler-[0-9a-f]{16}/, "roadhauler-0123456789abcdef"));
+  try {
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForFunction(async () => (await caches.keys()).join() === "roadhauler-0123456789abcdef", null, { timeout: 30000 });
+  } finally {
+    writeFileSync(workerFile, worker);
+  }
 
   // A first run speaks the browser's language on every screen that has two.
   for (const [locale, entry, entryWord, languages, languageWord] of [
