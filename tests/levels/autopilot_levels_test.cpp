@@ -8,6 +8,7 @@
 
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "platform/vehicle/drivetrain.h"
 #include "roadhauler-sim/autopilot.h"
 #include "support/game_test.h"
 
@@ -31,12 +32,13 @@ json Routes() {
     return json::parse(in);
 }
 
-// Levels whose task is to couple a trailer first.
-std::vector<std::string> TrailerLevelNames() {
+// Levels whose task is to couple a trailer first, or the others.
+std::vector<std::string> LevelsWithTrailer(bool trailer) {
     std::vector<std::string> names;
     for (const std::string& name : LevelNames()) {
         std::ifstream in(std::string(ROADHAULER_CONTENT) + "/scenes/" + name + ".json");
-        if (json::parse(in).dump().find("\"romorkgereklimi\":true") != std::string::npos)
+        if ((json::parse(in).dump().find("\"romorkgereklimi\":true") != std::string::npos) ==
+            trailer)
             names.push_back(name);
     }
     return names;
@@ -49,16 +51,9 @@ constexpr ScreenSize kScreens[] = {{1280, 720}, {854, 480}, {2340, 1080}, {2048,
 
 // Plays `level` with the autopilot on `route` until the level ends or its clock has run out.
 json Play(const std::string& level, const json& route, ScreenSize screen = kScreens[0]) {
-    testing_support::ResetSharedValues();
-    GameOptions options;
-    options.contentDir = ROADHAULER_CONTENT;
-    options.prefsPath = ":memory:";
-    options.screenWidth = screen.width;
-    options.screenHeight = screen.height;
-    Simulator sim(CreateGameEngine(options));
+    auto opened = testing_support::OpenGameLevel(level, screen.width, screen.height);
+    Simulator& sim = *opened;
     sim::AddAutopilot(sim);
-    sim.Open(level);
-    sim.Play({{"frames", 1}});
     json state = sim.State();
     sim.Play({{"autopilot",
                {{"route", route},
@@ -71,9 +66,12 @@ json Play(const std::string& level, const json& route, ScreenSize screen = kScre
 
 // m/s: more than the truck makes.
 constexpr float kFlatOut = 15;
+// m/s: the governor's 2500 rpm in first gear, within a few per cent.
+constexpr float kTopOfFirstGear = 6.6f;
 
 class LevelByAutopilot : public ::testing::TestWithParam<std::string> {};
 class TrailerLevel : public ::testing::TestWithParam<std::string> {};
+class TruckLevel : public ::testing::TestWithParam<std::string> {};
 class LevelOnScreen : public ::testing::TestWithParam<std::tuple<std::string, ScreenSize>> {};
 
 TEST_P(LevelOnScreen, IsWonInTimeThroughTheTouchControls) {
@@ -104,21 +102,14 @@ TEST_P(LevelByAutopilot, AtHalfTheSpeedEarnsOneStarAtBest) {
         << level << " gave " << stars << " stars to a crawl";
 }
 
-// A careless driver: after the careful reversing onto any king pin, flat out up the road and a
-// hard turn at full pace, to either side. The cargo does not stay on (and in some levels the
-// truck ends in a wall as well).
-TEST_P(LevelByAutopilot, FlatOutIntoAHardTurnDropsTheCargo) {
-    const json careful = Routes()[GetParam()];
+// A careless driver: flat out up the road and a hard turn at full pace, to either side, braking
+// as it ends. The cargo does not stay on (and in some levels the truck ends in a wall as well).
+// A coupled trailer, heavy and slow, takes such a turn without it.
+TEST_P(TruckLevel, FlatOutIntoAHardTurnDropsTheCargo) {
     for (const float side : {40.0f, -40.0f}) {
-        json route = json::array();
-        float z = 0;
-        for (const json& w : careful)
-            if (w[2].get<float>() < 0) {
-                route.push_back(w);
-                z = w[1].get<float>();
-            }
-        route.push_back({0, z + 25, kFlatOut});
-        route.push_back({side, z + 30, kFlatOut});
+        // Braking as it ends: the route ends just past the turn, where the autopilot stands.
+        const json route = {
+            {0, 25, kFlatOut}, {side, 30, kFlatOut}, {1.05f * side, 30.25f, kFlatOut}};
         const json state = Play(GetParam(), route);
         for (const json& o : state["objects"])
             if (o["path"] == "GUIResults/Result") {
@@ -127,6 +118,40 @@ TEST_P(LevelByAutopilot, FlatOutIntoAHardTurnDropsTheCargo) {
             }
         EXPECT_EQ(state["shared"]["LevelManager"]["nextLevel"], 0) << GetParam() << " was won";
     }
+}
+
+// A full brake from the top of first gear on the flat (the level's obstacles taken away), after
+// coupling any trailer, stops the truck and keeps the cargo aboard.
+TEST_P(LevelByAutopilot, FullBrakeFromTheTopOfFirstGearKeepsTheCargo) {
+    auto opened = testing_support::OpenGameLevel(GetParam());
+    Simulator& sim = *opened;
+    sim::AddAutopilot(sim);
+    for (GameObject* o : sim.engine().activeScene()->roots())
+        for (const char* obstacle : {"yasak", "Wall", "Barrier", "Ramp"})
+            if (o->name.starts_with(obstacle)) o->SetActive(false);
+    // Any king pin first, then a few metres ahead to stand in first gear.
+    json route = json::array();
+    float z = 0;
+    for (const json& w : Routes()[GetParam()])
+        if (w[2].get<float>() < 0) {
+            route.push_back(w);
+            z = w[1].get<float>();
+        }
+    if (!route.empty()) {
+        route.push_back({0, z + 3, 2});
+        sim.Play({{"autopilot", {{"route", route}, {"seconds", 20}}}});
+    }
+
+    const auto& truck = *sim.ObjectAt("Truck").GetComponent<Drivetrain>();
+    sim.Play({{"touch_begin", {{"id", 1}, {"at", "GUIGameControls/Gas"}}}});
+    for (int frame = 0; frame < 20 * 60 && truck.velo < kTopOfFirstGear; ++frame) sim.Frame();
+    EXPECT_GE(truck.velo, kTopOfFirstGear);
+    sim.PlayAll({{{"touch_end", {{"id", 1}}}},
+                 {{"touch_begin", {{"id", 2}, {"at", "GUIGameControls/Brake"}}}},
+                 {{"seconds", 4}}});
+    EXPECT_NEAR(truck.velo, 0, 0.1f) << "stopped";
+    EXPECT_FALSE(sim.State()["shared"]["LevelManager"]["gameEnded"].get<bool>())
+        << "the cargo fell off";
 }
 
 TEST_P(TrailerLevel, IsNotWonWithoutTheTrailer) {
@@ -144,7 +169,10 @@ TEST_P(TrailerLevel, IsNotWonWithoutTheTrailer) {
     EXPECT_TRUE(state["prefs"].empty()) << state["prefs"].dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, TrailerLevel, ::testing::ValuesIn(TrailerLevelNames()),
+INSTANTIATE_TEST_SUITE_P(Levels, TrailerLevel, ::testing::ValuesIn(LevelsWithTrailer(true)),
+                         [](const auto& info) { return info.param; });
+
+INSTANTIATE_TEST_SUITE_P(Levels, TruckLevel, ::testing::ValuesIn(LevelsWithTrailer(false)),
                          [](const auto& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelByAutopilot, ::testing::ValuesIn(LevelNames()),

@@ -184,6 +184,39 @@ TEST_F(VehicleTest, AidsStepInOnIce) {
     EXPECT_TRUE(until(c.TCSActive)) << "the driven wheels spun";
 }
 
+TEST_F(VehicleTest, BrakeBuildsAndLetsGoOverItsTime) {
+    ScriptedController& c = Controller();
+    const struct {
+        float wanted, seconds, brake;
+    } steps[] = {{1, 0.2f, 0.5f}, {1, 0.2f, 1}, {0, 0.2f, 0.5f}, {0, 0.2f, 0}};
+    for (auto step : steps) {
+        c.brakeWanted = step.wanted;
+        Seconds(step.seconds);
+        EXPECT_NEAR(c.brake, step.brake, 0.06f) << step.wanted << " after " << step.seconds;
+    }
+}
+
+TEST_F(VehicleTest, AntiLockKeepsBrakedWheelsTurningOnIce) {
+    ScriptedController& c = Controller();
+    for (bool antiLock : {true, false}) {
+        c.antiLockBrakes = antiLock;
+        c.brakeWanted = 0;
+        c.throttleWanted = 1;
+        for (auto* w : wheels) w->forwardFriction.stiffness = w->sidewaysFriction.stiffness = 1;
+        Seconds(3);
+        for (auto* w : wheels) w->forwardFriction.stiffness = w->sidewaysFriction.stiffness = 0.1f;
+        c.throttleWanted = 0;
+        c.brakeWanted = 1;
+        Seconds(0.8);
+        ASSERT_GT(Speed(), 1) << "still sliding";
+        const float tread = wheels[0]->rpm() * wheels[0]->radius * 2 * Mathf::PI / 60;
+        if (antiLock)
+            EXPECT_GT(tread, 0.5f * Speed()) << "the front wheel turns on";
+        else
+            EXPECT_LT(tread, 0.1f * Speed()) << "the front wheel locks";
+    }
+}
+
 TEST_F(VehicleTest, SetUpChoosesOneControllerAndHandsItToTheInstruments) {
     auto& mouse = truck->AddComponent(Registry::Get().Find("MouseCarController")->Create());
     auto& dash = engine().CreateObject("Dash", truck).AddComponent<Instrument>();
