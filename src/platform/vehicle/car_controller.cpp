@@ -43,7 +43,7 @@ void CarController::GetInput(float& throttleIn, float& brakeIn, float& steerIn, 
                              float& clutchIn, bool& startEngineIn, std::int32_t& targetGear) {
     throttleIn = brakeIn = steerIn = handbrakeIn = clutchIn = 0;
     startEngineIn = false;
-    targetGear = drivetrain ? drivetrain->gear : 0;
+    targetGear = drivetrain ? drivetrain->nextGear() : 0;
 }
 
 void CarController::Awake() {
@@ -52,10 +52,10 @@ void CarController::Awake() {
 }
 
 void CarController::Update() {
-    std::int32_t targetGear = drivetrain ? drivetrain->gear : 0;
+    std::int32_t targetGear = drivetrain ? drivetrain->nextGear() : 0;
     GetInput(throttleInput, brakeInput, steerInput, handbrakeInput, clutchInput, startEngineInput,
              targetGear);
-    if (drivetrain && targetGear != drivetrain->gear) drivetrain->Shift(targetGear);
+    if (drivetrain && targetGear != drivetrain->nextGear()) drivetrain->Shift(targetGear);
 }
 
 std::vector<WheelCollider*> CarController::wheels() const {

@@ -13,7 +13,7 @@ namespace {
 
 using namespace platform;
 
-TEST(Drivetrain, ShiftsOnlyToGearsItHasAndOneShiftAtATime) {
+TEST(Drivetrain, ShiftsOnlyToGearsItHasAndKeepsATapDuringAShift) {
     GameObject truck("Truck");
     auto& d = truck.AddComponent<Drivetrain>();  // reverse 0, neutral 1, forward gears 2 to 8
     const struct {
@@ -25,8 +25,14 @@ TEST(Drivetrain, ShiftsOnlyToGearsItHasAndOneShiftAtATime) {
         EXPECT_EQ(d.gear, c.gear) << c.target;
     }
     EXPECT_TRUE(d.changingGear);
+    d.Shift(9);
     d.Shift(3);
     EXPECT_EQ(d.gear, 2) << "a shift is running";
+    EXPECT_EQ(d.nextGear(), 3) << "the latest tap in the gearbox waits";
+    d.Drive(0, 0, d.shiftTime + 0.01f);
+    EXPECT_EQ(d.gear, 3) << "and goes in when the shift ends";
+    EXPECT_TRUE(d.changingGear);
+    d.Shift(3);
     d.Drive(0, 0, d.shiftTime + 0.01f);
     EXPECT_FALSE(d.changingGear);
     d.Shift(0);
