@@ -341,6 +341,18 @@ def add_parking_meter(doc, parked):
         {"type": "ParkingMeter", "sensor": f"#{parked['name']}/GoalSensor"}]))
 
 
+def add_loss_cause(doc):
+    """The panel's second line after a loss: why, in the stars' place (a loss shows none)."""
+    by_name = {o["name"]: o for o in doc["objects"]}
+    by_name["LevelManager"]["components"][0]["causeLabel"] = "#GUIResults/Cause"
+    results = by_name["GUIResults"]["children"]
+    at = next(i for i, o in enumerate(results) if o["name"] == "Result") + 1
+    results.insert(at, obj("Cause", (0.5, 0.5, 0), [
+        {"type": "ScreenText", "fontSize": 28, "anchor": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
+        {"type": "ScreenPlacement", "relativeTo": "#GUIResults/Stars", "anchor": "MiddleCenter",
+         "pivot": "MiddleCenter", "fontSize": 0.045}]))
+
+
 def add_sounds(doc):
     """The truck's engine, gears, handbrake, tyres, reversing beeper and knocks; the sound
     settings beside the pause menu."""
@@ -465,6 +477,7 @@ def level(n, desc, base, scenery):
     if "trailer" in desc:
         add_trailer_hints(doc)
     add_parking_meter(doc, parked)
+    add_loss_cause(doc)
     for (x, z, w, l, h) in desc.get("yasak", []):
         extra.append(block("yasak", x, z, w, l, h, "Forbidden"))
     for (x, z) in desc.get("cones", []):

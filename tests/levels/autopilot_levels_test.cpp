@@ -18,13 +18,19 @@ using namespace platform;
 using nlohmann::json;
 using testing_support::LevelNames;
 
-// The level controller's clock as the state shows it.
-int Clock(const json& state) {
+// A field of an object's component as the state shows it.
+json Field(const json& state, const char* object, const char* field) {
     for (const json& o : state["objects"])
-        if (o["path"] == "LevelManager")
+        if (o["path"] == object)
             for (const json& c : o["components"])
-                if (c["type"] == "LevelManager") return c["time"].get<int>();
-    return -1;
+                if (c.contains(field)) return c[field];
+    return nullptr;
+}
+
+// The level controller's clock.
+int Clock(const json& state) {
+    const json time = Field(state, "LevelManager", "time");
+    return time.is_number() ? time.get<int>() : -1;
 }
 
 json Routes() {
@@ -103,19 +109,21 @@ TEST_P(LevelByAutopilot, AtHalfTheSpeedEarnsOneStarAtBest) {
 }
 
 // A careless driver: flat out up the road and a hard turn at full pace, to either side, braking
-// as it ends. The cargo does not stay on (and in some levels the truck ends in a wall as well).
-// A coupled trailer, heavy and slow, takes such a turn without it.
+// as it ends. The cargo does not stay on (in some levels a hump or a wall is in the way) and
+// the panel says why. A coupled trailer, heavy and slow, takes such a turn with its load.
 TEST_P(TruckLevel, FlatOutIntoAHardTurnDropsTheCargo) {
     for (const float side : {40.0f, -40.0f}) {
         // Braking as it ends: the route ends just past the turn, where the autopilot stands.
         const json route = {
             {0, 25, kFlatOut}, {side, 30, kFlatOut}, {1.05f * side, 30.25f, kFlatOut}};
         const json state = Play(GetParam(), route);
-        for (const json& o : state["objects"])
-            if (o["path"] == "GUIResults/Result") {
-                EXPECT_EQ(o["components"][0]["text"], "Cargo !! Crashed!")
-                    << GetParam() << " turning to " << side;
-            }
+        EXPECT_EQ(Field(state, "GUIResults/Result", "text"), "Cargo !! Crashed!")
+            << GetParam() << " turning to " << side;
+        const std::string cause = Field(state, "LevelManager", "cause");
+        // Some levels put a hump or a wall in the way.
+        EXPECT_TRUE(cause == "The turn was too sharp" || cause == "The hump was taken too fast" ||
+                    cause.starts_with("You hit"))
+            << GetParam() << " turning to " << side << ": " << cause;
         EXPECT_EQ(state["shared"]["LevelManager"]["nextLevel"], 0) << GetParam() << " was won";
     }
 }
@@ -161,10 +169,8 @@ TEST_P(TrailerLevel, IsNotWonWithoutTheTrailer) {
     for (const json& w : full)
         if (w.size() < 3 || w[2].get<float>() > 0) route.push_back(w);
     const json state = Play(GetParam(), route);
-    for (const json& o : state["objects"])
-        if (o["path"] == "GUIResults/Result") {
-            EXPECT_EQ(o["components"][0]["text"], "Time Out!");
-        }
+    EXPECT_EQ(Field(state, "GUIResults/Result", "text"), "Time Out!");
+    EXPECT_EQ(Field(state, "LevelManager", "cause"), "Time is up");
     EXPECT_EQ(state["shared"]["LevelManager"]["nextLevel"], 0);
     EXPECT_TRUE(state["prefs"].empty()) << state["prefs"].dump();
 }
