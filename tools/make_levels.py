@@ -341,6 +341,26 @@ def add_parking_meter(doc, parked):
         {"type": "ParkingMeter", "sensor": f"#{parked['name']}/GoalSensor"}]))
 
 
+def add_lessons(doc, n, desc):
+    """The first level teaches driving and parking, the first trailer level reversing under the
+    king pin: one hint at a time across the upper screen, each gone once done."""
+    first_trailer = next(i for i, d in enumerate(LEVELS, 1) if "trailer" in d)
+    if n not in (1, first_trailer):
+        return
+    by_name = {o["name"]: o for o in doc["objects"]}
+    lessons = {"type": "DrivingLessons", "controller": "#Truck",
+               "sensor": "#Trailer/GoalSensor" if "trailer" in desc else "#Truck/GoalSensor",
+               "message": "#GUIGameControls/Hint"}
+    if "trailer" in desc:
+        lessons["coupling"] = "#Truck/Coupling"
+    by_name["Truck"]["components"].append(lessons)
+    by_name["GUIGameControls"]["children"].append(obj("Hint", (0.5, 0.8, 1), [
+        {"type": "ScreenText", "fontSize": 32, "anchor": "UpperCenter", "color": [1, 1, 1, 1]},
+        {"type": "ScreenPlacement", "anchor": "UpperCenter", "pivot": "UpperCenter", "offset": [0, -0.2],
+         "fontSize": 0.05},
+        {"type": "HideWhilePaused"}]))
+
+
 def add_loss_cause(doc):
     """The panel's second line after a loss: why, in the stars' place (a loss shows none)."""
     by_name = {o["name"]: o for o in doc["objects"]}
@@ -478,6 +498,7 @@ def level(n, desc, base, scenery):
         add_trailer_hints(doc)
     add_parking_meter(doc, parked)
     add_loss_cause(doc)
+    add_lessons(doc, n, desc)
     for (x, z, w, l, h) in desc.get("yasak", []):
         extra.append(block("yasak", x, z, w, l, h, "Forbidden"))
     for (x, z) in desc.get("cones", []):

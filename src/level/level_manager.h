@@ -61,8 +61,17 @@ class LevelManager : public platform::Component {
     // The trailer is on: what is left is to park it.
     void TrailerCoupled();
     // What a trailer level tells the player on the way, in the controller's language.
-    enum class Hint { TrailerAttached, TrailerFirst };
-    static std::string HintText(Hint hint);
+    enum class Hint {
+        TrailerAttached,
+        TrailerFirst,
+        Throttle,
+        Steer,
+        Brake,
+        Stand,
+        Reverse,
+        KingPin
+    };
+    static std::string HintText(Hint hint, std::string_view language = kLanguage);
 
   private:
     // The end-of-level panel in place of the level's controls and instruments.

@@ -203,4 +203,17 @@ TEST(LossText, EveryCauseIsSaidInEveryLanguage) {
     EXPECT_EQ(level::LevelManager::LossText(Loss::TimeUp, 0, "xx"), "") << "no such language";
 }
 
+TEST(HintText, EveryHintIsSaidInEveryLanguage) {
+    using Hint = level::LevelManager::Hint;
+    for (const char* language : {"eng", "tr", "ru", "alman"}) {
+        std::set<std::string> said;
+        for (Hint hint : {Hint::TrailerAttached, Hint::TrailerFirst, Hint::Throttle, Hint::Steer,
+                          Hint::Brake, Hint::Stand, Hint::Reverse, Hint::KingPin}) {
+            const std::string text = level::LevelManager::HintText(hint, language);
+            EXPECT_FALSE(text.empty()) << language;
+            EXPECT_TRUE(said.insert(text).second) << language << " says two hints alike: " << text;
+        }
+    }
+}
+
 }  // namespace
