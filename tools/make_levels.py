@@ -412,6 +412,8 @@ def add_cargo_and_impacts(doc, desc):
     for name, z in (("FrontBumper", 4.15), ("RearBumper", -4.05)):
         truck["children"].append(obj(name, (0, 0, z), [{"type": "BoxCollider", "center": [0, 0.35, 0],
                                                         "size": [2.4, 0.5, 0.3]}]))
+    # Parking sensors in the bumpers, beeping within 2 m.
+    truck["components"].append({"type": "ParkingAid", "front": "#Truck/FrontBumper", "rear": "#Truck/RearBumper"})
     cargo = by_name["Cargo"]
     box = next(c for c in cargo["components"] if c["type"] == "BoxCollider")
     box["friction"] = 0.65

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driving/rig.h"
 #include "platform/core/facades.h"
 #include "platform/core/registry.h"
-#include "platform/physics/joints.h"
 
 namespace driving {
 
@@ -29,13 +29,7 @@ bool CargoLoad::HitsReachTheBed() const {
     // joint holds the bed to it (a coupled trailer). A truck that crashes before it has coupled
     // leaves the trailer's load where it is.
     const GameObject& meter = impacts->gameObject();
-    if (&meter == &bed->gameObject()) return true;
-    for (const auto& c : bed->gameObject().components())
-        if (const auto* joint = dynamic_cast<const Joint*>(c.get());
-            joint && !joint->broken() && joint->connectedBody &&
-            &joint->connectedBody->gameObject() == &meter)
-            return true;
-    return false;
+    return &meter == &bed->gameObject() || Towed(bed->gameObject(), meter);
 }
 
 void CargoLoad::FixedUpdate() {
