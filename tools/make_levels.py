@@ -356,7 +356,7 @@ def add_lessons(doc, n, desc):
     by_name["Truck"]["components"].append(lessons)
     by_name["GUIGameControls"]["children"].append(obj("Hint", (0.5, 0.8, 1), [
         {"type": "ScreenText", "fontSize": 32, "anchor": "UpperCenter", "color": [1, 1, 1, 1]},
-        {"type": "ScreenPlacement", "anchor": "UpperCenter", "pivot": "UpperCenter", "offset": [0, -0.2],
+        {"type": "ScreenPlacement", "anchor": "UpperCenter", "pivot": "UpperCenter", "offset": [0, -0.3],
          "fontSize": 0.05},
         {"type": "HideWhilePaused"}]))
 

@@ -75,7 +75,7 @@ void ParkingAid::Update() {
 void ParkingAid::OnGUI() {
     if (distance < 0 || Time::timeScale() <= 0) return;
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    level::ParkingMeter::DrawBar({w * 0.42f, h * 0.43f, w * 0.16f, h * 0.03f}, 1 - distance / range,
+    level::ParkingMeter::DrawBar({w * 0.42f, h * 0.45f, w * 0.16f, h * 0.03f}, 1 - distance / range,
                                  Images::Load(image));
 }
 

@@ -30,7 +30,7 @@ void ParkingMeter::OnGUI() {
     shown = fill > 0 && !LevelManager::gameEnded && Time::timeScale() > 0;
     if (!shown) return;
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    DrawBar({w * 0.37f, h * 0.36f, w * 0.26f, h * 0.04f}, fill, Images::Load(image));
+    DrawBar({w * 0.37f, h * 0.38f, w * 0.26f, h * 0.04f}, fill, Images::Load(image));
 }
 
 void ParkingMeter::DrawBar(Rect rect, float fill, const Image* image) {
