@@ -63,7 +63,12 @@ void CargoLoad::FixedUpdate() {
 }
 
 LevelManager::Loss CargoLoad::Cause(bool thrown, Vector2 slid, std::int32_t& kmh) const {
-    if (thrown) {
+    // A hit that did not throw it may still have stopped the truck short under it; the cargo's
+    // own knock on the cab is no hit of the truck's.
+    const bool knocked = impacts && impacts->age() < kHitMemory &&
+                         impacts->speedLost() >= impacts->weakest &&
+                         impacts->hitWhat() != gameObject().name && HitsReachTheBed();
+    if (thrown || knocked) {
         const std::string& what = impacts->hitWhat();
         kmh = static_cast<std::int32_t>(std::lround(impacts->speedAtHit() * 3.6f));
         if (what == "Wall") return LevelManager::Loss::HitWall;

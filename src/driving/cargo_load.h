@@ -39,6 +39,7 @@ class CargoLoad : public platform::Component {
     static constexpr float kAtRest = 0.1f;            // m/s
     static constexpr float kLifted = 0.1f;            // m above its place on the bed: in the air
     static constexpr float kBumpTilt = 5;             // degrees off level of the bed: on a hump
+    static constexpr float kHitMemory = 1;            // s a felt hit counts toward the cause
     static constexpr float kBumpMemory = 2;           // s a bump counts toward the cause
     float bumpedAt_ = -platform::Physics::kInfinity;  // game time it was last on a hump
     platform::Ref<platform::Rigidbody> body_;         // the cargo's own, found once
