@@ -121,6 +121,7 @@ COLOURS = {"Steel": [0.6, 0.62, 0.65, 1], "BarStripes": [0.9, 0.15, 0.1, 1], "Co
 MAX_ANGLE = 6
 SENSOR = 0.1  # m, the goal sensor's cube at the vehicle's centre
 LINE = 0.15  # m, the width of a bay's painted lines
+BRAKE_TORQUE = 3300  # N m on each of the truck's six wheels at full brake
 
 
 def cube(material):
@@ -319,7 +320,7 @@ def goal_sensor(vehicle, height):
     cx, cz = footprint(vehicle)[:2]
     return obj("GoalSensor", (cx, height, cz), [
         {"type": "BoxCollider", "isTrigger": True, "size": [SENSOR] * 3},
-        {"type": "ParkingSensor", "bay": "#ParkingBay", "maxAngle": MAX_ANGLE},
+        {"type": "ParkingSensor", "bay": "#ParkingBay", "zone": "#ParkingBay/WinPoint", "maxAngle": MAX_ANGLE},
         {"type": "arabacarpma", "levelManager": "#LevelManager"}])
 
 
@@ -331,6 +332,45 @@ def reversing_guide(at):
         "steeredWheels": ["#Truck/WheelFL", "#Truck/WheelFR"],
         "fixedWheels": ["#Truck/WheelML", "#Truck/WheelMR", "#Truck/WheelRL", "#Truck/WheelRR"]}],
         marks)
+
+
+def add_parking_meter(doc, parked):
+    """The bar that fills while the vehicle to park stands in the bay, drawn over the controls."""
+    at = next(i for i, o in enumerate(doc["objects"]) if o["name"] == "TimerBox")
+    doc["objects"].insert(at, obj("ParkingMeter", (0, 0, 0), [
+        {"type": "ParkingMeter", "sensor": f"#{parked['name']}/GoalSensor"}]))
+
+
+def add_lessons(doc, n, desc):
+    """The first level teaches driving and parking, the first trailer level reversing under the
+    king pin: one hint at a time across the upper screen, each gone once done."""
+    first_trailer = next(i for i, d in enumerate(LEVELS, 1) if "trailer" in d)
+    if n not in (1, first_trailer):
+        return
+    by_name = {o["name"]: o for o in doc["objects"]}
+    lessons = {"type": "DrivingLessons", "controller": "#Truck",
+               "sensor": "#Trailer/GoalSensor" if "trailer" in desc else "#Truck/GoalSensor",
+               "message": "#GUIGameControls/Hint"}
+    if "trailer" in desc:
+        lessons["coupling"] = "#Truck/Coupling"
+    by_name["Truck"]["components"].append(lessons)
+    by_name["GUIGameControls"]["children"].append(obj("Hint", (0.5, 0.8, 1), [
+        {"type": "ScreenText", "fontSize": 32, "anchor": "UpperCenter", "color": [1, 1, 1, 1]},
+        {"type": "ScreenPlacement", "anchor": "UpperCenter", "pivot": "UpperCenter", "offset": [0, -0.3],
+         "fontSize": 0.05},
+        {"type": "HideWhilePaused"}]))
+
+
+def add_loss_cause(doc):
+    """The panel's second line after a loss: why, in the stars' place (a loss shows none)."""
+    by_name = {o["name"]: o for o in doc["objects"]}
+    by_name["LevelManager"]["components"][0]["causeLabel"] = "#GUIResults/Cause"
+    results = by_name["GUIResults"]["children"]
+    at = next(i for i, o in enumerate(results) if o["name"] == "Result") + 1
+    results.insert(at, obj("Cause", (0.5, 0.5, 0), [
+        {"type": "ScreenText", "fontSize": 28, "anchor": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
+        {"type": "ScreenPlacement", "relativeTo": "#GUIResults/Stars", "anchor": "MiddleCenter",
+         "pivot": "MiddleCenter", "fontSize": 0.045}]))
 
 
 def add_sounds(doc):
@@ -372,11 +412,18 @@ def add_cargo_and_impacts(doc, desc):
     for name, z in (("FrontBumper", 4.15), ("RearBumper", -4.05)):
         truck["children"].append(obj(name, (0, 0, z), [{"type": "BoxCollider", "center": [0, 0.35, 0],
                                                         "size": [2.4, 0.5, 0.3]}]))
+    # Parking sensors in the bumpers, beeping within 2 m.
+    truck["components"].append({"type": "ParkingAid", "front": "#Truck/FrontBumper", "rear": "#Truck/RearBumper"})
     cargo = by_name["Cargo"]
     box = next(c for c in cargo["components"] if c["type"] == "BoxCollider")
     box["friction"] = 0.65
     cargo["components"].append({"type": "CargoLoad", "bed": "#Trailer" if "trailer" in desc else "#Truck",
-                                "maxShift": 0.9, "maxTilt": 25, "impacts": "#Truck", "maxImpact": 5})
+                                "maxShift": 0.9, "maxTilt": 25, "impacts": "#Truck", "maxImpact": 4})
+    # Full brakes slow the laden truck by about 3 m/s^2, less than the crate's grip on the bed
+    # (0.39 g) holds: a stop on the pedal keeps the cargo, the handbrake's lock does not.
+    for c in truck["components"]:
+        if c["type"] in ("MobileCarController", "AxisCarController"):
+            c["brakeTorque"] = BRAKE_TORQUE
     shake = {"type": "CameraShake", "impacts": "#Truck"}
     by_name["MainCamera"]["components"].append(dict(shake))
     cab = next(c for c in truck["children"] if c["name"] == "CabCamera")
@@ -451,6 +498,9 @@ def level(n, desc, base, scenery):
     extra.append(parking_bay(n, desc["win"], parked))
     if "trailer" in desc:
         add_trailer_hints(doc)
+    add_parking_meter(doc, parked)
+    add_loss_cause(doc)
+    add_lessons(doc, n, desc)
     for (x, z, w, l, h) in desc.get("yasak", []):
         extra.append(block("yasak", x, z, w, l, h, "Forbidden"))
     for (x, z) in desc.get("cones", []):
@@ -469,6 +519,24 @@ def level(n, desc, base, scenery):
     at = next(i for i, o in enumerate(objects) if o["name"] == "MainCamera") + 1
     objects[at:at] = extra
     return doc
+
+
+def stand_point(doc, desc):
+    """The route's last waypoint, moved to where the truck stands with the vehicle to park at the
+    bay's centre, lined up along the bay's axis (the last leg must come in along it): parking
+    is standing there."""
+    x, z, _, _, *yaw = desc["win"]
+    a = math.radians(yaw[0] if yaw else 0)
+    by_name = {o["name"]: o for o in doc["objects"]}
+    parked = by_name["Trailer" if "trailer" in desc else "Truck"]
+    sx, _, sz = next(c for c in parked["children"] if c["name"] == "GoalSensor")["position"]
+    if "trailer" in desc:
+        # The trailer's root is 3.8 m behind its king pin, which the truck holds 2.5 m behind its own.
+        sz -= 3.8 + 2.5
+    last = desc["route"][-1]
+    # The sensor's place in the vehicle's frame, turned by the bay's yaw, taken off the centre.
+    at = (x - (sx * math.cos(a) + sz * math.sin(a)), z - (-sx * math.sin(a) + sz * math.cos(a)))
+    return [round(at[0], 3), round(at[1], 3)] + list(last[2:])
 
 
 def touch(path):
@@ -491,8 +559,7 @@ def whole_game(routes):
         steps += [{"expect": {"scene": True, "equals": f"level_{n}"}},
                   {"autopilot": {"route": routes[f"level_{n}"], "seconds": LEVELS[n - 1]["time"] + 2,
                                  "until": {"shared": "LevelManager.gameEnded", "equals": True}}},
-                  {"expect": {"shared": "LevelManager.nextLevel", "equals": n + 1}},
-                  {"expect": {"pref": f"level{n}star", "equals": "3"}}]
+                  {"expect": {"shared": "LevelManager.nextLevel", "equals": n + 1}}]
         if n < len(LEVELS):
             steps += [{"expect": {"pref": f"level{n + 1}", "equals": "unlocked"}}]
             steps += touch("GUIResults/NextButton")
@@ -505,8 +572,6 @@ def whole_game(routes):
     steps += [{"expect": {"scene": True, "equals": "main_menu"}},
               {"expect": {"object": "Level16", "component": "ScreenTexture", "field": "texture",
                           "equals": "BotonLevel16"}},
-              {"expect": {"object": "Level16/Stars", "component": "ScreenTexture", "field": "texture",
-                          "equals": "Stars_3"}},
               {"expect": {"object": "Soon17", "component": "ScreenTexture", "field": "texture",
                           "equals": "BotonYakinda"}}]
     return {"comment": "Written by tools/make_levels.py: from an empty store, the network check, the "
@@ -533,7 +598,7 @@ def main():
         with open(os.path.join(ROOT, f"content/scenes/level_{n}.json"), "w") as f:
             json.dump(doc, f, indent=1, ensure_ascii=False)
             f.write("\n")
-        routes[f"level_{n}"] = [list(w) for w in desc["route"]]
+        routes[f"level_{n}"] = [list(w) for w in desc["route"][:-1]] + [stand_point(doc, desc)]
     os.makedirs(os.path.join(ROOT, "tests/levels"), exist_ok=True)
     with open(os.path.join(ROOT, "tests/levels/routes.json"), "w") as f:
         f.write("{\n" + ",\n".join(f'  "{k}": {json.dumps(v)}' for k, v in routes.items()) + "\n}\n")

@@ -179,6 +179,21 @@ def tap(_rng):
     return [math.sin(TAU * 1400 * i / RATE) * decay(i, 0.008) for i in range(n)]
 
 
+def tick(rng):
+    # A soft clock-like tick: a short, dark click of filtered noise over a quiet wooden tone.
+    n = n_of(0.06)
+    click = lowpass(noise(rng, n), 2500)
+    return [(0.8 * click[i] + 0.4 * math.sin(TAU * 900 * i / RATE)) * decay(i, 0.012) for i in range(n)]
+
+
+def pip(_rng):
+    # One parking-sensor pip, 2 kHz for 70 ms with soft edges; the game repeats it faster as an
+    # obstacle comes closer.
+    n = n_of(0.07)
+    edge = n_of(0.005)
+    return [min(1, i / edge, (n - i) / edge) * math.sin(TAU * 2000 * i / RATE) for i in range(n)]
+
+
 def note(freq, seconds, rate=RATE, bright=0.3, attack=0.01):
     n = n_of(seconds, rate)
     out = []
@@ -240,7 +255,7 @@ SOUNDS = {
     "bump": lambda rng: thump(rng, 0.25, 110, 0.5),
     "crash": lambda rng: thump(rng, 0.7, 60, 1.0, 0.5),
     "cargo_fall": cargo_fall, "coupling": coupling, "barrier": barrier, "beeper": beeper,
-    "tap": tap, "win": win, "lose": lose,
+    "tap": tap, "win": win, "lose": lose, "tick": tick, "sensor": pip,
 }
 
 

@@ -18,6 +18,10 @@ namespace {
 constexpr int kThrottleFinger = 40, kBrakeFinger = 41, kWheelFinger = 42, kGearFinger = 43;
 constexpr float kWheelTurnPerFrame = 8;  // degrees a finger moves the wheel in one frame
 constexpr float kRadians = 3.14159265f / 180;
+// The last waypoint is where it stands: it brakes to a stop this close to it, or past it.
+constexpr float kStopWithin = 0.6f;   // m
+constexpr float kEasyBraking = 2.0f;  // m/s^2 it plans to slow by ahead of a waypoint
+constexpr float kCreep = 1.0f;        // m/s, the least it keeps to on the way there
 
 float SignedAngle(Vector2 from, Vector2 to) {
     // Positive when `to` lies to the right of `from` seen from above (x right, z forward).
@@ -165,6 +169,9 @@ void Autopilot::DriveFrame(int& settle) {
     if (gearTapFrames_ > 0 && --gearTapFrames_ == 0)
         sim_.Touch({{"id", kGearFinger}}, TouchPhase::Ended);
 
+    const bool last = next_ + 1 == route_.size();
+    const float left = glm::distance(p, w.at);
+    const bool passed = glm::dot(w.at - p, w.at - from_) < 0;
     const bool inReverse = drivetrain.gear < drivetrain.neutral;
     const bool inForward = drivetrain.gear > drivetrain.neutral;
     const bool gearRight = reverse ? inReverse : inForward;
@@ -175,15 +182,28 @@ void Autopilot::DriveFrame(int& settle) {
             TapGear(!reverse);
             settle = static_cast<int>(std::lround(drivetrain.shiftTime / sim_.frameSeconds())) + 2;
         }
-    } else if (next_ + 1 == route_.size() && glm::distance(p, w.at) < w.reach) {
+    } else if (last && (left < kStopWithin || passed)) {
         Pedals(false, true);  // the end of the route: stand there
     } else if (settle == 0) {
-        float wanted = std::abs(w.speed), going = reverse ? -speed : speed;
-        const bool slow = going<wanted, fast = going> wanted + 1.0f, backward = going < -0.5f;
+        const float wanted = WantedSpeed(left), going = reverse ? -speed : speed;
+        // Slowing ahead of a waypoint, it keeps close to the plan.
+        const float over = wanted < std::abs(w.speed) ? 0.3f : 1.0f;
+        const bool slow = going<wanted, fast = going> wanted + over, backward = going < -0.5f;
         Pedals(slow, fast || backward);
     } else {
         Pedals(false, false);
     }
+}
+
+float Autopilot::WantedSpeed(float left) const {
+    // The waypoint's speed, slowing as a driver does ahead of a slower leg, a change of
+    // direction or the end of the route, gently enough to keep the cargo aboard.
+    const float speed = route_[next_].speed;
+    float then = 0;
+    if (next_ + 1 < route_.size() && (route_[next_ + 1].speed < 0) == (speed < 0))
+        then = std::abs(route_[next_ + 1].speed);
+    const float ahead = std::max(kCreep, std::sqrt(then * then + 2 * kEasyBraking * left));
+    return std::min(std::abs(speed), ahead);
 }
 
 void Autopilot::LetGo() {

@@ -54,6 +54,8 @@ class Autopilot {
     bool Done() const;
     // Where to steer for on the way to `target`, from where the vehicle stands at `p`.
     Vector2 Aim(Vector2 p, Vector2 target) const;
+    // The speed to keep, `left` metres from the waypoint driven for.
+    float WantedSpeed(float left) const;
 
     platform::Simulator& sim_;
     Ref<platform::GameObject> vehicle_;

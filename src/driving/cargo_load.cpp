@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driving/rig.h"
+#include "platform/core/facades.h"
 #include "platform/core/registry.h"
-#include "platform/physics/joints.h"
 
 namespace driving {
 
 using namespace platform;
+using level::LevelManager;
 
 void CargoLoad::Start() {
     if (!crashDetector)
@@ -27,13 +29,7 @@ bool CargoLoad::HitsReachTheBed() const {
     // joint holds the bed to it (a coupled trailer). A truck that crashes before it has coupled
     // leaves the trailer's load where it is.
     const GameObject& meter = impacts->gameObject();
-    if (&meter == &bed->gameObject()) return true;
-    for (const auto& c : bed->gameObject().components())
-        if (const auto* joint = dynamic_cast<const Joint*>(c.get());
-            joint && !joint->broken() && joint->connectedBody &&
-            &joint->connectedBody->gameObject() == &meter)
-            return true;
-    return false;
+    return &meter == &bed->gameObject() || Towed(bed->gameObject(), meter);
 }
 
 void CargoLoad::FixedUpdate() {
@@ -54,8 +50,39 @@ void CargoLoad::FixedUpdate() {
     tilt_ = std::acos(std::clamp(glm::dot(up, upWhenLoaded), -1.0f, 1.0f)) * Mathf::Rad2Deg;
     worstShift_ = std::max(worstShift_, shift_);
     worstTilt_ = std::max(worstTilt_, tilt_);
+    // A hump shows as the bed tipping off level or the cargo bucking off it.
+    const float bedTilt = std::acos(std::clamp(b.up().y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    if (at.y - loadedAt_.y > kLifted || bedTilt > kBumpTilt) bumpedAt_ = Time::time();
     const bool thrown = impacts && impacts->speedLost() > maxImpact && HitsReachTheBed();
-    if ((shift_ > maxShift || tilt_ > maxTilt || thrown) && crashDetector) crashDetector->Crash();
+    if ((shift_ > maxShift || tilt_ > maxTilt || thrown) && crashDetector) {
+        const Vector3 slid = at - loadedAt_;
+        std::int32_t kmh = 0;
+        const LevelManager::Loss cause = Cause(thrown, {slid.x, slid.z}, kmh);
+        crashDetector->Crash(cause, kmh);
+    }
+}
+
+LevelManager::Loss CargoLoad::Cause(bool thrown, Vector2 slid, std::int32_t& kmh) const {
+    // A hit that did not throw it may still have stopped the truck short under it; the cargo's
+    // own knock on the cab is no hit of the truck's.
+    const bool knocked = impacts && impacts->age() < kHitMemory &&
+                         impacts->speedLost() >= impacts->weakest &&
+                         impacts->hitWhat() != gameObject().name && HitsReachTheBed();
+    if (thrown || knocked) {
+        const std::string& what = impacts->hitWhat();
+        kmh = static_cast<std::int32_t>(std::lround(impacts->speedAtHit() * 3.6f));
+        if (what == "Wall") return LevelManager::Loss::HitWall;
+        if (what == "Bar") return LevelManager::Loss::HitBarrier;
+        // Landing hard off a hump, or its slope met head on.
+        if (what == "Terrain" || what.starts_with("Slope") || what == "Top")
+            return LevelManager::Loss::Hump;
+        return LevelManager::Loss::HitObstacle;
+    }
+    // Shaken over a hump, it came down shifted or tipped; otherwise it slid across in a turn
+    // or along the bed as the truck stopped short.
+    if (tilt_ > maxTilt || Time::time() - bumpedAt_ < kBumpMemory) return LevelManager::Loss::Hump;
+    return std::abs(slid.x) > std::abs(slid.y) ? LevelManager::Loss::Turn
+                                               : LevelManager::Loss::Braking;
 }
 
 void CargoLoad::Describe(platform::ClassBuilder<CargoLoad>& c) {

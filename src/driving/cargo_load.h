@@ -32,10 +32,18 @@ class CargoLoad : public platform::Component {
 
   private:
     bool HitsReachTheBed() const;
+    // Why it was lost: thrown by a hit (its speed into `kmh`), or slid by `slid` (across, along
+    // the bed, m).
+    level::LevelManager::Loss Cause(bool thrown, platform::Vector2 slid, std::int32_t& kmh) const;
 
-    static constexpr float kAtRest = 0.1f;     // m/s
-    platform::Ref<platform::Rigidbody> body_;  // the cargo's own, found once
-    platform::Vector3 loadedAt_{0, 0, 0};      // in the bed's space
+    static constexpr float kAtRest = 0.1f;            // m/s
+    static constexpr float kLifted = 0.1f;            // m above its place on the bed: in the air
+    static constexpr float kBumpTilt = 5;             // degrees off level of the bed: on a hump
+    static constexpr float kHitMemory = 1;            // s a felt hit counts toward the cause
+    static constexpr float kBumpMemory = 2;           // s a bump counts toward the cause
+    float bumpedAt_ = -platform::Physics::kInfinity;  // game time it was last on a hump
+    platform::Ref<platform::Rigidbody> body_;         // the cargo's own, found once
+    platform::Vector3 loadedAt_{0, 0, 0};             // in the bed's space
     platform::Quaternion loadedTurn_{1, 0, 0, 0};
     bool loaded_ = false;
     float shift_ = 0, tilt_ = 0, worstShift_ = 0, worstTilt_ = 0;

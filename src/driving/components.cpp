@@ -6,6 +6,7 @@
 #include "driving/handbrake_display.h"
 #include "driving/impact_meter.h"
 #include "driving/mobile_car_controller.h"
+#include "driving/parking_aid.h"
 #include "driving/reversing_guide.h"
 #include "driving/steering_wheel.h"
 #include "driving/truck_sounds.h"
@@ -25,6 +26,7 @@ void RegisterComponents(platform::Registry& registry) {
     registry.Add<CargoLoad>("CargoLoad");
     registry.Add<ImpactMeter>("ImpactMeter");
     registry.Add<ReversingGuide>("ReversingGuide");
+    registry.Add<ParkingAid>("ParkingAid");
 }
 
 }  // namespace driving

@@ -48,6 +48,7 @@ void ImpactMeter::OnCollisionEnter(Collision& collision) {
         velocityAtHit_ = velocityBeforeStep_;
         normal_ = normal;
         speedLost_ = 0;
+        hitWhat_ = collision.gameObject().name;
         ++hits_;
     }
     Measure(body_->velocity());
@@ -60,6 +61,8 @@ void ImpactMeter::Describe(platform::ClassBuilder<ImpactMeter>& c) {
         .dump(+[](const ImpactMeter& m, nlohmann::json& out) {
             out["speedLost"] = m.speedLost();
             out["hits"] = m.hits();
+            out["speedAtHit"] = m.speedAtHit();
+            out["hitWhat"] = m.hitWhat();
         });
 }
 

@@ -4,6 +4,7 @@
 // into the cab over several, so the loss is gathered over the first `window` seconds of a
 // hit. The truck's knocks, the camera's shake and the flash of the screen's edge read it.
 #include <cstdint>
+#include <string>
 
 #include "platform/physics/physics.h"
 
@@ -27,6 +28,9 @@ class ImpactMeter : public platform::Component {
     float age() const;
     // Counts the hits, so that a reader sees when a new one begins.
     std::int32_t hits() const { return hits_; }
+    // The vehicle's speed as the latest hit began, m/s, and the name of what it hit.
+    float speedAtHit() const { return glm::length(velocityAtHit_); }
+    const std::string& hitWhat() const { return hitWhat_; }
 
   private:
     void Measure(platform::Vector3 velocity);
@@ -39,6 +43,7 @@ class ImpactMeter : public platform::Component {
     float startedAt_ = -platform::Physics::kInfinity;
     float speedLost_ = 0;
     std::int32_t hits_ = 0;
+    std::string hitWhat_;
 
   public:
     static void Describe(platform::ClassBuilder<ImpactMeter>& c);

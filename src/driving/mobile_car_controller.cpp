@@ -58,7 +58,8 @@ void MobileCarController::GetInput(float& throttleIn, float& brakeIn, float& ste
         }
     }
 
-    targetGear = drivetrain ? drivetrain->gear : 0;
+    // From the gear it is going to: a tap during a shift goes one further.
+    targetGear = drivetrain ? drivetrain->nextGear() : 0;
     if (gearUp && !gearDown) targetGear += 1;
     if (gearDown && !gearUp) targetGear -= 1;
 

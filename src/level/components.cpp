@@ -5,6 +5,7 @@
 #include "level/level_manager.h"
 #include "level/loading_scene.h"
 #include "level/panel_button.h"
+#include "level/parking_meter.h"
 #include "level/parking_sensor.h"
 #include "level/pause_menu.h"
 #include "platform/core/registry.h"
@@ -19,6 +20,7 @@ void RegisterComponents(platform::Registry& registry) {
     registry.Add<oyunskorekrni>("oyunskorekrni");
     registry.Add<pausemenu>("pausemenu");
     registry.Add<ParkingSensor>("ParkingSensor");
+    registry.Add<ParkingMeter>("ParkingMeter");
 }
 
 }  // namespace level

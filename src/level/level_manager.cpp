@@ -29,6 +29,20 @@ enum class Text {
     LastLevel,
     TrailerAttached,
     TrailerFirst,
+    TimeUp,
+    Hump,
+    Turn,
+    Braking,
+    HitWall,
+    HitBarrier,
+    HitObstacle,
+    CargoDown,
+    Throttle,
+    Steer,
+    Brake,
+    Stand,
+    Reverse,
+    KingPin,
     Count
 };
 
@@ -39,27 +53,107 @@ struct Language {
 
 constexpr std::array<Language, 4> kTexts{{
     {"eng",
-     {"Task: Park in the parking zone", "Task: Attach the trailer", "Excellent!", "Good job!",
-      "Could be better..", "Congratulations! You've unlocked all levels", "Trailer attached",
-      "Attach the trailer first!"}},
+     {"Task: Park in the parking zone",
+      "Task: Attach the trailer",
+      "Excellent!",
+      "Good job!",
+      "Could be better..",
+      "Congratulations! You've unlocked all levels",
+      "Trailer attached",
+      "Attach the trailer first!",
+      "Time is up",
+      "The hump was taken too fast",
+      "The turn was too sharp",
+      "You braked too hard",
+      "You hit the wall at {} km/h",
+      "You hit the barrier at {} km/h",
+      "You hit an obstacle at {} km/h",
+      "The cargo fell off",
+      "Hold the right pedal to drive",
+      "Turn the wheel with your finger to steer",
+      "Brake with the left pedal",
+      "Stand inside the lines until the bar fills",
+      "Tap the down arrow twice for reverse",
+      "Back under the orange king pin along the blue marks"}},
     {"tr",
-     {"Görev: Park alanına park etmek", "Görev: Römork'u bağlamak", "Mükemmel!",
-      "Güzel! Fena değil", "Daha iyisini yapabilirsiniz...", "Tebrikler! Tüm leveleri bitirdiniz.",
-      "Römork bağlandı", "Önce römorku bağlayın!"}},
+     {"Görev: Park alanına park etmek",
+      "Görev: Römork'u bağlamak",
+      "Mükemmel!",
+      "Güzel! Fena değil",
+      "Daha iyisini yapabilirsiniz...",
+      "Tebrikler! Tüm leveleri bitirdiniz.",
+      "Römork bağlandı",
+      "Önce römorku bağlayın!",
+      "Süre doldu",
+      "Tümsekten çok hızlı geçildi",
+      "Dönüş çok sertti",
+      "Çok sert fren yaptınız",
+      "Duvara {} km/sa hızla çarptınız",
+      "Bariyere {} km/sa hızla çarptınız",
+      "Bir engele {} km/sa hızla çarptınız",
+      "Yük düştü",
+      "Sürmek için sağ pedala basılı tutun",
+      "Direksiyonu parmağınızla çevirin",
+      "Sol pedalla fren yapın",
+      "Çubuk dolana kadar çizgilerin içinde durun",
+      "Geri vites için aşağı oka iki kez dokunun",
+      "Mavi işaretleri izleyerek turuncu pimin altına geri gelin"}},
     {"ru",
-     {"Задача: Парк в зоне парковки", "Задача: Прикрепите трейлер", "отлично!", "Хорошая работа!",
-      "Могло быть лучше ..", "Поздравляем! Вы открыли все уровни", "Трейлер прикреплен",
-      "Сначала прикрепите трейлер!"}},
+     {"Задача: Парк в зоне парковки",
+      "Задача: Прикрепите трейлер",
+      "отлично!",
+      "Хорошая работа!",
+      "Могло быть лучше ..",
+      "Поздравляем! Вы открыли все уровни",
+      "Трейлер прикреплен",
+      "Сначала прикрепите трейлер!",
+      "Время вышло",
+      "Лежачий полицейский пройден слишком быстро",
+      "Поворот был слишком резким",
+      "Вы слишком резко затормозили",
+      "Вы врезались в стену на скорости {} км/ч",
+      "Вы врезались в шлагбаум на скорости {} км/ч",
+      "Вы врезались в препятствие на скорости {} км/ч",
+      "Груз упал",
+      "Удерживайте правую педаль, чтобы ехать",
+      "Поворачивайте руль пальцем",
+      "Тормозите левой педалью",
+      "Стойте внутри линий, пока полоса не заполнится",
+      "Дважды нажмите стрелку вниз для заднего хода",
+      "Сдавайте назад под оранжевый шкворень по синим меткам"}},
     {"alman",
-     {"Aufgabe: Park in der Parkzone", "Aufgabe: Bringen Sie den Trailer", "ausgezeichnet!",
-      "Good job!", "Konnte besser sein ...", "Gratulation!Sie haben alle Ebenen freigeschaltet",
-      "Trailer angehängt", "Bringen Sie zuerst den Trailer an!"}},
+     {"Aufgabe: Park in der Parkzone",
+      "Aufgabe: Bringen Sie den Trailer",
+      "ausgezeichnet!",
+      "Good job!",
+      "Konnte besser sein ...",
+      "Gratulation!Sie haben alle Ebenen freigeschaltet",
+      "Trailer angehängt",
+      "Bringen Sie zuerst den Trailer an!",
+      "Die Zeit ist um",
+      "Die Bodenwelle wurde zu schnell genommen",
+      "Die Kurve war zu scharf",
+      "Sie haben zu stark gebremst",
+      "Sie sind mit {} km/h gegen die Wand gefahren",
+      "Sie sind mit {} km/h gegen die Schranke gefahren",
+      "Sie sind mit {} km/h gegen ein Hindernis gefahren",
+      "Die Ladung ist heruntergefallen",
+      "Halten Sie das rechte Pedal gedrückt, um zu fahren",
+      "Drehen Sie das Lenkrad mit dem Finger",
+      "Bremsen Sie mit dem linken Pedal",
+      "Bleiben Sie zwischen den Linien stehen, bis der Balken voll ist",
+      "Tippen Sie zweimal auf den Pfeil nach unten für den Rückwärtsgang",
+      "Fahren Sie entlang der blauen Markierungen rückwärts unter den orangen Königszapfen"}},
 }};
 
-const Language* Spoken() {
+const Language* Find(std::string_view code) {
     for (const Language& language : kTexts)
-        if (language.code == LevelManager::kLanguage) return &language;
+        if (language.code == code) return &language;
     return nullptr;
+}
+
+const Language* Spoken() {
+    return Find(LevelManager::kLanguage);
 }
 
 // Sets `label` to the text in the controller's language; a language outside the table leaves
@@ -86,9 +180,13 @@ void LevelManager::TrailerCoupled() {
     SetText(GUITask, Text::ParkTask);
 }
 
-std::string LevelManager::HintText(Hint hint) {
-    const Text which = hint == Hint::TrailerAttached ? Text::TrailerAttached : Text::TrailerFirst;
-    return Spoken() ? std::string(Spoken()->texts[static_cast<int>(which)]) : std::string();
+std::string LevelManager::HintText(Hint hint, std::string_view language) {
+    constexpr Text kHints[] = {Text::TrailerAttached, Text::TrailerFirst, Text::Throttle,
+                               Text::Steer,           Text::Brake,        Text::Stand,
+                               Text::Reverse,         Text::KingPin};
+    const Language* spoken = Find(language);
+    return spoken ? std::string(spoken->texts[static_cast<int>(kHints[static_cast<int>(hint)])])
+                  : std::string();
 }
 
 void LevelManager::Win() {
@@ -132,6 +230,22 @@ void LevelManager::GameOver(std::string reason) {
     Sound::Play("lose", 1, 1, SoundGroup::Interface);
 }
 
+void LevelManager::GameOver(std::string reason, Loss loss, std::int32_t kmh) {
+    cause = LossText(loss, kmh);
+    if (causeLabel) causeLabel->text = cause;
+    GameOver(std::move(reason));
+}
+
+std::string LevelManager::LossText(Loss loss, std::int32_t kmh, std::string_view language) {
+    const Language* spoken = Find(language);
+    if (!spoken) return {};
+    const int which = static_cast<int>(Text::TimeUp) + static_cast<int>(loss);
+    std::string text(spoken->texts[which]);
+    if (auto at = text.find("{}"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(kmh));
+    return text;
+}
+
 void LevelManager::ShowResults() {
     SetActive(GUIGameControls, false);
     SetActive(dashboard, false);
@@ -146,7 +260,7 @@ void LevelManager::Clock() {
     if (TimerLabel) TimerLabel->text = std::to_string(time);
     if (time <= 0) {
         StopClock();
-        GameOver("Time Out!");
+        GameOver("Time Out!", Loss::TimeUp);
     }
 }
 
@@ -183,12 +297,15 @@ void LevelManager::Describe(platform::ClassBuilder<LevelManager>& c) {
         .field("GUITask", &LevelManager::GUITask)
         .field("starsResult", &LevelManager::starsResult)
         .field("resultLabel", &LevelManager::resultLabel)
+        .field("causeLabel", &LevelManager::causeLabel)
         .field("karar", &LevelManager::karar)
+        .field("cause", &LevelManager::cause)
         .shared("requireTrailerToWin", &LevelManager::requireTrailerToWin)
         .shared("gameEnded", &LevelManager::gameEnded)
         .shared("nextLevel", &LevelManager::nextLevel)
         .method("Win", &LevelManager::Win)
-        .method("GameOver", &LevelManager::GameOver)
+        .method("GameOver",
+                static_cast<void (LevelManager::*)(std::string)>(&LevelManager::GameOver))
         .method("Clock", &LevelManager::Clock)
         .method("StartClock", &LevelManager::StartClock)
         .method("StopClock", &LevelManager::StopClock)

@@ -3,6 +3,7 @@
 // win (stars stored, next level unlocked) or as a loss with a reason.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -31,7 +32,10 @@ class LevelManager : public platform::Component {
     platform::Ref<platform::ScreenText> GUITask;
     platform::Ref<platform::ScreenTexture> starsResult;
     platform::Ref<platform::ScreenText> resultLabel;
+    // The second line of a lost level's panel: why it was lost.
+    platform::Ref<platform::ScreenText> causeLabel;
     bool karar = false;
+    std::string cause;  // state: the last loss's cause, as the panel says it
 
     static bool requireTrailerToWin;
     static bool gameEnded;
@@ -43,6 +47,12 @@ class LevelManager : public platform::Component {
     void Start() override;
     void Win();
     void GameOver(std::string reason);
+    // Why a level is lost, said on the panel's second line.
+    enum class Loss { TimeUp, Hump, Turn, Braking, HitWall, HitBarrier, HitObstacle, CargoDown };
+    // Ends the level as lost with `reason`, naming the cause; `kmh` is a hit's speed.
+    void GameOver(std::string reason, Loss loss, std::int32_t kmh = 0);
+    static std::string LossText(Loss loss, std::int32_t kmh = 0,
+                                std::string_view language = kLanguage);
     void Clock();
     void StartClock();
     void StopClock();
@@ -51,8 +61,17 @@ class LevelManager : public platform::Component {
     // The trailer is on: what is left is to park it.
     void TrailerCoupled();
     // What a trailer level tells the player on the way, in the controller's language.
-    enum class Hint { TrailerAttached, TrailerFirst };
-    static std::string HintText(Hint hint);
+    enum class Hint {
+        TrailerAttached,
+        TrailerFirst,
+        Throttle,
+        Steer,
+        Brake,
+        Stand,
+        Reverse,
+        KingPin
+    };
+    static std::string HintText(Hint hint, std::string_view language = kLanguage);
 
   private:
     // The end-of-level panel in place of the level's controls and instruments.

@@ -12,10 +12,10 @@ void k_yeredustu::OnCollisionEnter(Collision& collision) {
     if (hit == kGround || hit == kForbidden) Crash();
 }
 
-void k_yeredustu::Crash() {
+void k_yeredustu::Crash(level::LevelManager::Loss cause, std::int32_t kmh) {
     if (level::LevelManager::gameEnded || !levelManager) return;
     Sound::Play("cargo_fall");
-    levelManager->GameOver(kReason);
+    levelManager->GameOver(kReason, cause, kmh);
 }
 
 void k_yeredustu::Describe(platform::ClassBuilder<k_yeredustu>& c) {

@@ -15,8 +15,10 @@ class k_yeredustu : public platform::Component {
     static constexpr const char* kReason = "Cargo !! Crashed!";
 
     void OnCollisionEnter(platform::Collision& collision) override;
-    // The cargo is down: the level is lost, unless it has already ended.
-    void Crash();
+    // The cargo is down: the level is lost for `cause` (a hit's at `kmh`), unless it has
+    // already ended.
+    void Crash(level::LevelManager::Loss cause = level::LevelManager::Loss::CargoDown,
+               std::int32_t kmh = 0);
     static void Describe(platform::ClassBuilder<k_yeredustu>& c);
 };
 

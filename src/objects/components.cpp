@@ -4,6 +4,7 @@
 #include "objects/barrier.h"
 #include "objects/cargo_crash_detector.h"
 #include "objects/coupling_point.h"
+#include "objects/driving_lessons.h"
 #include "objects/goal_trigger.h"
 #include "objects/king_pin.h"
 #include "objects/rotate.h"
@@ -15,6 +16,7 @@ namespace objects {
 
 void RegisterComponents(platform::Registry& registry) {
     registry.Add<Barrier>("Barrier");
+    registry.Add<DrivingLessons>("DrivingLessons");
     registry.Add<Rotate>("Rotate");
     registry.Add<SetScrollSpeed>("SetScrollSpeed");
     registry.Add<TrailerHints>("TrailerHints");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "level/game_manager.h"
 #include "level/level_manager.h"
 #include "platform/prefs/prefs.h"
@@ -169,6 +172,48 @@ TEST(LevelId, TakesTheTextBetweenTheFirstTwoUnderscores) {
     EXPECT_EQ(LevelManager::LevelId("level_7"), "7");
     EXPECT_EQ(LevelManager::LevelId("level_12_night"), "12");
     EXPECT_EQ(LevelManager::LevelId("level"), "");
+}
+
+TEST(LossText, EveryCauseIsSaidInEveryLanguage) {
+    using Loss = level::LevelManager::Loss;
+    const std::pair<Loss, const char*> english[] = {
+        {Loss::TimeUp, "Time is up"},
+        {Loss::Hump, "The hump was taken too fast"},
+        {Loss::Turn, "The turn was too sharp"},
+        {Loss::Braking, "You braked too hard"},
+        {Loss::HitWall, "You hit the wall at 15 km/h"},
+        {Loss::HitBarrier, "You hit the barrier at 15 km/h"},
+        {Loss::HitObstacle, "You hit an obstacle at 15 km/h"},
+        {Loss::CargoDown, "The cargo fell off"},
+    };
+    for (const char* language : {"eng", "tr", "ru", "alman"}) {
+        std::set<std::string> said;
+        for (auto [loss, text] : english) {
+            const std::string line = level::LevelManager::LossText(loss, 15, language);
+            if (std::string_view(language) == "eng") {
+                EXPECT_EQ(line, text);
+            }
+            EXPECT_EQ(line.find("{}"), std::string::npos) << language << ": " << line;
+            if (std::string_view(text).find("15") != std::string_view::npos) {
+                EXPECT_NE(line.find("15"), std::string::npos) << language << ": " << line;
+            }
+            EXPECT_TRUE(said.insert(line).second) << language << " says two causes alike";
+        }
+    }
+    EXPECT_EQ(level::LevelManager::LossText(Loss::TimeUp, 0, "xx"), "") << "no such language";
+}
+
+TEST(HintText, EveryHintIsSaidInEveryLanguage) {
+    using Hint = level::LevelManager::Hint;
+    for (const char* language : {"eng", "tr", "ru", "alman"}) {
+        std::set<std::string> said;
+        for (Hint hint : {Hint::TrailerAttached, Hint::TrailerFirst, Hint::Throttle, Hint::Steer,
+                          Hint::Brake, Hint::Stand, Hint::Reverse, Hint::KingPin}) {
+            const std::string text = level::LevelManager::HintText(hint, language);
+            EXPECT_FALSE(text.empty()) << language;
+            EXPECT_TRUE(said.insert(text).second) << language << " says two hints alike: " << text;
+        }
+    }
 }
 
 }  // namespace

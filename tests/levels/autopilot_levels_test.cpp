@@ -8,6 +8,7 @@
 
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "platform/vehicle/drivetrain.h"
 #include "roadhauler-sim/autopilot.h"
 #include "support/game_test.h"
 
@@ -17,13 +18,19 @@ using namespace platform;
 using nlohmann::json;
 using testing_support::LevelNames;
 
-// The level controller's clock as the state shows it.
-int Clock(const json& state) {
+// A field of an object's component as the state shows it.
+json Field(const json& state, const char* object, const char* field) {
     for (const json& o : state["objects"])
-        if (o["path"] == "LevelManager")
+        if (o["path"] == object)
             for (const json& c : o["components"])
-                if (c["type"] == "LevelManager") return c["time"].get<int>();
-    return -1;
+                if (c.contains(field)) return c[field];
+    return nullptr;
+}
+
+// The level controller's clock.
+int Clock(const json& state) {
+    const json time = Field(state, "LevelManager", "time");
+    return time.is_number() ? time.get<int>() : -1;
 }
 
 json Routes() {
@@ -31,12 +38,13 @@ json Routes() {
     return json::parse(in);
 }
 
-// Levels whose task is to couple a trailer first.
-std::vector<std::string> TrailerLevelNames() {
+// Levels whose task is to couple a trailer first, or the others.
+std::vector<std::string> LevelsWithTrailer(bool trailer) {
     std::vector<std::string> names;
     for (const std::string& name : LevelNames()) {
         std::ifstream in(std::string(ROADHAULER_CONTENT) + "/scenes/" + name + ".json");
-        if (json::parse(in).dump().find("\"romorkgereklimi\":true") != std::string::npos)
+        if ((json::parse(in).dump().find("\"romorkgereklimi\":true") != std::string::npos) ==
+            trailer)
             names.push_back(name);
     }
     return names;
@@ -49,16 +57,9 @@ constexpr ScreenSize kScreens[] = {{1280, 720}, {854, 480}, {2340, 1080}, {2048,
 
 // Plays `level` with the autopilot on `route` until the level ends or its clock has run out.
 json Play(const std::string& level, const json& route, ScreenSize screen = kScreens[0]) {
-    testing_support::ResetSharedValues();
-    GameOptions options;
-    options.contentDir = ROADHAULER_CONTENT;
-    options.prefsPath = ":memory:";
-    options.screenWidth = screen.width;
-    options.screenHeight = screen.height;
-    Simulator sim(CreateGameEngine(options));
+    auto opened = testing_support::OpenGameLevel(level, screen.width, screen.height);
+    Simulator& sim = *opened;
     sim::AddAutopilot(sim);
-    sim.Open(level);
-    sim.Play({{"frames", 1}});
     json state = sim.State();
     sim.Play({{"autopilot",
                {{"route", route},
@@ -71,9 +72,12 @@ json Play(const std::string& level, const json& route, ScreenSize screen = kScre
 
 // m/s: more than the truck makes.
 constexpr float kFlatOut = 15;
+// m/s: the governor's 2500 rpm in first gear, within a few per cent.
+constexpr float kTopOfFirstGear = 6.6f;
 
 class LevelByAutopilot : public ::testing::TestWithParam<std::string> {};
 class TrailerLevel : public ::testing::TestWithParam<std::string> {};
+class TruckLevel : public ::testing::TestWithParam<std::string> {};
 class LevelOnScreen : public ::testing::TestWithParam<std::tuple<std::string, ScreenSize>> {};
 
 TEST_P(LevelOnScreen, IsWonInTimeThroughTheTouchControls) {
@@ -104,29 +108,58 @@ TEST_P(LevelByAutopilot, AtHalfTheSpeedEarnsOneStarAtBest) {
         << level << " gave " << stars << " stars to a crawl";
 }
 
-// A careless driver: after the careful reversing onto any king pin, flat out up the road and a
-// hard turn at full pace, to either side. The cargo does not stay on (and in some levels the
-// truck ends in a wall as well).
-TEST_P(LevelByAutopilot, FlatOutIntoAHardTurnDropsTheCargo) {
-    const json careful = Routes()[GetParam()];
+// A careless driver: flat out up the road and a hard turn at full pace, to either side, braking
+// as it ends. The cargo does not stay on (in some levels a hump or a wall is in the way) and
+// the panel says why. A coupled trailer, heavy and slow, takes such a turn with its load.
+TEST_P(TruckLevel, FlatOutIntoAHardTurnDropsTheCargo) {
     for (const float side : {40.0f, -40.0f}) {
-        json route = json::array();
-        float z = 0;
-        for (const json& w : careful)
-            if (w[2].get<float>() < 0) {
-                route.push_back(w);
-                z = w[1].get<float>();
-            }
-        route.push_back({0, z + 25, kFlatOut});
-        route.push_back({side, z + 30, kFlatOut});
+        // Braking as it ends: the route ends just past the turn, where the autopilot stands.
+        const json route = {
+            {0, 25, kFlatOut}, {side, 30, kFlatOut}, {1.05f * side, 30.25f, kFlatOut}};
         const json state = Play(GetParam(), route);
-        for (const json& o : state["objects"])
-            if (o["path"] == "GUIResults/Result") {
-                EXPECT_EQ(o["components"][0]["text"], "Cargo !! Crashed!")
-                    << GetParam() << " turning to " << side;
-            }
+        EXPECT_EQ(Field(state, "GUIResults/Result", "text"), "Cargo !! Crashed!")
+            << GetParam() << " turning to " << side;
+        const std::string cause = Field(state, "LevelManager", "cause");
+        // Some levels put a hump or a wall in the way.
+        EXPECT_TRUE(cause == "The turn was too sharp" || cause == "The hump was taken too fast" ||
+                    cause.starts_with("You hit"))
+            << GetParam() << " turning to " << side << ": " << cause;
         EXPECT_EQ(state["shared"]["LevelManager"]["nextLevel"], 0) << GetParam() << " was won";
     }
+}
+
+// A full brake from the top of first gear on the flat (the level's obstacles taken away), after
+// coupling any trailer, stops the truck and keeps the cargo aboard.
+TEST_P(LevelByAutopilot, FullBrakeFromTheTopOfFirstGearKeepsTheCargo) {
+    auto opened = testing_support::OpenGameLevel(GetParam());
+    Simulator& sim = *opened;
+    sim::AddAutopilot(sim);
+    for (GameObject* o : sim.engine().activeScene()->roots())
+        for (const char* obstacle : {"yasak", "Wall", "Barrier", "Ramp"})
+            if (o->name.starts_with(obstacle)) o->SetActive(false);
+    // Any king pin first, then a few metres ahead to stand in first gear.
+    json route = json::array();
+    float z = 0;
+    for (const json& w : Routes()[GetParam()])
+        if (w[2].get<float>() < 0) {
+            route.push_back(w);
+            z = w[1].get<float>();
+        }
+    if (!route.empty()) {
+        route.push_back({0, z + 3, 2});
+        sim.Play({{"autopilot", {{"route", route}, {"seconds", 20}}}});
+    }
+
+    const auto& truck = *sim.ObjectAt("Truck").GetComponent<Drivetrain>();
+    sim.Play({{"touch_begin", {{"id", 1}, {"at", "GUIGameControls/Gas"}}}});
+    for (int frame = 0; frame < 20 * 60 && truck.velo < kTopOfFirstGear; ++frame) sim.Frame();
+    EXPECT_GE(truck.velo, kTopOfFirstGear);
+    sim.PlayAll({{{"touch_end", {{"id", 1}}}},
+                 {{"touch_begin", {{"id", 2}, {"at", "GUIGameControls/Brake"}}}},
+                 {{"seconds", 4}}});
+    EXPECT_NEAR(truck.velo, 0, 0.1f) << "stopped";
+    EXPECT_FALSE(sim.State()["shared"]["LevelManager"]["gameEnded"].get<bool>())
+        << "the cargo fell off";
 }
 
 TEST_P(TrailerLevel, IsNotWonWithoutTheTrailer) {
@@ -136,15 +169,16 @@ TEST_P(TrailerLevel, IsNotWonWithoutTheTrailer) {
     for (const json& w : full)
         if (w.size() < 3 || w[2].get<float>() > 0) route.push_back(w);
     const json state = Play(GetParam(), route);
-    for (const json& o : state["objects"])
-        if (o["path"] == "GUIResults/Result") {
-            EXPECT_EQ(o["components"][0]["text"], "Time Out!");
-        }
+    EXPECT_EQ(Field(state, "GUIResults/Result", "text"), "Time Out!");
+    EXPECT_EQ(Field(state, "LevelManager", "cause"), "Time is up");
     EXPECT_EQ(state["shared"]["LevelManager"]["nextLevel"], 0);
     EXPECT_TRUE(state["prefs"].empty()) << state["prefs"].dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, TrailerLevel, ::testing::ValuesIn(TrailerLevelNames()),
+INSTANTIATE_TEST_SUITE_P(Levels, TrailerLevel, ::testing::ValuesIn(LevelsWithTrailer(true)),
+                         [](const auto& info) { return info.param; });
+
+INSTANTIATE_TEST_SUITE_P(Levels, TruckLevel, ::testing::ValuesIn(LevelsWithTrailer(false)),
                          [](const auto& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelByAutopilot, ::testing::ValuesIn(LevelNames()),

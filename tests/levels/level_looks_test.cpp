@@ -29,13 +29,8 @@ std::vector<std::string> LevelScenes() {
 class LevelLooks : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LevelLooks, EveryPartDrawnHasAMaterialAndEveryImageNamedIsThere) {
-    testing_support::ResetSharedValues();
-    GameOptions options;
-    options.contentDir = ROADHAULER_CONTENT;
-    options.prefsPath = ":memory:";
-    Simulator sim(CreateGameEngine(options));
-    sim.Open(GetParam());
-    sim.Play({{"frames", 1}});
+    auto opened = testing_support::OpenGameLevel(GetParam());
+    Simulator& sim = *opened;
     int drawn = 0;
     for (Component* c : sim.engine().activeScene()->ComponentsInOrder()) {
         auto* renderer = dynamic_cast<MeshRenderer*>(c);

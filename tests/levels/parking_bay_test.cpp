@@ -44,15 +44,7 @@ const Placement kPlacements[] = {
 
 class ParkingBay : public ::testing::TestWithParam<std::string> {
   protected:
-    void Open() {
-        testing_support::ResetSharedValues();
-        GameOptions options;
-        options.contentDir = ROADHAULER_CONTENT;
-        options.prefsPath = ":memory:";
-        sim_ = std::make_unique<Simulator>(CreateGameEngine(options));
-        sim_->Open(GetParam());
-        sim_->RunFrames(1);
-    }
+    void Open() { sim_ = testing_support::OpenGameLevel(GetParam()); }
     GameObject& At(const std::string& path) { return sim_->ObjectAt(path); }
     bool Won() {
         const std::string level = GetParam();
@@ -102,7 +94,8 @@ TEST_P(ParkingBay, WinsOnlyInsideTheLinesAndAlongTheBay) {
         at.y = vehicle.transform().position().y;
         vehicle.transform().SetPosition(at);
         vehicle.transform().SetRotation(heading);
-        sim_->RunFrames(5);
+        // Parked means standing: a little longer than the sensor's wait.
+        sim_->RunFrames(70);
 
         EXPECT_EQ(Won(), p.wins);
         if (!p.wins) continue;
@@ -110,6 +103,53 @@ TEST_P(ParkingBay, WinsOnlyInsideTheLinesAndAlongTheBay) {
             EXPECT_LE(std::abs(corner.x), lines.x + 1e-3f) << "across, at " << corner.y;
             EXPECT_LE(std::abs(corner.y), lines.z + 1e-3f) << "along, at " << corner.x;
         }
+    }
+}
+
+// Standing in the bay wins; rolling through it, or standing only a while and driving off, does
+// not. The truck is set down at the bay's centre (or a run-up before it) and rolls at the
+// speed each phase says, held there by setting its velocity every frame.
+TEST(ParkingBayStanding, WinsOnlyAfterStandingASecondInTheLines) {
+    struct Phase {
+        float speed;  // m/s along the bay; 0 stands
+        int frames;
+    };
+    struct Case {
+        const char* what;
+        float startAlong;  // m from the bay's centre along its axis
+        std::vector<Phase> phases;
+        bool wins;
+    };
+    const Case cases[] = {
+        {"rolling through at 3 m/s", -12, {{3, 8 * 60}}, false},
+        {"standing nine tenths of a second", 0, {{0, 54}}, false},
+        {"standing a second", 0, {{0, 66}}, true},
+        {"standing half a second, then driving off", 0, {{0, 30}, {3, 4 * 60}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto opened = testing_support::OpenGameLevel("level_1");
+        Simulator& sim = *opened;
+        GameObject& truck = sim.ObjectAt("Truck");
+        const Transform& bay = sim.ObjectAt("ParkingBay").transform();
+        const Vector3 offset = sim.ObjectAt("Truck/GoalSensor").transform().localPosition;
+        Vector3 at = bay.TransformPoint({0, 0, c.startAlong}) - bay.rotation() * offset;
+        at.y = truck.transform().position().y;
+        truck.transform().SetPosition(at);
+        truck.transform().SetRotation(bay.rotation());
+        sim.ObjectAt("Cargo").transform().SetPosition(at + Vector3(0, 2, -1.2f));
+        auto& body = *truck.GetComponent<Rigidbody>();
+        bool passedInside = false;
+        for (const Phase& phase : c.phases)
+            for (int f = 0; f < phase.frames; ++f) {
+                // Along the ground; the springs rock it as they will.
+                body.SetVelocity(bay.forward() * phase.speed + Vector3(0, body.velocity().y, 0));
+                sim.RunFrames(1);
+                passedInside |=
+                    sim.ObjectAt("Truck/GoalSensor").GetComponent<level::ParkingSensor>()->inside;
+            }
+        EXPECT_TRUE(passedInside);
+        EXPECT_EQ(sim.engine().prefs->HasKey("level1star"), c.wins);
     }
 }
 

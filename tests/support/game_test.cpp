@@ -28,6 +28,19 @@ std::vector<std::string> LevelNames() {
     return names;
 }
 
+std::unique_ptr<Simulator> OpenGameLevel(const std::string& level, int width, int height) {
+    ResetSharedValues();
+    GameOptions options;
+    options.contentDir = ROADHAULER_CONTENT;
+    options.prefsPath = ":memory:";
+    options.screenWidth = width;
+    options.screenHeight = height;
+    auto sim = std::make_unique<Simulator>(CreateGameEngine(options));
+    sim->Open(level);
+    sim->RunFrames(1);
+    return sim;
+}
+
 std::unique_ptr<Engine> MakeEngine(int width, int height) {
     GameOptions options;
     options.contentDir = FixturePath("content");

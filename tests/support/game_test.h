@@ -20,6 +20,11 @@ std::string FixturePath(const std::string& relative);
 // The game's level scenes, in the order of the autopilot's routes (tests/levels/routes.json).
 std::vector<std::string> LevelNames();
 
+// The game's own content with a level open, its first frame played: store in memory, shared
+// values reset, Android, `width` x `height`.
+std::unique_ptr<platform::Simulator> OpenGameLevel(const std::string& level, int width = 1280,
+                                                   int height = 720);
+
 // An engine on the fixture content (tests/fixtures), store in memory, 1280 x 720, Android.
 std::unique_ptr<platform::Engine> MakeEngine(int width = 1280, int height = 720);
 

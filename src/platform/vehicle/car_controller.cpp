@@ -11,8 +11,10 @@ namespace platform {
 
 namespace {
 
-// Slip speeds (m/s) past which the aids step in.
-constexpr float kLockSlip = 2.0f;
+// Slip speeds (m/s) past which the aids step in; a braked tyre locks once it falls behind the
+// road by kLockSlip or by kLockShare of the road's speed, whichever is more.
+constexpr float kLockSlip = 0.5f;
+constexpr float kLockShare = 0.15f;
 constexpr float kSpinSlip = 2.0f;
 constexpr float kSkidSlip = 2.5f;
 
@@ -27,13 +29,21 @@ bool Contains(const std::vector<Ref<WheelCollider>>& list, const WheelCollider* 
                        [w](const Ref<WheelCollider>& r) { return r.get() == w; });
 }
 
+// Whether a braked tyre turns slower than the road passes under it, either way of travel.
+bool Locking(const WheelCollider& w, const WheelHit& hit) {
+    const float tread = w.rpm() * w.radius * 2 * Mathf::PI / 60;  // m/s
+    const float road = tread - hit.forwardSlip;
+    const float behind = road >= 0 ? -hit.forwardSlip : hit.forwardSlip;
+    return behind > std::max(kLockSlip, kLockShare * std::abs(road));
+}
+
 }  // namespace
 
 void CarController::GetInput(float& throttleIn, float& brakeIn, float& steerIn, float& handbrakeIn,
                              float& clutchIn, bool& startEngineIn, std::int32_t& targetGear) {
     throttleIn = brakeIn = steerIn = handbrakeIn = clutchIn = 0;
     startEngineIn = false;
-    targetGear = drivetrain ? drivetrain->gear : 0;
+    targetGear = drivetrain ? drivetrain->nextGear() : 0;
 }
 
 void CarController::Awake() {
@@ -42,10 +52,10 @@ void CarController::Awake() {
 }
 
 void CarController::Update() {
-    std::int32_t targetGear = drivetrain ? drivetrain->gear : 0;
+    std::int32_t targetGear = drivetrain ? drivetrain->nextGear() : 0;
     GetInput(throttleInput, brakeInput, steerInput, handbrakeInput, clutchInput, startEngineInput,
              targetGear);
-    if (drivetrain && targetGear != drivetrain->gear) drivetrain->Shift(targetGear);
+    if (drivetrain && targetGear != drivetrain->nextGear()) drivetrain->Shift(targetGear);
 }
 
 std::vector<WheelCollider*> CarController::wheels() const {
@@ -66,7 +76,8 @@ void CarController::FixedUpdate() {
 void CarController::EaseControls(float dt) {
     throttle = Ease(throttle, Mathf::Clamp01(throttleInput),
                     throttleInput > throttle ? throttleTime : throttleReleaseTime, dt);
-    brake = Ease(brake, Mathf::Clamp01(brakeInput), brakeTime, dt);
+    brake = Ease(brake, Mathf::Clamp01(brakeInput),
+                 brakeInput > brake ? brakeTime : brakeReleaseTime, dt);
     handbrake = Mathf::Clamp01(handbrakeInput);
     clutch = Mathf::Clamp01(clutchInput);
     steering =
@@ -117,11 +128,12 @@ void CarController::SteerAndBrake(const std::vector<WheelCollider*>& all,
     for (WheelCollider* w : all) {
         if (Contains(steeredWheels, w)) w->steerAngle = steering * maxSteerAngle;
         float torque = brake * brakeTorque;
-        // Anti-lock brakes: a tyre much slower than the road lets go for this step.
+        // Anti-lock brakes: a tyre that falls behind the road lets go for this step and spins
+        // back up, so the wheels keep turning and steering.
         WheelHit hit;
-        if (antiLockBrakes && torque > 0 && w->GetGroundHit(hit) && hit.forwardSlip < -kLockSlip) {
+        if (antiLockBrakes && torque > 0 && w->GetGroundHit(hit) && Locking(*w, hit)) {
             ABSActive = true;
-            torque *= 0.2f;
+            torque = 0;
         }
         if (w == stabilise) torque = std::max(torque, 0.3f * brakeTorque);
         if (Contains(handbrakeWheels, w)) torque = std::max(torque, handbrake * handbrakeTorque);

@@ -23,7 +23,8 @@ class CarController : public Component {
     float steerSpeed = 2;       // of full lock per second
     float throttleTime = 0.5f;  // seconds from released to full throttle
     float throttleReleaseTime = 0.25f;
-    float brakeTime = 0.3f;
+    float brakeTime = 0.4f;         // seconds from released to full brake, as an air brake builds
+    float brakeReleaseTime = 0.4f;  // and back
     float brakeTorque = 14000;      // N m on each wheel at full brake
     float handbrakeTorque = 40000;  // N m on each handbrake wheel
     bool tractionControl = true;

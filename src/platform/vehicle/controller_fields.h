@@ -15,6 +15,7 @@ void CarControllerFields(ClassBuilder<T>& c) {
         .field("throttleTime", &T::throttleTime)
         .field("throttleReleaseTime", &T::throttleReleaseTime)
         .field("brakeTime", &T::brakeTime)
+        .field("brakeReleaseTime", &T::brakeReleaseTime)
         .field("brakeTorque", &T::brakeTorque)
         .field("handbrakeTorque", &T::handbrakeTorque)
         .field("tractionControl", &T::tractionControl)

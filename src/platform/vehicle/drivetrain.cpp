@@ -15,8 +15,14 @@ void Drivetrain::Awake() {
 }
 
 void Drivetrain::Shift(std::int32_t target) {
-    if (changingGear || target < 0 || target > maxGear() || target == gear) return;
-    gear = target;
+    if (target < 0 || target > maxGear()) return;
+    // A tap while a gear goes in is kept for when it is in: a quick double tap goes two gears.
+    if (changingGear) {
+        pendingGear_ = target;
+        return;
+    }
+    if (target == gear) return;
+    gear = pendingGear_ = target;
     changingGear = true;
     shiftLeft_ = shiftTime;
 }
@@ -39,7 +45,10 @@ void Drivetrain::Drive(float throttle, float clutchPedal, float dt) {
     int count = MeasureWheels(wheelRPM);
     if (changingGear) {
         shiftLeft_ -= dt;
-        if (shiftLeft_ <= 0) changingGear = false;
+        if (shiftLeft_ <= 0) {
+            changingGear = false;
+            Shift(pendingGear_);
+        }
     }
     float ratio = gear >= 0 && gear <= maxGear() ? gearRatios[gear] * finalDriveRatio : 0;
     float transmitted = 0;
@@ -120,6 +129,7 @@ void Drivetrain::Describe(platform::ClassBuilder<Drivetrain>& c) {
             out["velo"] = d.velo;
             out["wheelSpeed"] = d.wheelSpeed;
             out["changingGear"] = d.changingGear;
+            out["nextGear"] = d.nextGear();
             out["clutchPosition"] = d.clutch() ? d.clutch()->GetClutchPosition() : 0.0f;
         });
 }

@@ -52,9 +52,11 @@ class Drivetrain : public Component {
     const Clutch* clutch() const { return hasClutch ? &clutch_ : nullptr; }
     std::int32_t maxGear() const { return static_cast<std::int32_t>(gearRatios.size()) - 1; }
 
-    // Starts a shift to `target`; ignored outside 0 to maxGear(), while a shift runs, or to the
-    // gear already in.
+    // Starts a shift to `target`; ignored outside 0 to maxGear() or to the gear already in.
+    // While a shift runs, `target` waits for its end (the latest of such taps counts).
     void Shift(std::int32_t target);
+    // The gear it will be in once the shifts asked for are done.
+    std::int32_t nextGear() const { return changingGear ? pendingGear_ : gear; }
     // Full-throttle engine torque at `engineRPM`, from the curve.
     float TorqueAt(float engineRPM) const;
     // One physics step: engine speed, clutch and the torque on the powered wheels.
@@ -73,6 +75,7 @@ class Drivetrain : public Component {
 
     Clutch clutch_;
     float shiftLeft_ = 0;
+    std::int32_t pendingGear_ = 0;  // asked for during the running shift
 
   public:
     static void Describe(platform::ClassBuilder<Drivetrain>& c);

@@ -13,7 +13,7 @@ namespace {
 
 using namespace platform;
 
-TEST(Drivetrain, ShiftsOnlyToGearsItHasAndOneShiftAtATime) {
+TEST(Drivetrain, ShiftsOnlyToGearsItHasAndKeepsATapDuringAShift) {
     GameObject truck("Truck");
     auto& d = truck.AddComponent<Drivetrain>();  // reverse 0, neutral 1, forward gears 2 to 8
     const struct {
@@ -25,8 +25,14 @@ TEST(Drivetrain, ShiftsOnlyToGearsItHasAndOneShiftAtATime) {
         EXPECT_EQ(d.gear, c.gear) << c.target;
     }
     EXPECT_TRUE(d.changingGear);
+    d.Shift(9);
     d.Shift(3);
     EXPECT_EQ(d.gear, 2) << "a shift is running";
+    EXPECT_EQ(d.nextGear(), 3) << "the latest tap in the gearbox waits";
+    d.Drive(0, 0, d.shiftTime + 0.01f);
+    EXPECT_EQ(d.gear, 3) << "and goes in when the shift ends";
+    EXPECT_TRUE(d.changingGear);
+    d.Shift(3);
     d.Drive(0, 0, d.shiftTime + 0.01f);
     EXPECT_FALSE(d.changingGear);
     d.Shift(0);
@@ -182,6 +188,39 @@ TEST_F(VehicleTest, AidsStepInOnIce) {
     ice(0.02f);
     c.throttleWanted = 1;
     EXPECT_TRUE(until(c.TCSActive)) << "the driven wheels spun";
+}
+
+TEST_F(VehicleTest, BrakeBuildsAndLetsGoOverItsTime) {
+    ScriptedController& c = Controller();
+    const struct {
+        float wanted, seconds, brake;
+    } steps[] = {{1, 0.2f, 0.5f}, {1, 0.2f, 1}, {0, 0.2f, 0.5f}, {0, 0.2f, 0}};
+    for (auto step : steps) {
+        c.brakeWanted = step.wanted;
+        Seconds(step.seconds);
+        EXPECT_NEAR(c.brake, step.brake, 0.06f) << step.wanted << " after " << step.seconds;
+    }
+}
+
+TEST_F(VehicleTest, AntiLockKeepsBrakedWheelsTurningOnIce) {
+    ScriptedController& c = Controller();
+    for (bool antiLock : {true, false}) {
+        c.antiLockBrakes = antiLock;
+        c.brakeWanted = 0;
+        c.throttleWanted = 1;
+        for (auto* w : wheels) w->forwardFriction.stiffness = w->sidewaysFriction.stiffness = 1;
+        Seconds(3);
+        for (auto* w : wheels) w->forwardFriction.stiffness = w->sidewaysFriction.stiffness = 0.1f;
+        c.throttleWanted = 0;
+        c.brakeWanted = 1;
+        Seconds(0.8);
+        ASSERT_GT(Speed(), 1) << "still sliding";
+        const float tread = wheels[0]->rpm() * wheels[0]->radius * 2 * Mathf::PI / 60;
+        if (antiLock)
+            EXPECT_GT(tread, 0.5f * Speed()) << "the front wheel turns on";
+        else
+            EXPECT_LT(tread, 0.1f * Speed()) << "the front wheel locks";
+    }
 }
 
 TEST_F(VehicleTest, SetUpChoosesOneControllerAndHandsItToTheInstruments) {
