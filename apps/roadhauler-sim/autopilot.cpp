@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "driving/steering_wheel.h"
 #include "platform/host/simulator.h"
@@ -53,6 +54,7 @@ Autopilot::Autopilot(Simulator& sim, const json& args)
     auto* control = wheel.GetComponent<driving::kontrolmobile>();
     if (!control) throw ScriptError("'" + wheel.Path() + "' has no kontrolmobile to steer with");
     wheel_ = control->ref<driving::kontrolmobile>();
+    if (args.contains("player")) player_.emplace(args["player"], sim.frameSeconds());
 }
 
 platform::ScriptStep AutopilotStep() {
@@ -98,8 +100,8 @@ void Autopilot::Steer(float steer) {
     // The wheel turns against the finger's clockwise motion, and full lock is steering 1.
     float target = std::clamp(-limit * steer, -limit, limit);
     float now = wheel.angle;
-    if (wheelHeld_)
-        fingerTurn_ += std::clamp(now - target, -kWheelTurnPerFrame, kWheelTurnPerFrame);
+    const float turn = player_ ? player_->wheelTurnPerFrame() : kWheelTurnPerFrame;
+    if (wheelHeld_) fingerTurn_ += std::clamp(now - target, -turn, turn);
     json at = {{"id", kWheelFinger},
                {"x", centre.x + radius * std::sin(fingerTurn_ * kRadians)},
                {"y", centre.y + radius * std::cos(fingerTurn_ * kRadians)}};
@@ -118,6 +120,11 @@ void Autopilot::Pedals(bool throttle, bool brake) {
     };
     pedal(throttle, throttleDown_, kThrottleFinger, "throttle", "GUIGameControls/Gas");
     pedal(brake, brakeDown_, kBrakeFinger, "brake", "GUIGameControls/Brake");
+}
+
+void Autopilot::Press(bool throttle, bool brake) {
+    if (player_) std::tie(throttle, brake) = player_->Pulse(throttle, brake);
+    Pedals(throttle, brake);
 }
 
 void Autopilot::TapGear(bool up) {
@@ -151,8 +158,11 @@ void Autopilot::DriveFrame(int& settle) {
     const Drivetrain& drivetrain = *vehicle_->GetComponent<Drivetrain>();
     const Rigidbody& body = *vehicle_->GetComponent<Rigidbody>();
     Vector3 p3 = vehicle_->transform().position(), f3 = vehicle_->transform().forward();
-    Vector2 p{p3.x, p3.z}, forward = glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0});
-    float speed = glm::dot(body.velocity(), f3);
+    PlayerModel::Sight sight{{p3.x, p3.z},
+                             glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0}),
+                             glm::dot(body.velocity(), f3)};
+    if (player_) sight = player_->Perceive(sight);
+    const auto [p, forward, speed] = sight;
 
     const Waypoint& w = NextWaypoint(p);
     const bool reverse = w.speed < 0;
@@ -170,19 +180,19 @@ void Autopilot::DriveFrame(int& settle) {
     const bool gearRight = reverse ? inReverse : inForward;
     if (!gearRight) {
         // Stop, then step the gear toward the direction of the route.
-        Pedals(false, std::abs(speed) > 0.3f);
+        Press(false, std::abs(speed) > 0.3f);
         if (std::abs(speed) <= 0.3f && settle == 0 && gearTapFrames_ == 0 && !brakeDown_) {
             TapGear(!reverse);
             settle = static_cast<int>(std::lround(drivetrain.shiftTime / sim_.frameSeconds())) + 2;
         }
     } else if (next_ + 1 == route_.size() && glm::distance(p, w.at) < w.reach) {
-        Pedals(false, true);  // the end of the route: stand there
+        Press(false, true);  // the end of the route: stand there
     } else if (settle == 0) {
         float wanted = std::abs(w.speed), going = reverse ? -speed : speed;
         const bool slow = going<wanted, fast = going> wanted + 1.0f, backward = going < -0.5f;
-        Pedals(slow, fast || backward);
+        Press(slow, fast || backward);
     } else {
-        Pedals(false, false);
+        Press(false, false);
     }
 }
 
