@@ -110,6 +110,7 @@ void Autopilot::Steer(float steer) {
 }
 
 void Autopilot::Pedals(bool throttle, bool brake) {
+    if (player_) std::tie(throttle, brake) = player_->Pulse(throttle, brake);
     auto pedal = [&](bool want, bool& down, int finger, const char* key, const char* path) {
         if (want == down) return;
         // A finger lifts where it is, even when the level has gone under it.
@@ -120,11 +121,6 @@ void Autopilot::Pedals(bool throttle, bool brake) {
     };
     pedal(throttle, throttleDown_, kThrottleFinger, "throttle", "GUIGameControls/Gas");
     pedal(brake, brakeDown_, kBrakeFinger, "brake", "GUIGameControls/Brake");
-}
-
-void Autopilot::Press(bool throttle, bool brake) {
-    if (player_) std::tie(throttle, brake) = player_->Pulse(throttle, brake);
-    Pedals(throttle, brake);
 }
 
 void Autopilot::TapGear(bool up) {
@@ -180,23 +176,25 @@ void Autopilot::DriveFrame(int& settle) {
     const bool gearRight = reverse ? inReverse : inForward;
     if (!gearRight) {
         // Stop, then step the gear toward the direction of the route.
-        Press(false, std::abs(speed) > 0.3f);
+        Pedals(false, std::abs(speed) > 0.3f);
         if (std::abs(speed) <= 0.3f && settle == 0 && gearTapFrames_ == 0 && !brakeDown_) {
             TapGear(!reverse);
             settle = static_cast<int>(std::lround(drivetrain.shiftTime / sim_.frameSeconds())) + 2;
         }
     } else if (next_ + 1 == route_.size() && glm::distance(p, w.at) < w.reach) {
-        Press(false, true);  // the end of the route: stand there
+        Pedals(false, true);  // the end of the route: stand there
     } else if (settle == 0) {
         float wanted = std::abs(w.speed), going = reverse ? -speed : speed;
         const bool slow = going<wanted, fast = going> wanted + 1.0f, backward = going < -0.5f;
-        Press(slow, fast || backward);
+        Pedals(slow, fast || backward);
     } else {
-        Press(false, false);
+        Pedals(false, false);
     }
 }
 
 void Autopilot::LetGo() {
+    // Hands off the screen at once, however a pedal's pulse stood.
+    player_.reset();
     Pedals(false, false);
     if (wheelHeld_) sim_.Touch({{"id", kWheelFinger}}, TouchPhase::Ended);
     if (gearTapFrames_ > 0) sim_.Touch({{"id", kGearFinger}}, TouchPhase::Ended);

@@ -52,9 +52,8 @@ class Autopilot {
     // Every finger lifted, and one frame for the game to see it.
     void LetGo();
     void Steer(float steer);
-    void Pedals(bool throttle, bool brake);
     // The pedals the route asks for, as the player (if any) presses them.
-    void Press(bool throttle, bool brake);
+    void Pedals(bool throttle, bool brake);
     void TapGear(bool up);
     bool Done() const;
     // Where to steer for on the way to `target`, from where the vehicle stands at `p`.
