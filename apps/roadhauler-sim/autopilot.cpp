@@ -157,7 +157,7 @@ void Autopilot::DriveFrame(int& settle) {
     PlayerModel::Sight sight{{p3.x, p3.z},
                              glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0}),
                              glm::dot(body.velocity(), f3)};
-    if (player_) sight = player_->Perceive(sight);
+    if (player_) sight = player_->Perceive(sight, route_[next_].at);
     const auto [p, forward, speed] = sight;
 
     const Waypoint& w = NextWaypoint(p);

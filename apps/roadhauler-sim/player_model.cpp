@@ -30,14 +30,18 @@ std::uint32_t Seed(const json& args) {
 
 PlayerModel::PlayerModel(const json& args, float frameSeconds)
     : bits_(Seed(args)), frameSeconds_(frameSeconds) {
-    // The ranges of people who play on a phone: a reaction of 0.2-0.4 s, a thumb that slides a
-    // wheel round at a turn or so a second, speed read off the scenery within 15 % and
-    // wavering by 5-15 % more, distance wavering by up to half a metre, and pedals tapped or held
-    // for a fifth of a second or more.
+    // The ranges of people who play on a phone: a pace of 80-105 % of the route's; a reaction
+    // of 0.2-0.4 s; a thumb that slides the wheel round at a turn or so a second; speed read off
+    // the scenery within 15 %, wavering by 5-15 % more; the way to the next mark misjudged by
+    // 5-15 % of its length and 1-3 degrees of its direction, so that far is vague and near is
+    // sharp; pedals tapped or held for a fifth of a second or more.
     delayFrames_ = static_cast<std::size_t>(Frames(Uniform(0.2f, 0.4f), frameSeconds));
     wheelTurnPerFrame_ = Uniform(250, 450) * frameSeconds;
-    speedFactor_ = Uniform(0.85f, 1.15f);
-    distanceSigma_ = Uniform(0.2f, 0.6f);
+    // Most people take the truck a little slower than the route's plan, which a designer drove.
+    const float pace = Uniform(0.8f, 1.05f);
+    speedFactor_ = Uniform(0.85f, 1.15f) / pace;
+    distanceSigma_ = Uniform(0.05f, 0.15f);
+    directionSigma_ = Uniform(1, 3) * 0.01745329f;
     speedSigma_ = Uniform(0.05f, 0.15f);
     pressFrames_ = Frames(Uniform(0.15f, 0.35f), frameSeconds);
     releaseFrames_ = Frames(Uniform(0.08f, 0.2f), frameSeconds);
@@ -58,14 +62,17 @@ void PlayerModel::Wander(float& error, float sigma) {
     error = error * keep + sigma * std::sqrt(1 - keep * keep) * Normal();
 }
 
-PlayerModel::Sight PlayerModel::Perceive(const Sight& now) {
+PlayerModel::Sight PlayerModel::Perceive(const Sight& now, Vector2 mark) {
     seen_.push_back(now);
     while (seen_.size() > delayFrames_ + 1) seen_.pop_front();
-    Wander(placeError_.x, distanceSigma_);
-    Wander(placeError_.y, distanceSigma_);
+    Wander(distanceError_, distanceSigma_);
+    Wander(directionError_, directionSigma_);
     Wander(speedError_, speedSigma_);
     Sight late = seen_.front();
-    late.position += placeError_;
+    const Vector2 way = late.position - mark;
+    const float c = std::cos(directionError_), s = std::sin(directionError_);
+    late.position =
+        mark + Vector2{c * way.x - s * way.y, s * way.x + c * way.y} * (1 + distanceError_);
     late.speed *= speedFactor_ + speedError_;
     return late;
 }

@@ -29,8 +29,9 @@ class PlayerModel {
     // `args` is the autopilot's "player" object: {"seed": N}.
     PlayerModel(const nlohmann::json& args, float frameSeconds);
 
-    // What the player makes of `now`: the sight of a reaction time ago, misjudged.
-    Sight Perceive(const Sight& now);
+    // What the player makes of `now`, heading for `mark`: the sight of a reaction time ago,
+    // with the way to the mark and the speed misjudged.
+    Sight Perceive(const Sight& now, Vector2 mark);
     // Degrees the thumb slides the wheel round in one frame.
     float wheelTurnPerFrame() const { return wheelTurnPerFrame_; }
     // The pedals the player wants pressed, as a thumb presses them: once down a pedal stays
@@ -52,14 +53,15 @@ class PlayerModel {
     float frameSeconds_;
     std::size_t delayFrames_;
     float wheelTurnPerFrame_;
-    float speedFactor_;  // how the player reads speed: above 1 thinks it faster than it is
-    // The spread of the wandering misjudgement: m of place, and a share of the speed (a truck
-    // that stands is seen to stand).
-    float distanceSigma_, speedSigma_;
+    // How the player reads speed against the route's: above 1 thinks it faster than it is, or
+    // likes it slower.
+    float speedFactor_;
+    // The spread of the wandering misjudgements: shares of the way to the mark and of the
+    // speed (a truck that stands is seen to stand), and radians of the mark's direction.
+    float distanceSigma_, speedSigma_, directionSigma_;
     int pressFrames_, releaseFrames_;
     std::deque<Sight> seen_;
-    Vector2 placeError_{0, 0};
-    float speedError_ = 0;
+    float distanceError_ = 0, directionError_ = 0, speedError_ = 0;
     Pedal throttle_, brake_;
 };
 
