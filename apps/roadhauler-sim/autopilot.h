@@ -56,8 +56,9 @@ class Autopilot {
     void Pedals(bool throttle, bool brake);
     void TapGear(bool up);
     bool Done() const;
-    // Where to steer for on the way to `target`, from where the vehicle stands at `p`.
-    Vector2 Aim(Vector2 p, Vector2 target) const;
+    // Where to steer for on the way to `target`, `lookAhead` metres along the way from where
+    // the vehicle stands at `p`.
+    Vector2 Aim(Vector2 p, Vector2 target, float lookAhead) const;
 
     platform::Simulator& sim_;
     Ref<platform::GameObject> vehicle_;

@@ -4,6 +4,7 @@
 // the pedals frame by frame. A player sees a reaction time late, misjudges distance and speed a
 // little, turns the wheel only as fast as a thumb slides round it, and presses a pedal for a
 // moment at a time. Each player's traits and noise come from a seed, so a run repeats.
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -32,6 +33,11 @@ class PlayerModel {
     // What the player makes of `now`, heading for `mark`: the sight of a reaction time ago,
     // with the way to the mark and the speed misjudged.
     Sight Perceive(const Sight& now, Vector2 mark);
+    // Metres further ahead than the autopilot the player steers for at `speed` (m/s), as a
+    // driver who sees late does, who would weave otherwise.
+    float LookFurther(float speed) const {
+        return kLookFurther * std::abs(speed) * delayFrames_ * frameSeconds_;
+    }
     // Degrees the thumb slides the wheel round in one frame.
     float wheelTurnPerFrame() const { return wheelTurnPerFrame_; }
     // The pedals the player wants pressed, as a thumb presses them: once down a pedal stays
@@ -39,6 +45,8 @@ class PlayerModel {
     std::pair<bool, bool> Pulse(bool throttle, bool brake);
 
   private:
+    // Reaction times of the way the truck goes that the player looks further.
+    static constexpr float kLookFurther = 2;
     struct Pedal {
         bool down = false;
         int frames = 0;  // since it last went down or up
