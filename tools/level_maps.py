@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws a small top view of every level from its description in make_levels.py to
 docs/levels/level_N.png, for the README's table of levels: the road, the truck where it starts
-(blue), the trailer (white, its king pin orange), the bay (yellow in white lines), walls (grey),
+(blue), the trailer (white, its king pin orange), the bay (yellow in white lines), walls (light grey),
 forbidden blocks and cones (red, orange), barrier gates, humps (brown) and the autopilot's route
 (dots; light blue where it reverses). All at one scale, +z up.
 
@@ -18,7 +18,7 @@ from picture import Canvas
 OUT = os.path.join(make_levels.ROOT, "docs/levels")
 WIDTH, HEIGHT, MARGIN = 180, 240, 6  # pixels, and metres of ground round what a level holds
 COLOURS = {"ground": (150, 178, 120, 255), "road": (95, 97, 102, 255), "bay": (250, 205, 40, 255),
-           "line": (250, 250, 245, 255), "wall": (140, 140, 132, 255), "yasak": (205, 35, 30, 255),
+           "line": (250, 250, 245, 255), "wall": (215, 215, 205, 255), "yasak": (205, 35, 30, 255),
            "cone": (255, 120, 20, 255), "hump": (130, 85, 45, 255), "truck": (40, 110, 200, 255),
            "trailer": (235, 235, 228, 255), "pin": (255, 110, 15, 255), "route": (20, 40, 90, 255),
            "reverse": (120, 220, 255, 255), "ink": (255, 255, 255, 255)}

@@ -50,9 +50,9 @@ LEVELS = [
     dict(time=39, stars=(17, 14), barriers=[(0, 25, 12, 6)], win=(-25, 75, 5, 10),
          yasak=[(-28.5, 75, 2, 10, 4), (-21.5, 75, 2, 10, 4)],
          route=[(0, 30, 6), (-5, 40, 4), (-15, 47, 4), (-25, 56, 4), (-25, 77, 3)]),
-    # 6: over a hump; the cargo shifts if it is taken fast.
+    # 6: over a hump (the cargo shifts if it is taken fast), then through a narrow gate.
     dict(time=38, stars=(20, 18), ramps=[(0, 35, 6, 2, 0.5)], win=(0, 75, 5, 10),
-         walls=[(-3.5, 75, 1, 10, 2), (3.5, 75, 1, 10, 2)],
+         walls=[(-3.5, 75, 1, 10, 2), (3.5, 75, 1, 10, 2), (-3.3, 55, 3, 1, 2.5), (3.3, 55, 3, 1, 2.5)],
          route=[(0, 20, 7), (0, 50, 4), (0, 77, 4)]),
     # 7: a chicane between two blocks.
     dict(time=41, stars=(21, 19), walls=[(-1, 37.5, 6, 10, 3), (7, 62, 6, 10, 3)], win=(0, 85, 4.5, 10),
