@@ -31,10 +31,11 @@ std::uint32_t Seed(const json& args) {
 PlayerModel::PlayerModel(const json& args, float frameSeconds)
     : bits_(Seed(args)), frameSeconds_(frameSeconds) {
     // The ranges of people who play on a phone: a pace of 80-105 % of the route's; a reaction
-    // of 0.2-0.4 s; a thumb that slides the wheel round at a turn or so a second; speed read off
-    // the scenery within 15 %, wavering by 5-15 % more; the way to the next mark misjudged by
-    // 5-15 % of its length and 1-3 degrees of its direction, so that far is vague and near is
-    // sharp; pedals tapped or held for a fifth of a second or more.
+    // of 0.2-0.4 s, half to all of whose roll the driver reckons in; a thumb that slides the wheel
+    // round at a turn or so a second; speed read off the scenery within 15 %, wavering by 5-15 %
+    // more; the way to the next mark misjudged by 5-15 % of its length and 1-3 degrees of its
+    // direction, so that far is vague and near is sharp; pedals tapped or held for a fifth of a
+    // second or more.
     delayFrames_ = static_cast<std::size_t>(Frames(Uniform(0.2f, 0.4f), frameSeconds));
     wheelTurnPerFrame_ = Uniform(250, 450) * frameSeconds;
     // Most people take the truck a little slower than the route's plan, which a designer drove.
@@ -43,6 +44,7 @@ PlayerModel::PlayerModel(const json& args, float frameSeconds)
     distanceSigma_ = Uniform(0.05f, 0.15f);
     directionSigma_ = Uniform(1, 3) * 0.01745329f;
     speedSigma_ = Uniform(0.05f, 0.15f);
+    anticipation_ = Uniform(0.5f, 1);
     pressFrames_ = Frames(Uniform(0.15f, 0.35f), frameSeconds);
     releaseFrames_ = Frames(Uniform(0.08f, 0.2f), frameSeconds);
 }
@@ -69,6 +71,9 @@ PlayerModel::Sight PlayerModel::Perceive(const Sight& now, Vector2 mark) {
     Wander(directionError_, directionSigma_);
     Wander(speedError_, speedSigma_);
     Sight late = seen_.front();
+    // A driver knows the truck rolls on while they look, and reckons part of it in.
+    late.position += late.forward * (late.speed * static_cast<float>(seen_.size() - 1) *
+                                     frameSeconds_ * anticipation_);
     const Vector2 way = late.position - mark;
     const float c = std::cos(directionError_), s = std::sin(directionError_);
     late.position =

@@ -61,6 +61,7 @@ class PlayerModel {
     float frameSeconds_;
     std::size_t delayFrames_;
     float wheelTurnPerFrame_;
+    float anticipation_;  // the share of the truck's roll in a reaction time reckoned in
     // How the player reads speed against the route's: above 1 thinks it faster than it is, or
     // likes it slower.
     float speedFactor_;
