@@ -80,7 +80,7 @@ bool Autopilot::Done() const {
     return actual == until.value("equals", json(true));
 }
 
-Vector2 Autopilot::Aim(Vector2 p, Vector2 target, float lookAhead) const {
+Vector2 Autopilot::Aim(Vector2 p, Vector2 target) const {
     // A point on the leg from the last waypoint to `target`, a look-ahead beyond the vehicle's
     // place along it: the vehicle comes onto the leg's line and keeps to it, so that it arrives
     // lined up with the leg (into a bay), not merely at its end.
@@ -88,7 +88,7 @@ Vector2 Autopilot::Aim(Vector2 p, Vector2 target, float lookAhead) const {
     const float length = glm::length(leg);
     if (length < 1e-3f) return target;
     const Vector2 along = leg / length;
-    const float ahead = glm::dot(p - from_, along) + lookAhead;
+    const float ahead = glm::dot(p - from_, along) + args_.value("lookAhead", 6.0f) + lookFurther_;
     return from_ + along * std::max(ahead, 0.0f);
 }
 
@@ -162,9 +162,8 @@ void Autopilot::DriveFrame(int& settle) {
 
     const Waypoint& w = NextWaypoint(p);
     const bool reverse = w.speed < 0;
-    float lookAhead = args_.value("lookAhead", 6.0f);
-    if (player_) lookAhead += player_->LookFurther(speed);
-    Vector2 to = Aim(p, w.at, lookAhead) - p;
+    if (player_) lookFurther_ = player_->LookFurther(speed);
+    Vector2 to = Aim(p, w.at) - p;
     float error = reverse ? SignedAngle(-forward, to) : SignedAngle(forward, to);
     float gain = args_.value("steerGain", 1.6f);
     Steer(std::clamp((reverse ? -error : error) * gain, -1.0f, 1.0f));

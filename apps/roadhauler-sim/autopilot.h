@@ -56,9 +56,8 @@ class Autopilot {
     void Pedals(bool throttle, bool brake);
     void TapGear(bool up);
     bool Done() const;
-    // Where to steer for on the way to `target`, `lookAhead` metres along the way from where
-    // the vehicle stands at `p`.
-    Vector2 Aim(Vector2 p, Vector2 target, float lookAhead) const;
+    // Where to steer for on the way to `target`, from where the vehicle stands at `p`.
+    Vector2 Aim(Vector2 p, Vector2 target) const;
 
     platform::Simulator& sim_;
     Ref<platform::GameObject> vehicle_;
@@ -67,6 +66,7 @@ class Autopilot {
     std::vector<Waypoint> route_;
     // A human-like driver's eyes, thumb and feet, when the step asks for a "player".
     std::optional<PlayerModel> player_;
+    float lookFurther_ = 0;  // m beyond the look-ahead that the player steers for
     nlohmann::json args_;
     float reach_;
     std::size_t next_ = 0;

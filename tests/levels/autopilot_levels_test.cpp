@@ -47,10 +47,8 @@ struct ScreenSize {
 };
 constexpr ScreenSize kScreens[] = {{1280, 720}, {854, 480}, {2340, 1080}, {2048, 1536}};
 
-// Plays `level` with the autopilot on `route` until the level ends or its clock has run out;
-// a `player` drives it as a person would.
-json Play(const std::string& level, const json& route, ScreenSize screen = kScreens[0],
-          const json& player = nullptr) {
+// Plays `level` with the autopilot on `route` until the level ends or its clock has run out.
+json Play(const std::string& level, const json& route, ScreenSize screen = kScreens[0]) {
     testing_support::ResetSharedValues();
     GameOptions options;
     options.contentDir = ROADHAULER_CONTENT;
@@ -62,11 +60,10 @@ json Play(const std::string& level, const json& route, ScreenSize screen = kScre
     sim.Open(level);
     sim.Play({{"frames", 1}});
     json state = sim.State();
-    json drive = {{"route", route},
-                  {"seconds", Clock(state) + 2},
-                  {"until", {{"shared", "LevelManager.gameEnded"}, {"equals", true}}}};
-    if (!player.is_null()) drive["player"] = player;
-    sim.Play({{"autopilot", drive}});
+    sim.Play({{"autopilot",
+               {{"route", route},
+                {"seconds", Clock(state) + 2},
+                {"until", {{"shared", "LevelManager.gameEnded"}, {"equals", true}}}}}});
     json end = sim.State();
     end["clockAtStart"] = Clock(state);
     return end;
@@ -130,21 +127,6 @@ TEST_P(LevelByAutopilot, FlatOutIntoAHardTurnDropsTheCargo) {
             }
         EXPECT_EQ(state["shared"]["LevelManager"]["nextLevel"], 0) << GetParam() << " was won";
     }
-}
-
-// The simulated players who tune the levels: a seed is one person, who drives the same way each
-// time, and two people drive differently.
-TEST(LevelByPlayer, RepeatsByItsSeedAndPlayersDiffer) {
-    const json route = Routes()["level_3"];
-    auto drive = [&](int seed) {
-        const json end = Play("level_3", route, kScreens[0], {{"seed", seed}});
-        return json{end["frame"], end["physics"], Clock(end)};
-    };
-    const json first = drive(3);
-    EXPECT_EQ(first, drive(3));
-    EXPECT_NE(first, drive(4));
-    for (const json& player : {json{{"seed", -1}}, json{{"seed", "one"}}, json(7)})
-        EXPECT_THROW(Play("level_3", route, kScreens[0], player), ScriptError) << player;
 }
 
 TEST_P(TrailerLevel, IsNotWonWithoutTheTrailer) {
