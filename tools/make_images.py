@@ -37,10 +37,17 @@ def write_png(name, width, height, pixel, smooth=True, out=OUT):
     or points within half a pixel of them when `smooth` samples its area."""
     rows = bytearray()
     for y in range(height):
-        rows.append(0)
         for x in range(width):
             colour = smoothed(pixel, x, y) if smooth else pixel(x, y)
             rows.extend(bytes(max(0, min(255, int(round(c)))) for c in colour))
+    with open(os.path.join(out, name + ".png"), "wb") as f:
+        f.write(encode_png(width, height, rows))
+
+
+def encode_png(width, height, rgba):
+    """A PNG file of `rgba`: four bytes a pixel, row by row from the top."""
+    stride = 4 * width
+    rows = b"".join(b"\x00" + bytes(rgba[y * stride:(y + 1) * stride]) for y in range(height))
 
     def chunk(kind, data):
         body = kind + data
@@ -48,10 +55,9 @@ def write_png(name, width, height, pixel, smooth=True, out=OUT):
 
     png = b"\x89PNG\r\n\x1a\n"
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    png += chunk(b"IDAT", zlib.compress(rows, 9))
     png += chunk(b"IEND", b"")
-    with open(os.path.join(out, name + ".png"), "wb") as f:
-        f.write(png)
+    return png
 
 
 def inside_star(px, py, cx, cy, outer, inner):
@@ -102,6 +108,8 @@ LETTERS = {
     "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
     "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
     "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
     "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
     "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
     " ": ["00000"] * 7,

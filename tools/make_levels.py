@@ -32,68 +32,68 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 #   route          the autopilot's waypoints: x, z, speed in m/s (negative reverses)
 LEVELS = [
     # 1: straight ahead into a wide zone.
-    dict(time=30, stars=(17, 12), win=(0, 60, 6, 12), light=[(12, 30, 1, 1, 1, 40)],
+    dict(time=30, stars=(14, 13), win=(0, 60, 6, 14), light=[(12, 30, 1, 1, 1, 40)],
          barriers=[(9, 30, 5, 5)], scenery=True,
-         route=[(0, 30, 8), (0, 62, 5)]),
+         route=[(0, 30, 6), (0, 62, 4)]),
     # 2: further, into a narrower zone between cones.
-    dict(time=41, stars=(21, 15), win=(0, 85, 4.5, 10),
+    dict(time=41, stars=(20, 18), win=(0, 85, 5, 14),
          cones=[(-3, 40), (3, 40), (-3, 60), (3, 60)],
-         walls=[(-4, 85, 1, 10, 2), (4, 85, 1, 10, 2)],
-         route=[(0, 45, 9), (0, 87, 4)]),
+         walls=[(-4, 85, 1, 14, 2), (4, 85, 1, 14, 2)],
+         route=[(0, 45, 6), (0, 87, 4)]),
     # 3: a turn to the right round a building.
-    dict(time=34, stars=(17, 11), win=(25, 65, 6, 10), walls=[(14, 20, 8, 8, 4)],
-         route=[(0, 22, 7), (8, 33, 6), (20, 38, 6), (25, 45, 5), (25, 67, 4)]),
+    dict(time=34, stars=(13, 11), win=(25, 65, 6, 13), walls=[(14, 20, 8, 8, 4)],
+         route=[(0, 22, 6), (8, 33, 4), (20, 38, 4), (25, 45, 4), (25, 67, 4)]),
     # 4: couple the trailer behind, then haul it ahead.
-    dict(time=57, stars=(29, 22), trailer=(0, -5), win=(0, 55, 6, 13),
+    dict(time=50, stars=(20, 17), trailer=(0, -5), win=(0, 55, 4.5, 12.5),
          route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 63, 3)]),
     # 5: through a barrier gate, then left into a bay between containers.
-    dict(time=39, stars=(19, 11), barriers=[(0, 25, 12, 6)], win=(-25, 75, 5, 10),
-         yasak=[(-28.5, 75, 2, 10, 4), (-21.5, 75, 2, 10, 4)],
-         route=[(0, 30, 7), (-5, 40, 6), (-15, 47, 6), (-25, 56, 5), (-25, 77, 3)]),
-    # 6: over a hump; the cargo shifts if it is taken fast.
-    dict(time=38, stars=(18, 11), ramps=[(0, 35, 6, 2, 0.5)], win=(0, 75, 5, 10),
-         walls=[(-3.5, 75, 1, 10, 2), (3.5, 75, 1, 10, 2)],
+    dict(time=39, stars=(14, 12), barriers=[(0, 25, 12, 6)], win=(-25, 75, 5, 13.5),
+         yasak=[(-28.5, 75, 2, 13.5, 4), (-21.5, 75, 2, 13.5, 4)],
+         route=[(0, 30, 5), (-5, 40, 4), (-15, 47, 4), (-25, 56, 4), (-25, 77, 3)]),
+    # 6: over a hump (the cargo shifts if it is taken fast), then through a narrow gate.
+    dict(time=38, stars=(18, 15), ramps=[(0, 35, 6, 2, 0.5)], win=(0, 75, 5, 12),
+         walls=[(-3.5, 75, 1, 12, 2), (3.5, 75, 1, 12, 2), (-3.3, 55, 3, 1, 2.5), (3.3, 55, 3, 1, 2.5)],
          route=[(0, 20, 7), (0, 50, 4), (0, 77, 4)]),
     # 7: a chicane between two blocks.
-    dict(time=41, stars=(19, 11), walls=[(-1, 37.5, 6, 10, 3), (7, 62, 6, 10, 3)], win=(0, 85, 5, 10),
+    dict(time=41, stars=(19, 16), walls=[(-1, 37.5, 6, 10, 3), (7, 62, 6, 10, 3)], win=(0, 85, 4.5, 11.5),
          route=[(0, 15, 6), (6, 30, 5), (6, 45, 5), (0, 58, 5), (0, 87, 4)]),
     # 8: couple the trailer, then a long right turn into a bay across the road.
-    dict(time=65, stars=(30, 18), trailer=(0, -5), win=(43, 52, 5, 13, 90),
+    dict(time=65, stars=(30, 27), trailer=(0, -5), win=(43, 52, 4.2, 13, 90),
          route=[(0, -2.6, -1, 0.25), (0, 20, 5), (4, 33, 4), (12, 43, 4), (24, 50, 4), (36, 52, 4), (53, 52, 3)]),
     # 9: a barrier gate, then a hump, then a narrow bay.
-    dict(time=40, stars=(18, 10), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 2, 0.5)], win=(0, 85, 4.5, 10),
-         walls=[(-3.25, 85, 1, 10, 2), (3.25, 85, 1, 10, 2)],
+    dict(time=40, stars=(17, 15), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 2, 0.5)], win=(0, 85, 4.35, 11.5),
+         walls=[(-3.175, 85, 1, 11.5, 2), (3.175, 85, 1, 11.5, 2)],
          route=[(0, 25, 7), (0, 60, 4), (0, 87, 4)]),
     # 10: left round a block into a tight bay between containers.
-    dict(time=33, stars=(14, 8), walls=[(-15, 25, 10, 10, 4)], win=(-30, 60, 4.2, 10),
-         yasak=[(-33.1, 60, 2, 10, 4), (-26.9, 60, 2, 10, 4), (-30, 66.5, 6, 1, 4)],
-         route=[(0, 20, 10), (-3, 30, 6), (-10, 34, 6), (-20, 34, 8), (-27, 37, 5), (-30, 44, 5), (-30, 62, 4, 1.5)]),
+    dict(time=33, stars=(11, 9), walls=[(-15, 25, 10, 10, 4)], win=(-30, 60, 4.2, 12),
+         yasak=[(-33.1, 60, 2, 12, 4), (-26.9, 60, 2, 12, 4), (-30, 67.5, 6, 1, 4)],
+         route=[(0, 20, 6), (-3, 30, 4), (-10, 34, 4), (-20, 34, 4), (-27, 37, 4), (-30, 44, 4), (-30, 62, 4, 1.5)]),
     # 11: two barrier gates in a row.
-    dict(time=30, stars=(12, 6), barriers=[(0, 20, 12, 6), (0, 50, 14, 6)], win=(0, 80, 4.5, 10),
-         yasak=[(-3.25, 80, 1, 10, 3), (3.25, 80, 1, 10, 3)],
+    dict(time=23, stars=(5, 4), barriers=[(0, 20, 12, 6), (0, 50, 14, 6)], win=(0, 80, 4.2, 10.5),
+         yasak=[(-3.1, 80, 1, 10.5, 3), (3.1, 80, 1, 10.5, 3)],
          route=[(0, 25, 8), (0, 55, 7), (0, 82, 4)]),
     # 12: couple the trailer, pass a barrier gate and park it.
-    dict(time=58, stars=(24, 12), trailer=(0, -5), barriers=[(0, 30, 40, 6)], win=(0, 70, 5, 13),
-         yasak=[(-3.5, 70, 1, 16, 3), (3.5, 70, 1, 16, 3)],
+    dict(time=58, stars=(22, 19), trailer=(0, -5), barriers=[(0, 30, 40, 6)], win=(0, 70, 4.35, 12),
+         yasak=[(-3.175, 70, 1, 16, 3), (3.175, 70, 1, 16, 3)],
          route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 78, 3)]),
     # 13: over a hump, right round a block, into a tight bay.
-    dict(time=42, stars=(17, 7), ramps=[(0, 25, 6, 2, 0.5)], walls=[(15, 40, 10, 8, 4)], win=(30, 80, 4.2, 10),
+    dict(time=42, stars=(14, 11), ramps=[(0, 25, 6, 2, 0.5)], walls=[(15, 40, 10, 8, 4)], win=(30, 80, 4.2, 10),
          yasak=[(26.9, 80, 2, 10, 4), (33.1, 80, 2, 10, 4)],
-         route=[(0, 38, 6), (2.9, 45.1, 5), (10, 48, 5), (20, 48, 6), (27.1, 50.9, 4), (30, 58, 5), (30, 82, 4)]),
+         route=[(0, 38, 4), (2.9, 45.1, 4), (10, 48, 4), (20, 48, 5), (27.1, 50.9, 4), (30, 58, 4), (30, 82, 4)]),
     # 14: a slalom between posts, then a bay.
-    dict(time=40, stars=(15, 6),
+    dict(time=40, stars=(13, 11),
          yasak=[(0, 20, 1, 1, 3), (0, 45, 1, 1, 3), (0, 70, 1, 1, 3)], win=(0, 95, 4.5, 10),
          walls=[(-3.25, 95, 1, 10, 2), (3.25, 95, 1, 10, 2)],
          route=[(0, 8, 5), (4, 20, 5), (0, 32, 5), (-4, 45, 5), (0, 58, 5), (4, 70, 5), (0, 82, 4), (0, 97, 3)]),
     # 15: everything at once: a gate, a hump, a turn and a tight bay.
-    dict(time=46, stars=(17, 7), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 2, 0.5)],
+    dict(time=46, stars=(15, 11), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 2, 0.5)],
          walls=[(-14, 62, 8, 8, 4)], win=(-30, 95, 4.2, 10),
          yasak=[(-33.1, 95, 2, 10, 4), (-26.9, 95, 2, 10, 4)],
-         route=[(0, 25, 8), (0, 61, 5), (-2.3, 66.7, 6), (-8, 69, 6), (-22, 69, 6), (-27.7, 71.3, 5), (-30, 77, 4),
+         route=[(0, 25, 7), (0, 61, 5), (-2.3, 66.7, 4), (-8, 69, 4), (-22, 69, 4), (-27.7, 71.3, 4), (-30, 77, 4),
                 (-30, 97, 3)]),
     # 16: couple the trailer and take it through a chicane into a narrow bay.
-    dict(time=66, stars=(24, 8), trailer=(0, -5), walls=[(-2, 40, 6, 10, 3), (9, 70, 6, 10, 3)],
-         win=(0, 100, 5, 13), yasak=[(-3.5, 100, 1, 16, 3), (3.5, 100, 1, 16, 3)],
+    dict(time=48, stars=(4, 2), trailer=(0, -5), walls=[(-2, 40, 6, 10, 3), (9, 70, 6, 10, 3)],
+         win=(0, 100, 4.2, 12), yasak=[(-3.1, 100, 1, 16, 3), (3.1, 100, 1, 16, 3)],
          route=[(0, -2.6, -1, 0.25), (0, 20, 5), (6, 35, 4), (6, 50, 4), (0, 65, 4), (0, 109, 3)]),
 ]
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "driving/steering_wheel.h"
 #include "platform/host/simulator.h"
@@ -57,6 +58,7 @@ Autopilot::Autopilot(Simulator& sim, const json& args)
     auto* control = wheel.GetComponent<driving::kontrolmobile>();
     if (!control) throw ScriptError("'" + wheel.Path() + "' has no kontrolmobile to steer with");
     wheel_ = control->ref<driving::kontrolmobile>();
+    if (args.contains("player")) player_.emplace(args["player"], sim.frameSeconds());
 }
 
 platform::ScriptStep AutopilotStep() {
@@ -90,7 +92,7 @@ Vector2 Autopilot::Aim(Vector2 p, Vector2 target) const {
     const float length = glm::length(leg);
     if (length < 1e-3f) return target;
     const Vector2 along = leg / length;
-    const float ahead = glm::dot(p - from_, along) + args_.value("lookAhead", 6.0f);
+    const float ahead = glm::dot(p - from_, along) + args_.value("lookAhead", 6.0f) + lookFurther_;
     return from_ + along * std::max(ahead, 0.0f);
 }
 
@@ -102,8 +104,8 @@ void Autopilot::Steer(float steer) {
     // The wheel turns against the finger's clockwise motion, and full lock is steering 1.
     float target = std::clamp(-limit * steer, -limit, limit);
     float now = wheel.angle;
-    if (wheelHeld_)
-        fingerTurn_ += std::clamp(now - target, -kWheelTurnPerFrame, kWheelTurnPerFrame);
+    const float turn = player_ ? player_->wheelTurnPerFrame() : kWheelTurnPerFrame;
+    if (wheelHeld_) fingerTurn_ += std::clamp(now - target, -turn, turn);
     json at = {{"id", kWheelFinger},
                {"x", centre.x + radius * std::sin(fingerTurn_ * kRadians)},
                {"y", centre.y + radius * std::cos(fingerTurn_ * kRadians)}};
@@ -112,6 +114,7 @@ void Autopilot::Steer(float steer) {
 }
 
 void Autopilot::Pedals(bool throttle, bool brake) {
+    if (player_) std::tie(throttle, brake) = player_->Pulse(throttle, brake);
     auto pedal = [&](bool want, bool& down, int finger, const char* key, const char* path) {
         if (want == down) return;
         // A finger lifts where it is, even when the level has gone under it.
@@ -155,11 +158,15 @@ void Autopilot::DriveFrame(int& settle) {
     const Drivetrain& drivetrain = *vehicle_->GetComponent<Drivetrain>();
     const Rigidbody& body = *vehicle_->GetComponent<Rigidbody>();
     Vector3 p3 = vehicle_->transform().position(), f3 = vehicle_->transform().forward();
-    Vector2 p{p3.x, p3.z}, forward = glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0});
-    float speed = glm::dot(body.velocity(), f3);
+    PlayerModel::Sight sight{{p3.x, p3.z},
+                             glm::normalize(Vector2{f3.x, f3.z} + Vector2{1e-6f, 0}),
+                             glm::dot(body.velocity(), f3)};
+    if (player_) sight = player_->Perceive(sight, route_[next_].at);
+    const auto [p, forward, speed] = sight;
 
     const Waypoint& w = NextWaypoint(p);
     const bool reverse = w.speed < 0;
+    if (player_) lookFurther_ = player_->LookFurther(speed);
     Vector2 to = Aim(p, w.at) - p;
     float error = reverse ? SignedAngle(-forward, to) : SignedAngle(forward, to);
     float gain = args_.value("steerGain", 1.6f);
@@ -207,6 +214,8 @@ float Autopilot::WantedSpeed(float left) const {
 }
 
 void Autopilot::LetGo() {
+    // Hands off the screen at once, however a pedal's pulse stood.
+    player_.reset();
     Pedals(false, false);
     if (wheelHeld_) sim_.Touch({{"id", kWheelFinger}}, TouchPhase::Ended);
     if (gearTapFrames_ > 0) sim_.Touch({{"id", kGearFinger}}, TouchPhase::Ended);

@@ -4,10 +4,13 @@
 // centre, and gears change by taps on the gear buttons. It only touches the screen and reads
 // what a player sees (where the vehicle is, how fast it goes, the wheel's angle), so a level it
 // wins is winnable by hand.
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ref.h"
 #include "platform/math/math.h"
+#include "roadhauler-sim/player_model.h"
 
 namespace platform {
 class Simulator;
@@ -49,6 +52,7 @@ class Autopilot {
     // Every finger lifted, and one frame for the game to see it.
     void LetGo();
     void Steer(float steer);
+    // The pedals the route asks for, as the player (if any) presses them.
     void Pedals(bool throttle, bool brake);
     void TapGear(bool up);
     bool Done() const;
@@ -62,6 +66,9 @@ class Autopilot {
     // The level's steering wheel, read directly rather than through the simulator's dump.
     Ref<driving::kontrolmobile> wheel_;
     std::vector<Waypoint> route_;
+    // A human-like driver's eyes, thumb and feet, when the step asks for a "player".
+    std::optional<PlayerModel> player_;
+    float lookFurther_ = 0;  // m beyond the look-ahead that the player steers for
     nlohmann::json args_;
     float reach_;
     std::size_t next_ = 0;
