@@ -40,6 +40,12 @@ inline Vector3 LossyScale(const Transform& t) {
     return glm::abs(s);
 }
 
+// A sleeping body wakes for anything but a contact, which Bullet sees to itself. A kinematic
+// body keeps its own state: it never sleeps.
+inline void Wake(btRigidBody* b) {
+    if (b) b->activate();
+}
+
 inline bool Live(const GameObject& o) {
     return o.activeInHierarchy() && !o.destroyed();
 }
@@ -171,6 +177,8 @@ struct BodyRecord {
     Quaternion writtenRotation{1, 0, 0, 0};
     bool dirty = false;
     bool seen = false;
+    bool asleep = false;     // at the last pull of poses
+    bool pulled = false;     // its pose was pulled after the last step
     int groundedWheels = 0;  // in this step, for sharing the grip among them
 
     btTransform ObjectToBody(Vector3 p, Quaternion q) const {
@@ -346,6 +354,8 @@ struct World {
 
     // Joints made, remade when their bodies change, and (after a new listing) removed.
     void SyncJoints(bool relist);
+    // Takes the joint's constraint out, waking the bodies it held.
+    void DropConstraint(JointRecord& rec);
 
     // The joint frame in each body's own (centre of mass) space.
     std::unique_ptr<btTypedConstraint> MakeConstraint(Joint& j, btRigidBody& a, btRigidBody* b);

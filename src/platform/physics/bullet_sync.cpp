@@ -224,6 +224,7 @@ void World::SyncPoses() {
             b.setWorldTransform(rec->ObjectToBody(p, q));
             b.setInterpolationWorldTransform(b.getWorldTransform());
             world.updateSingleAabb(&b);
+            Wake(&b);
             rec->writtenPosition = p;
             rec->writtenRotation = q;
         }
@@ -243,7 +244,12 @@ void World::SyncPoses() {
 void World::PullPoses() {
     for (BodyRecord* rec : bodyOrder) {
         const Rigidbody& r = *rec->rigidbody;
-        if (r.isKinematic || !rec->body) continue;
+        if (!rec->body) continue;
+        // A body pulled once more after it fell asleep stands where it was pulled.
+        bool wasAsleep = rec->asleep;
+        rec->asleep = !rec->body->isActive();
+        rec->pulled = !(wasAsleep && rec->asleep);
+        if (r.isKinematic || !rec->pulled) continue;
         btTransform pose = rec->body->getWorldTransform() *
                            btTransform(btQuaternion::getIdentity(), -B(r.centerOfMass));
         Transform& t = r.transform();
@@ -253,7 +259,7 @@ void World::PullPoses() {
         rec->writtenRotation = t.rotation();
     }
     for (ColliderRecord* rec : colliderOrder)
-        if (rec->object && rec->owner) {
+        if (rec->object && rec->owner && rec->owner->body_ && rec->owner->body_->pulled) {
             rec->lastPose = ColliderPose(*rec);
             rec->object->setWorldTransform(rec->lastPose);
         }

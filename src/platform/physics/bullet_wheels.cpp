@@ -169,6 +169,7 @@ void World::DriveWheels(float dt) {
     for (WheelContact& k : wheelContacts) GripGround(k, dt);
     // Every wheel worked from the same state of the body; now they all push at once.
     for (const WheelImpulse& i : wheelImpulses) {
+        Wake(i.ground);
         i.body->applyImpulse(i.push, i.pushAt);
         i.body->applyImpulse(i.grip, i.gripAt);
         if (i.ground)
@@ -181,6 +182,8 @@ void World::FindGround(const WheelRecord& listedWheel, float dt) {
     WheelCollider* w = listedWheel.wheel;
     BodyRecord* owner = listedWheel.owner ? listedWheel.owner->body_ : nullptr;
     btRigidBody* body = owner ? owner->body.get() : nullptr;
+    // Its springs hold a wheeled body up every step: it stays awake for them.
+    Wake(body);
     const Transform& t = w->transform();
     Vector3 origin = t.TransformPoint(w->center);
     float travel = std::max(w->suspensionDistance, 0.0f);
