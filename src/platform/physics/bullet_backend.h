@@ -410,6 +410,17 @@ struct World {
                    std::size_t event, bool flip);
 };
 
+// The closest solid hit along a segment, skipping one object and every trigger; boxes (most of a
+// level) are met by a direct test rather than Bullet's general convex cast.
+struct RayHit {
+    const btCollisionObject* object = nullptr;
+    int child = -1;  // the child of a compound shape, or the triangle of a mesh
+    btScalar fraction = 1;
+    btVector3 point, normal;
+};
+bool CastRay(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
+             const btCollisionObject* ignore, RayHit& hit);
+
 // 1 / effective mass of a body for an impulse along `dir` at `rel` from its centre of mass.
 float InverseMassAlong(const btRigidBody& b, const btVector3& rel, const btVector3& dir);
 
