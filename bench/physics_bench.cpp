@@ -49,6 +49,7 @@ class BulletCopy {
     explicit BulletCopy(const physics_detail::World& game) {
         world.setGravity(game.world.getGravity());
         world.getSolverInfo().m_solverMode = game.world.getSolverInfo().m_solverMode;
+        world.setForceUpdateAllAabbs(game.world.getForceUpdateAllAabbs());
         for (const physics_detail::BodyRecord* rec : game.bodyOrder)
             if (rec->body) CopyBody(*rec->body);
         for (const physics_detail::ColliderRecord* rec : game.colliderOrder)

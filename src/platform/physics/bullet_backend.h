@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <vector>
@@ -115,7 +116,7 @@ class ChainPose {
     bool Holds(const Transform& t) const {
         std::size_t i = 0;
         for (const Transform* p = &t; p; p = p->parent(), ++i)
-            if (i == locals_.size() || !(locals_[i] == Local{*p})) return false;
+            if (i == locals_.size() || !locals_[i].Same(*p)) return false;
         return i == locals_.size();
     }
     void Take(const Transform& t) {
@@ -130,7 +131,12 @@ class ChainPose {
         Vector3 scale{1, 1, 1};
         explicit Local(const Transform& t)
             : position(t.localPosition), rotation(t.localRotation), scale(t.localScale) {}
-        bool operator==(const Local&) const = default;
+        // Bit for bit, which is cheaper than by value and sees a NaN stay put.
+        bool Same(const Transform& t) const {
+            return std::memcmp(&position, &t.localPosition, sizeof position) == 0 &&
+                   std::memcmp(&rotation, &t.localRotation, sizeof rotation) == 0 &&
+                   std::memcmp(&scale, &t.localScale, sizeof scale) == 0;
+        }
     };
     std::vector<Local> locals_;
 };
@@ -279,6 +285,8 @@ struct World {
         world.setGravity(btVector3(0, -9.81f, 0));
         // Deterministic order: the solver takes constraints as they come.
         world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+        // Bounds of what sleeps or rests stand as they were; a moved one is updated when moved.
+        world.setForceUpdateAllAabbs(false);
     }
     ~World() { Clear(); }
 
