@@ -23,12 +23,13 @@ namespace {
 
 // Times in seconds, sizes in bytes, speeds as multiples of real time (goals for those are
 // least values: the figure misses below them).
-enum class Unit { Time, Bytes, TimesRealTime };
+enum class Unit { Time, Bytes, TimesRealTime, Count };
 
 struct Figure {
     std::string label;
     // Benchmark names: the figure's own; with `over`, the ratio of the two; with `per`, the
-    // difference of the two divided by `per` (what one more of something costs).
+    // difference of the two divided by `per` (what one more of something costs). A count is a
+    // benchmark's counter: "RenderedFrame.drawCalls".
     std::string benchmark;
     std::string over;
     std::optional<double> goal;  // the figure misses its goal above this
@@ -66,6 +67,7 @@ std::vector<Figure> Figures(const std::string& level) {
          kYardCrates},
         {"start-up to first drawn frame", "StartUp", "", 50e-3},
         {"rendered frame of " + name + ", 1280 x 720", "RenderedFrame", "", 2.5e-3},
+        {"  draw calls of that frame", "RenderedFrame.drawCalls", "", std::nullopt, Unit::Count},
         {"peak memory over " + name, "PeakMemory", "", 150e6, Unit::Bytes},
         {"  1200 frames unpaced, every core", "PeakMemoryUnpaced", "", 150e6, Unit::Bytes},
     };
@@ -87,6 +89,8 @@ class MedianCollector : public benchmark::ConsoleReporter {
                 counter != run.counters.end()
                     ? double(counter->second)
                     : run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+            for (const auto& [name, value] : run.counters)
+                values_[BaseName(run) + "." + name].push_back(double(value));
         }
     }
 
@@ -131,6 +135,12 @@ std::string Bytes(double b) {
     return text;
 }
 
+std::string Count(double n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", n);
+    return text;
+}
+
 std::string Times(double x) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0fx", x);
@@ -152,6 +162,7 @@ void PrintTable(const std::vector<Figure>& figures, const std::map<std::string, 
         const auto show = [&](double v) {
             return f.unit == Unit::Bytes           ? Bytes(v)
                    : f.unit == Unit::TimesRealTime ? Times(v)
+                   : f.unit == Unit::Count         ? Count(v)
                                                    : Seconds(v);
         };
         const bool least = f.unit == Unit::TimesRealTime;
