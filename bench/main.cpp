@@ -53,6 +53,7 @@ std::vector<Figure> Figures(const std::string& level) {
         {"loading " + name, "SceneLoad/level", "", 20e-3},
         {"headless frame of " + name, "HeadlessFrame/level", "", 7e-6},
         {"headless frame of main_menu", "HeadlessFrame/main_menu", "", 5e-6},
+        {"headless frame of level_2 + 190 cones", "HeadlessFrame/cones", "", 30e-6},
         {name + " played by the autopilot", "AutopilotLevel", "", 2000, Unit::TimesRealTime},
         {"physics of a frame of " + name, "PhysicsFrame/level", "", std::nullopt},
         {"  Bullet alone on a copy of its world", "BulletFrame/level", "", std::nullopt},

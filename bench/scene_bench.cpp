@@ -8,6 +8,7 @@
 #include "benchmarks.h"
 #include "platform/host/frame_loop.h"
 #include "platform/host/game_setup.h"
+#include "platform/physics/physics.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ void SceneLoad(benchmark::State& state, const std::string& scene) {
 }
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+// The level of the cones, and its cone's name.
+constexpr const char* kConeLevel = "level_2";
+constexpr const char* kConeName = "yasak";
 // Reopened well before a level's clock could end it, so every frame measured is one of play.
 constexpr int kFramesPerVisit = 600;
 
@@ -54,6 +58,55 @@ void HeadlessFrame(benchmark::State& state, const std::string& scene) {
     }
     if (!engine->content.errors.empty())
         state.SkipWithError(engine->content.errors.front().c_str());
+}
+
+// The cone level with this many more of its cones, standing on a slab of their own beside it.
+constexpr int kExtraCones = 190;
+
+// Copies of the level's first cone (its body and convex collider; a headless frame draws
+// nothing), in rows on a slab away from the road.
+void AddCones(Engine& engine) {
+    platform::GameObject* cone = engine.activeScene()->Find(kConeName);
+    auto* collider = cone ? cone->GetComponent<platform::MeshCollider>() : nullptr;
+    auto* body = cone ? cone->GetComponent<platform::Rigidbody>() : nullptr;
+    if (!collider || !body) return;
+    const platform::Vector3 yard{1000, 0, 0};
+    platform::GameObject& slab = engine.CreateObject("ConeYard");
+    slab.transform().localPosition = yard - platform::Vector3(0, 0.5f, 0);
+    slab.AddComponent<platform::BoxCollider>().size = {100, 1, 100};
+    for (int i = 0; i < kExtraCones; ++i) {
+        platform::GameObject& c = engine.CreateObject("Cone");
+        c.transform().localPosition =
+            yard + platform::Vector3(float(i % 19) * 2 - 19, 0, float(i / 19) * 2 - 10);
+        auto& mesh = c.AddComponent<platform::MeshCollider>();
+        mesh.vertices = collider->vertices;
+        mesh.triangles = collider->triangles;
+        mesh.convex = true;
+        c.AddComponent<platform::Rigidbody>().mass = body->mass;
+    }
+}
+
+// Frames the cones are given to come to rest and fall asleep before frames are measured.
+constexpr int kSettleFrames = 600;
+
+void ConesFrame(benchmark::State& state, const std::string& scene) {
+    auto engine = MakeEngine();
+    int frames = kFramesPerVisit;
+    for (auto _ : state) {
+        if (frames == kFramesPerVisit) {
+            state.PauseTiming();
+            engine->OpenScene(scene);
+            platform::RunFrame(*engine, kFrameSeconds);
+            AddCones(*engine);
+            for (int i = 0; i < kSettleFrames; ++i) platform::RunFrame(*engine, kFrameSeconds);
+            frames = 0;
+            state.ResumeTiming();
+        }
+        platform::RunFrame(*engine, kFrameSeconds);
+        engine->input.Advance();
+        ++frames;
+    }
+    if (!engine->activeScene()->Find(kConeName)) state.SkipWithError("the level has no cone");
 }
 
 // A scene that the content lacks still has its rows, which say so.
@@ -96,5 +149,9 @@ void RegisterSceneBenchmarks(const std::string& level) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("HeadlessFrame/main_menu", menu ? HeadlessFrame : MissingScene,
                                  std::string("main_menu"))
+        ->Unit(benchmark::kMicrosecond);
+    const bool cones = MakeEngine()->content.scenes->Has(kConeLevel);
+    benchmark::RegisterBenchmark("HeadlessFrame/cones", cones ? ConesFrame : MissingScene,
+                                 std::string(kConeLevel))
         ->Unit(benchmark::kMicrosecond);
 }
