@@ -2,6 +2,7 @@
 // and one headless frame of it.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,36 +41,16 @@ constexpr const char* kConeName = "yasak";
 // Reopened well before a level's clock could end it, so every frame measured is one of play.
 constexpr int kFramesPerVisit = 600;
 
-void HeadlessFrame(benchmark::State& state, const std::string& scene) {
-    auto engine = MakeEngine();
-    int frames = kFramesPerVisit;
-    for (auto _ : state) {
-        if (frames == kFramesPerVisit) {
-            state.PauseTiming();
-            engine->OpenScene(scene);
-            // The first frame starts every component; later frames are the steady state.
-            platform::RunFrame(*engine, kFrameSeconds);
-            frames = 0;
-            state.ResumeTiming();
-        }
-        platform::RunFrame(*engine, kFrameSeconds);
-        engine->input.Advance();
-        ++frames;
-    }
-    if (!engine->content.errors.empty())
-        state.SkipWithError(engine->content.errors.front().c_str());
-}
-
 // The cone level with this many more of its cones, standing on a slab of their own beside it.
 constexpr int kExtraCones = 190;
 
 // Copies of the level's first cone (its body and convex collider; a headless frame draws
 // nothing), in rows on a slab away from the road.
-void AddCones(Engine& engine) {
+bool AddCones(Engine& engine) {
     platform::GameObject* cone = engine.activeScene()->Find(kConeName);
     auto* collider = cone ? cone->GetComponent<platform::MeshCollider>() : nullptr;
     auto* body = cone ? cone->GetComponent<platform::Rigidbody>() : nullptr;
-    if (!collider || !body) return;
+    if (!collider || !body) return false;
     const platform::Vector3 yard{1000, 0, 0};
     platform::GameObject& slab = engine.CreateObject("ConeYard");
     slab.transform().localPosition = yard - platform::Vector3(0, 0.5f, 0);
@@ -84,21 +65,25 @@ void AddCones(Engine& engine) {
         mesh.convex = true;
         c.AddComponent<platform::Rigidbody>().mass = body->mass;
     }
+    return true;
 }
 
 // Frames the cones are given to come to rest and fall asleep before frames are measured.
 constexpr int kSettleFrames = 600;
 
-void ConesFrame(benchmark::State& state, const std::string& scene) {
+// Headless frames of the scene, opened again every kFramesPerVisit; `ready`, when given, readies
+// each visit after its first frame.
+void PlayHeadless(benchmark::State& state, const std::string& scene,
+                  const std::function<void(Engine&)>& ready = {}) {
     auto engine = MakeEngine();
     int frames = kFramesPerVisit;
     for (auto _ : state) {
         if (frames == kFramesPerVisit) {
             state.PauseTiming();
             engine->OpenScene(scene);
+            // The first frame starts every component; later frames are the steady state.
             platform::RunFrame(*engine, kFrameSeconds);
-            AddCones(*engine);
-            for (int i = 0; i < kSettleFrames; ++i) platform::RunFrame(*engine, kFrameSeconds);
+            if (ready) ready(*engine);
             frames = 0;
             state.ResumeTiming();
         }
@@ -106,7 +91,20 @@ void ConesFrame(benchmark::State& state, const std::string& scene) {
         engine->input.Advance();
         ++frames;
     }
-    if (!engine->activeScene()->Find(kConeName)) state.SkipWithError("the level has no cone");
+    if (!engine->content.errors.empty())
+        state.SkipWithError(engine->content.errors.front().c_str());
+}
+
+void HeadlessFrame(benchmark::State& state, const std::string& scene) {
+    PlayHeadless(state, scene);
+}
+
+// The cones added, and given the time to come to rest and fall asleep.
+void ConesFrame(benchmark::State& state, const std::string& scene) {
+    PlayHeadless(state, scene, [&state](Engine& engine) {
+        if (!AddCones(engine)) state.SkipWithError("no cone in the level");
+        for (int i = 0; i < kSettleFrames; ++i) platform::RunFrame(engine, kFrameSeconds);
+    });
 }
 
 // A scene that the content lacks still has its rows, which say so.
