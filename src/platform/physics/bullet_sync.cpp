@@ -7,6 +7,15 @@
 
 namespace platform::physics_detail {
 
+namespace {
+// A mesh is compared every step: bit for bit is quicker than value by value.
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+}  // namespace
+
 void World::List() {
     Listed next;
     next.changes = scene->changes();
@@ -141,7 +150,7 @@ bool World::ShapeHolds(ColliderRecord& rec, const Listed::ListedCollider& l,
     bool same = rec.fields == fields && (!rec.moved || rec.scale == LossyScale(c.transform()));
     if (same && l.kind == ShapeKind::Mesh) {
         const auto& m = static_cast<const MeshCollider&>(c);
-        same = rec.meshVertices == m.vertices && rec.meshTriangles == m.triangles;
+        same = SameBits(rec.meshVertices, m.vertices) && SameBits(rec.meshTriangles, m.triangles);
     }
     return same;
 }
