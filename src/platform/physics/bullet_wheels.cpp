@@ -91,8 +91,11 @@ struct TyreGrip {
 
 // How far the asked impulses exceed the friction ellipse: above 1 the tyre slides.
 float OverGrip(float along, float across, float gripAlong, float gripAcross) {
-    if (gripAlong > 0 && gripAcross > 0)
-        return std::sqrt(std::pow(along / gripAlong, 2.0f) + std::pow(across / gripAcross, 2.0f));
+    if (gripAlong > 0 && gripAcross > 0) {
+        // Squared by multiplying: cheaper than std::pow, and rounded alike on every platform.
+        const float a = along / gripAlong, b = across / gripAcross;
+        return std::sqrt(a * a + b * b);
+    }
     if (along != 0 || across != 0) return std::numeric_limits<float>::infinity();
     return 0;
 }
