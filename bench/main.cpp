@@ -23,12 +23,13 @@ namespace {
 
 // Times in seconds, sizes in bytes, speeds as multiples of real time (goals for those are
 // least values: the figure misses below them).
-enum class Unit { Time, Bytes, TimesRealTime };
+enum class Unit { Time, Bytes, TimesRealTime, Count };
 
 struct Figure {
     std::string label;
     // Benchmark names: the figure's own; with `over`, the ratio of the two; with `per`, the
-    // difference of the two divided by `per` (what one more of something costs).
+    // difference of the two divided by `per` (what one more of something costs). A count is a
+    // benchmark's counter: "RenderedFrame.drawCalls".
     std::string benchmark;
     std::string over;
     std::optional<double> goal;  // the figure misses its goal above this
@@ -50,22 +51,24 @@ std::vector<Figure> Figures(const std::string& level) {
         {"  naive / from memory", "StoreReadNaive", "StoreReadCached", std::nullopt},
         {"store write (committed)", "StoreWriteCommitted", "", std::nullopt},
         {"loading " + name, "SceneLoad/level", "", 20e-3},
-        {"headless frame of " + name, "HeadlessFrame/level", "", 25e-6},
-        {"headless frame of main_menu", "HeadlessFrame/main_menu", "", 30e-6},
-        {name + " played by the autopilot", "AutopilotLevel", "", 600, Unit::TimesRealTime},
+        {"headless frame of " + name, "HeadlessFrame/level", "", 7e-6},
+        {"headless frame of main_menu", "HeadlessFrame/main_menu", "", 5e-6},
+        {"headless frame of level_2 + 190 cones", "HeadlessFrame/cones", "", 30e-6},
+        {name + " played by the autopilot", "AutopilotLevel", "", 2000, Unit::TimesRealTime},
         {"physics of a frame of " + name, "PhysicsFrame/level", "", std::nullopt},
-        {"  Bullet alone, same steps and rays", "BulletFrame/level", "", std::nullopt},
-        {"  game physics / Bullet alone", "PhysicsFrame/level", "BulletFrame/level", 1.3},
-        {"one static block, a frame", "GameYard" + blocks, "GameYard" + none, 0.1e-6, Unit::Time,
+        {"  Bullet alone on a copy of its world", "BulletFrame/level", "", std::nullopt},
+        {"  game physics / Bullet alone", "PhysicsFrame/level", "BulletFrame/level", 1.2},
+        {"one static block, a frame", "GameYard" + blocks, "GameYard" + none, 20e-9, Unit::Time,
          kYardBlocks},
         {"  Bullet alone", "BulletYard" + blocks, "BulletYard" + none, std::nullopt, Unit::Time,
          kYardBlocks},
-        {"one resting crate, a frame", "GameYard" + crates, "GameYard" + none, 3e-6, Unit::Time,
+        {"one resting crate, a frame", "GameYard" + crates, "GameYard" + none, 0.2e-6, Unit::Time,
          kYardCrates},
         {"  Bullet alone", "BulletYard" + crates, "BulletYard" + none, std::nullopt, Unit::Time,
          kYardCrates},
-        {"start-up to first drawn frame", "StartUp", "", 150e-3},
-        {"rendered frame of " + name + ", 1280 x 720", "RenderedFrame", "", 8e-3},
+        {"start-up to first drawn frame", "StartUp", "", 50e-3},
+        {"rendered frame of " + name + ", 1280 x 720", "RenderedFrame", "", 2.5e-3},
+        {"  draw calls of that frame", "RenderedFrame.drawCalls", "", std::nullopt, Unit::Count},
         {"peak memory over " + name, "PeakMemory", "", 150e6, Unit::Bytes},
         {"  1200 frames unpaced, every core", "PeakMemoryUnpaced", "", 150e6, Unit::Bytes},
     };
@@ -87,6 +90,8 @@ class MedianCollector : public benchmark::ConsoleReporter {
                 counter != run.counters.end()
                     ? double(counter->second)
                     : run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+            for (const auto& [name, value] : run.counters)
+                values_[BaseName(run) + "." + name].push_back(double(value));
         }
     }
 
@@ -131,6 +136,12 @@ std::string Bytes(double b) {
     return text;
 }
 
+std::string Count(double n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", n);
+    return text;
+}
+
 std::string Times(double x) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0fx", x);
@@ -152,6 +163,7 @@ void PrintTable(const std::vector<Figure>& figures, const std::map<std::string, 
         const auto show = [&](double v) {
             return f.unit == Unit::Bytes           ? Bytes(v)
                    : f.unit == Unit::TimesRealTime ? Times(v)
+                   : f.unit == Unit::Count         ? Count(v)
                                                    : Seconds(v);
         };
         const bool least = f.unit == Unit::TimesRealTime;

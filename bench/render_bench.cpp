@@ -7,6 +7,7 @@
 
 #include "benchmarks.h"
 #include "platform/host/desktop_host.h"
+#include "platform/render/gl/gl_renderer.h"
 #include "platform/render/screen_capture.h"
 
 namespace {
@@ -59,6 +60,10 @@ void RenderedFrame(benchmark::State& state, const std::string& level) {
         WaitForTheFrame();
         ++frames;
     }
+    if (!game) return;
+    nlohmann::json drawn;
+    game->engine().services.Get<GlRenderer>()->DumpState(drawn);
+    state.counters["drawCalls"] = drawn["renderer"]["drawCalls"].get<double>();
 }
 }  // namespace
 

@@ -26,6 +26,9 @@ std::string GameManager::levelToLoad;
 std::int32_t GameManager::totalLevels = 0;
 
 void GameManager::Refresh() {
+    // Read again only after the progress has changed: Update calls this every frame.
+    if (PlayerPrefs::revision() == readRevision_) return;
+    readRevision_ = PlayerPrefs::revision();
     totalLevels = static_cast<std::int32_t>(levels.size());
     levelReached[0] = "unlocked";
     std::string key = "level";

@@ -41,6 +41,7 @@ class GameManager : public platform::Component {
 
   private:
     void Refresh();
+    std::uint64_t readRevision_ = 0;  // of the progress last mirrored; no store has 0
 
   public:
     static void Describe(platform::ClassBuilder<GameManager>& c);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <vector>
@@ -38,6 +39,12 @@ inline Vector3 LossyScale(const Transform& t) {
     Vector3 s = t.localScale;
     for (Transform* p = t.parent(); p; p = p->parent()) s *= p->localScale;
     return glm::abs(s);
+}
+
+// A sleeping body wakes for anything but a contact, which Bullet sees to itself. A kinematic
+// body keeps its own state: it never sleeps.
+inline void Wake(btRigidBody* b) {
+    if (b) b->activate();
 }
 
 inline bool Live(const GameObject& o) {
@@ -109,7 +116,7 @@ class ChainPose {
     bool Holds(const Transform& t) const {
         std::size_t i = 0;
         for (const Transform* p = &t; p; p = p->parent(), ++i)
-            if (i == locals_.size() || !(locals_[i] == Local{*p})) return false;
+            if (i == locals_.size() || !locals_[i].Same(*p)) return false;
         return i == locals_.size();
     }
     void Take(const Transform& t) {
@@ -124,7 +131,12 @@ class ChainPose {
         Vector3 scale{1, 1, 1};
         explicit Local(const Transform& t)
             : position(t.localPosition), rotation(t.localRotation), scale(t.localScale) {}
-        bool operator==(const Local&) const = default;
+        // Bit for bit, which is cheaper than by value and sees a NaN stay put.
+        bool Same(const Transform& t) const {
+            return std::memcmp(&position, &t.localPosition, sizeof position) == 0 &&
+                   std::memcmp(&rotation, &t.localRotation, sizeof rotation) == 0 &&
+                   std::memcmp(&scale, &t.localScale, sizeof scale) == 0;
+        }
     };
     std::vector<Local> locals_;
 };
@@ -171,6 +183,8 @@ struct BodyRecord {
     Quaternion writtenRotation{1, 0, 0, 0};
     bool dirty = false;
     bool seen = false;
+    bool asleep = false;     // at the last pull of poses
+    bool pulled = false;     // its pose was pulled after the last step
     int groundedWheels = 0;  // in this step, for sharing the grip among them
 
     btTransform ObjectToBody(Vector3 p, Quaternion q) const {
@@ -271,6 +285,8 @@ struct World {
         world.setGravity(btVector3(0, -9.81f, 0));
         // Deterministic order: the solver takes constraints as they come.
         world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+        // Bounds of what sleeps or rests stand as they were; a moved one is updated when moved.
+        world.setForceUpdateAllAabbs(false);
     }
     ~World() { Clear(); }
 
@@ -346,6 +362,8 @@ struct World {
 
     // Joints made, remade when their bodies change, and (after a new listing) removed.
     void SyncJoints(bool relist);
+    // Takes the joint's constraint out, waking the bodies it held.
+    void DropConstraint(JointRecord& rec);
 
     // The joint frame in each body's own (centre of mass) space.
     std::unique_ptr<btTypedConstraint> MakeConstraint(Joint& j, btRigidBody& a, btRigidBody* b);
@@ -399,6 +417,17 @@ struct World {
     void SendEvent(const ContactEvent::Side& self, const ContactEvent::Side& other,
                    std::size_t event, bool flip);
 };
+
+// The closest solid hit along a segment, skipping one object and every trigger; boxes (most of a
+// level) are met by a direct test rather than Bullet's general convex cast.
+struct RayHit {
+    const btCollisionObject* object = nullptr;
+    int child = -1;  // the child of a compound shape, or the triangle of a mesh
+    btScalar fraction = 1;
+    btVector3 point, normal;
+};
+bool CastRay(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
+             const btCollisionObject* ignore, RayHit& hit);
 
 // 1 / effective mass of a body for an impulse along `dir` at `rel` from its centre of mass.
 float InverseMassAlong(const btRigidBody& b, const btVector3& rel, const btVector3& dir);

@@ -14,16 +14,16 @@ void World::RemoveBody(BodyRecord& rec) {
         r->body_ = nullptr;
     }
     for (auto& [j, jr] : joints)
-        if (jr->constraint && (jr->a == rec.body.get() || jr->b == rec.body.get())) {
-            world.removeConstraint(jr->constraint.get());
-            jr->constraint.reset();
-        }
+        if (jr->a == rec.body.get() || jr->b == rec.body.get()) DropConstraint(*jr);
     world.removeRigidBody(rec.body.get());
     rec.body.reset();
     rec.compound.reset();
 }
 
 namespace {
+constexpr float kSleepBelowSpeed = 0.05f;  // m/s
+constexpr float kSleepBelowSpin = 0.05f;   // rad/s
+
 // Frozen axes, of position and of rotation.
 void Freeze(btRigidBody& b, const Rigidbody& r) {
     const ConstraintFlags& f = r.constraints;
@@ -73,6 +73,10 @@ btRigidBody::btRigidBodyConstructionInfo BodyInfo(const BodyRecord& rec) {
     info.m_restitution = bounce;
     info.m_linearDamping = Damping(r.drag);
     info.m_angularDamping = Damping(r.angularDrag);
+    // Asleep only when still for Bullet's two seconds: its own thresholds (0.8 m/s, 1 rad/s)
+    // would stop a cone sliding away from a bumper.
+    info.m_linearSleepingThreshold = kSleepBelowSpeed;
+    info.m_angularSleepingThreshold = kSleepBelowSpin;
     return info;
 }
 }  // namespace
@@ -87,10 +91,11 @@ void World::BuildBody(BodyRecord& rec) {
     b.setUserPointer(&rec);
     b.setWorldTransform(rec.ObjectToBody(t.position(), t.rotation()));
     b.setInterpolationWorldTransform(b.getWorldTransform());
-    if (r.isKinematic)
+    if (r.isKinematic) {
         b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    // Sleeping bodies would stop reporting their overlaps.
-    b.setActivationState(DISABLE_DEACTIVATION);
+        // Moved by its transform every step: it must push whatever it meets.
+        b.setActivationState(DISABLE_DEACTIVATION);
+    }
     world.addRigidBody(&b);
     if (!r.useGravity) b.setGravity(btVector3(0, 0, 0));
     Freeze(b, r);
@@ -102,6 +107,7 @@ void World::BuildBody(BodyRecord& rec) {
     rec.writtenPosition = t.position();
     rec.writtenRotation = t.rotation();
     rec.dirty = false;
+    rec.asleep = false;
     rec.fields = FieldsOf(r);
 }
 
@@ -119,9 +125,10 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(Vector3 v) {
     velocity_ = v;
+    if (!body_ || !body_->body) return;
+    physics_detail::Wake(body_->body.get());
     // Frozen axes stay still whatever is asked of them.
-    if (body_ && body_->body)
-        body_->body->setLinearVelocity(physics_detail::B(v) * body_->body->getLinearFactor());
+    body_->body->setLinearVelocity(physics_detail::B(v) * body_->body->getLinearFactor());
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -131,13 +138,18 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
     angularVelocity_ = w;
-    if (body_ && body_->body)
-        body_->body->setAngularVelocity(physics_detail::B(w) * body_->body->getAngularFactor());
+    if (!body_ || !body_->body) return;
+    physics_detail::Wake(body_->body.get());
+    body_->body->setAngularVelocity(physics_detail::B(w) * body_->body->getAngularFactor());
 }
 
 void Rigidbody::MovePosition(Vector3 worldPosition) {
     // The world notices the moved transform before its next step.
     transform().SetPosition(worldPosition);
+}
+
+bool Rigidbody::IsSleeping() const {
+    return body_ && body_->body && !body_->body->isActive();
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
@@ -168,17 +180,20 @@ Vector3 AsImpulse(const Rigidbody& r, Vector3 f, ForceMode mode) {
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (!body_ || !body_->body || isKinematic) return;
+    physics_detail::Wake(body_->body.get());
     body_->body->applyCentralImpulse(physics_detail::B(AsImpulse(*this, force, mode)));
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
     if (!body_ || !body_->body || isKinematic) return;
+    physics_detail::Wake(body_->body.get());
     btVector3 rel = physics_detail::B(worldPoint) - body_->body->getCenterOfMassPosition();
     body_->body->applyImpulse(physics_detail::B(AsImpulse(*this, force, mode)), rel);
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     if (!body_ || !body_->body || isKinematic) return;
+    physics_detail::Wake(body_->body.get());
     Vector3 t = torque;
     float dt = Time::fixedDeltaTime();
     if (mode == ForceMode::Force) t *= dt;

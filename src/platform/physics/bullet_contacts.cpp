@@ -17,7 +17,9 @@ void World::Deliver() {
     nowTouching.clear();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
         GatherPoints(*dispatcher.getManifoldByIndexInternal(i));
-    std::sort(nowTouching.begin(), nowTouching.end());
+    // Manifolds mostly come in the order of their pairs already.
+    if (!std::is_sorted(nowTouching.begin(), nowTouching.end()))
+        std::sort(nowTouching.begin(), nowTouching.end());
     nowTouching.erase(std::unique(nowTouching.begin(), nowTouching.end()), nowTouching.end());
     std::swap(touching, nowTouching);
     GroupEvents();
@@ -31,6 +33,8 @@ void World::Deliver() {
 }
 
 void World::GatherPoints(const btPersistentManifold& m) {
+    PairKey lastKey{0, 0};  // ids start at 1
+    bool lastWas = false;
     bool trigger = (m.getBody0()->getCollisionFlags() | m.getBody1()->getCollisionFlags()) &
                    btCollisionObject::CF_NO_CONTACT_RESPONSE;
     for (int p = 0; p < m.getNumContacts(); ++p) {
@@ -43,10 +47,14 @@ void World::GatherPoints(const btPersistentManifold& m) {
         if (a->owner && a->owner == b->owner) continue;
         PairKey key{std::min(a->id, b->id), std::max(a->id, b->id)};
         if (!trigger) {
-            bool was = std::binary_search(touching.begin(), touching.end(), key);
-            if (!was && pt.getDistance() > kTouching) continue;
-            nowTouching.push_back(key);
-            if (was) continue;
+            // The points of a manifold mostly share one pair: it is looked up once.
+            if (!(key == lastKey)) {
+                lastKey = key;
+                lastWas = std::binary_search(touching.begin(), touching.end(), key);
+            }
+            if (!lastWas && pt.getDistance() > kTouching) continue;
+            if (nowTouching.empty() || !(nowTouching.back() == key)) nowTouching.push_back(key);
+            if (lastWas) continue;
         }
         points.push_back({key,
                           a,

@@ -24,7 +24,7 @@ void World::SyncJoints(bool relist) {
                 ++it;
                 continue;
             }
-            if (it->second->constraint) world.removeConstraint(it->second->constraint.get());
+            DropConstraint(*it->second);
             it = joints.erase(it);
         }
     }
@@ -34,8 +34,7 @@ void World::SyncJoints(bool relist) {
         btRigidBody* a = BodyOf(rec->own);
         btRigidBody* b = j->connectedBody ? BodyOf(j->connectedBody.get()) : nullptr;
         if (rec->constraint && rec->a == a && rec->b == b) continue;
-        if (rec->constraint) world.removeConstraint(rec->constraint.get());
-        rec->constraint.reset();
+        DropConstraint(*rec);
         rec->a = a;
         rec->b = b;
         if (!a || (j->connectedBody && !b)) continue;
@@ -45,7 +44,17 @@ void World::SyncJoints(bool relist) {
         if (std::isfinite(j->breakForce))
             rec->constraint->setBreakingImpulseThreshold(j->breakForce * fixedStep);
         world.addConstraint(rec->constraint.get(), !j->enableCollision);
+        Wake(a);
+        Wake(b);
     }
+}
+
+void World::DropConstraint(JointRecord& rec) {
+    if (!rec.constraint) return;
+    world.removeConstraint(rec.constraint.get());
+    rec.constraint.reset();
+    Wake(rec.a);
+    Wake(rec.b);
 }
 
 namespace {
@@ -126,8 +135,7 @@ void World::PullJoints() {
         if (!rec->constraint) continue;
         if (!rec->constraint->isEnabled()) {
             // Broken by a force above its breakForce.
-            world.removeConstraint(rec->constraint.get());
-            rec->constraint.reset();
+            DropConstraint(*rec);
             rec->joint->broken_ = true;
             rec->joint->SetEnabled(false);
         } else if (rec->hinge) {

@@ -93,6 +93,19 @@ struct RayWalk : btBroadphaseRayCallback {
 };
 }  // namespace
 
+bool CastRay(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
+             const btCollisionObject* ignore, RayHit& hit) {
+    RayCallback cb(from, to);
+    cb.ignore = ignore;
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    RayWalk walk(from, to, cb);
+    broadphase.rayTest(from, to, walk);
+    if (!cb.hasHit()) return false;
+    hit = {cb.m_collisionObject, cb.child, cb.m_closestHitFraction, cb.m_hitPointWorld,
+           cb.m_hitNormalWorld};
+    return true;
+}
+
 ColliderRecord* World::ColliderOf(const btCollisionObject* o, int child) {
     if (!o) return nullptr;
     if (const btRigidBody* rb = btRigidBody::upcast(o);
@@ -110,18 +123,14 @@ bool World::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float ma
     if (len < 1e-9f || !(maxDistance > 0)) return false;
     Vector3 d = direction / len;
     float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
-    btVector3 from = B(origin), to = B(origin + d * reach);
-    RayCallback cb(from, to);
-    cb.ignore = BodyOf(ignoreBody);
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    RayWalk walk(from, to, cb);
-    broadphase.rayTest(from, to, walk);
-    if (!cb.hasHit()) return false;
-    ColliderRecord* rec = ColliderOf(cb.m_collisionObject, cb.child);
+    RayHit found;
+    if (!CastRay(broadphase, B(origin), B(origin + d * reach), BodyOf(ignoreBody), found))
+        return false;
+    ColliderRecord* rec = ColliderOf(found.object, found.child);
     if (!rec) return false;
-    hit.point = G(cb.m_hitPointWorld);
-    hit.normal = G(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * reach;
+    hit.point = G(found.point);
+    hit.normal = G(found.normal.normalized());
+    hit.distance = found.fraction * reach;
     hit.collider = rec->collider;
     if (hitRecord) *hitRecord = rec;
     return true;

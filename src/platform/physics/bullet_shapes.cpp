@@ -85,7 +85,10 @@ void World::AddStandalone(ColliderRecord& rec) {
         rec.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (rec.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
-    o.setActivationState(DISABLE_DEACTIVATION);
+    // A static solid rests, as Bullet keeps its static bodies: it meets awake bodies only. A
+    // trigger stays awake to hear the sleeping bodies in it.
+    bool rests = !rec.owner && !rec.collider->isTrigger;
+    o.setActivationState(rests ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     rec.lastPose = ColliderPose(rec);
     o.setWorldTransform(rec.lastPose);
     // A trigger on a moving body meets static triggers and bodies alike.

@@ -7,6 +7,15 @@
 
 namespace platform::physics_detail {
 
+namespace {
+// A mesh is compared every step: bit for bit is quicker than value by value.
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+}  // namespace
+
 void World::List() {
     Listed next;
     next.changes = scene->changes();
@@ -141,7 +150,7 @@ bool World::ShapeHolds(ColliderRecord& rec, const Listed::ListedCollider& l,
     bool same = rec.fields == fields && (!rec.moved || rec.scale == LossyScale(c.transform()));
     if (same && l.kind == ShapeKind::Mesh) {
         const auto& m = static_cast<const MeshCollider&>(c);
-        same = rec.meshVertices == m.vertices && rec.meshTriangles == m.triangles;
+        same = SameBits(rec.meshVertices, m.vertices) && SameBits(rec.meshTriangles, m.triangles);
     }
     return same;
 }
@@ -224,6 +233,7 @@ void World::SyncPoses() {
             b.setWorldTransform(rec->ObjectToBody(p, q));
             b.setInterpolationWorldTransform(b.getWorldTransform());
             world.updateSingleAabb(&b);
+            Wake(&b);
             rec->writtenPosition = p;
             rec->writtenRotation = q;
         }
@@ -243,7 +253,12 @@ void World::SyncPoses() {
 void World::PullPoses() {
     for (BodyRecord* rec : bodyOrder) {
         const Rigidbody& r = *rec->rigidbody;
-        if (r.isKinematic || !rec->body) continue;
+        if (!rec->body) continue;
+        // A body pulled once more after it fell asleep stands where it was pulled.
+        bool wasAsleep = rec->asleep;
+        rec->asleep = !rec->body->isActive();
+        rec->pulled = !(wasAsleep && rec->asleep);
+        if (r.isKinematic || !rec->pulled) continue;
         btTransform pose = rec->body->getWorldTransform() *
                            btTransform(btQuaternion::getIdentity(), -B(r.centerOfMass));
         Transform& t = r.transform();
@@ -253,7 +268,7 @@ void World::PullPoses() {
         rec->writtenRotation = t.rotation();
     }
     for (ColliderRecord* rec : colliderOrder)
-        if (rec->object && rec->owner) {
+        if (rec->object && rec->owner && rec->owner->body_ && rec->owner->body_->pulled) {
             rec->lastPose = ColliderPose(*rec);
             rec->object->setWorldTransform(rec->lastPose);
         }

@@ -91,8 +91,11 @@ struct TyreGrip {
 
 // How far the asked impulses exceed the friction ellipse: above 1 the tyre slides.
 float OverGrip(float along, float across, float gripAlong, float gripAcross) {
-    if (gripAlong > 0 && gripAcross > 0)
-        return std::sqrt(std::pow(along / gripAlong, 2.0f) + std::pow(across / gripAcross, 2.0f));
+    if (gripAlong > 0 && gripAcross > 0) {
+        // Squared by multiplying: cheaper than std::pow, and rounded alike on every platform.
+        const float a = along / gripAlong, b = across / gripAcross;
+        return std::sqrt(a * a + b * b);
+    }
     if (along != 0 || across != 0) return std::numeric_limits<float>::infinity();
     return 0;
 }
@@ -169,6 +172,7 @@ void World::DriveWheels(float dt) {
     for (WheelContact& k : wheelContacts) GripGround(k, dt);
     // Every wheel worked from the same state of the body; now they all push at once.
     for (const WheelImpulse& i : wheelImpulses) {
+        Wake(i.ground);
         i.body->applyImpulse(i.push, i.pushAt);
         i.body->applyImpulse(i.grip, i.gripAt);
         if (i.ground)
@@ -181,6 +185,8 @@ void World::FindGround(const WheelRecord& listedWheel, float dt) {
     WheelCollider* w = listedWheel.wheel;
     BodyRecord* owner = listedWheel.owner ? listedWheel.owner->body_ : nullptr;
     btRigidBody* body = owner ? owner->body.get() : nullptr;
+    // Its springs hold a wheeled body up every step: it stays awake for them.
+    Wake(body);
     const Transform& t = w->transform();
     Vector3 origin = t.TransformPoint(w->center);
     float travel = std::max(w->suspensionDistance, 0.0f);

@@ -42,7 +42,7 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
     auto& w = *world_;
     for (auto& c : object.components()) {
         if (auto* j = dynamic_cast<Joint*>(c.get()); j && w.joints.count(j)) {
-            if (w.joints[j]->constraint) w.world.removeConstraint(w.joints[j]->constraint.get());
+            w.DropConstraint(*w.joints[j]);
             w.joints.erase(j);
         }
     }

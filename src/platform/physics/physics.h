@@ -125,6 +125,9 @@ class Rigidbody : public Component {
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode = ForceMode::Force);
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
+    // A body at rest falls asleep and costs nothing until a contact, a joint, a force, a set of
+    // its velocity or pose, or a change of its fields wakes it.
+    bool IsSleeping() const;
 
   private:
     friend struct physics_detail::World;

@@ -58,14 +58,19 @@ void CarController::Update() {
     if (drivetrain && targetGear != drivetrain->nextGear()) drivetrain->Shift(targetGear);
 }
 
-std::vector<WheelCollider*> CarController::wheels() const {
-    return gameObject().GetComponentsInChildren<WheelCollider>();
+const std::vector<WheelCollider*>& CarController::wheels() const {
+    const Scene* scene = gameObject().scene();
+    if (!scene || scene->changes() != wheelsListedAt_) {
+        wheels_ = gameObject().GetComponentsInChildren<WheelCollider>();
+        wheelsListedAt_ = scene ? scene->changes() : ~std::uint64_t(0);
+    }
+    return wheels_;
 }
 
 void CarController::FixedUpdate() {
     float dt = Time::fixedDeltaTime();
     EaseControls(dt);
-    std::vector<WheelCollider*> all = wheels();
+    const std::vector<WheelCollider*>& all = wheels();
     TCSActive = ABSActive = ESPActive = false;
     float drive = TractionDrive();
     if (drivetrain) drivetrain->Drive(drive, clutch, dt);

@@ -49,9 +49,12 @@ class CarController : public Component {
     void FixedUpdate() override;
 
     // Every wheel collider of the vehicle, in hierarchy order.
-    std::vector<WheelCollider*> wheels() const;
+    const std::vector<WheelCollider*>& wheels() const;
 
   private:
+    // Listed again only when the scene's objects or components change.
+    mutable std::vector<WheelCollider*> wheels_;
+    mutable std::uint64_t wheelsListedAt_ = ~std::uint64_t(0);  // the scene's changes mark
     // The pedals and the steering eased toward the inputs.
     void EaseControls(float dt);
     // The throttle, held back while traction control acts.

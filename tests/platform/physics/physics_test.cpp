@@ -97,6 +97,13 @@ TEST_F(PhysicsTest, TriggerReportsEveryStepOfAnOverlapToBothSidesAndPushesNothin
     EXPECT_EQ(log.stays.back(), "WinPoint");
     EXPECT_EQ(zoneLog.stays.back(), "Crate");
     EXPECT_EQ(log.enters, std::vector<std::string>{"Terrain"}) << "a trigger is no collision";
+    Seconds(3);
+    ASSERT_TRUE(crate.GetComponent<Rigidbody>()->IsSleeping());
+    before = Steps();
+    staysBefore = zoneLog.stays.size();
+    Frames(10);
+    EXPECT_EQ(zoneLog.stays.size() - staysBefore, std::size_t(Steps() - before))
+        << "the trigger still hears a sleeping crate";
 
     crate.SetActive(false);
     std::size_t stays = zoneLog.stays.size();
@@ -260,6 +267,46 @@ TEST_F(PhysicsTest, MeshGroundCarriesACrate) {
     Seconds(2);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
     EXPECT_EQ(log.enters, std::vector<std::string>{"Terrain"});
+}
+
+TEST_F(PhysicsTest, RestingCratesSleepUntilAContactASetAForceOrAJointWakesThem) {
+    Ground();
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> wake;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](GameObject&) {}},
+        {"a crate dropped on it",
+         [this](GameObject& c) {
+             Crate(Make("Dropped", c.transform().position() + Vector3(0, 1.3f, 0)));
+         }},
+        {"a velocity set",
+         [](GameObject& c) {
+             c.GetComponent<Rigidbody>()->SetVelocity({0, 2, 0});
+         }},
+        {"a position set", [](GameObject& c) { c.transform().localPosition.y += 0.3f; }},
+        {"a force",
+         [](GameObject& c) {
+             c.GetComponent<Rigidbody>()->AddForce({0, 50, 0}, ForceMode::Impulse);
+         }},
+        {"a joint",
+         [](GameObject& c) {
+             c.AddComponent<HingeJoint>().anchor = {0.5f, 0.5f, 0};
+         }},
+    };
+    std::vector<Rigidbody*> crates;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        crates.push_back(&Crate(Make("Crate", {5.0f * float(i), 0.5f, 0})));
+    Seconds(3);
+    for (Rigidbody* r : crates) {
+        ASSERT_TRUE(r->IsSleeping());
+        EXPECT_EQ(r->velocity(), Vector3(0));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) cases[i].wake(crates[i]->gameObject());
+    Seconds(0.5);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(crates[i]->IsSleeping(), i == 0) << "woken by " << cases[i].what;
 }
 
 TEST_F(PhysicsTest, JointsHoldTheirBodies) {

@@ -629,19 +629,18 @@ void GlDevice::DrawMaterial(const MeshRenderer& r, std::size_t index, const Worl
     if (!program) program = ProgramFor(kDefaultShader, keywords);
     if (!program) return;
     glUseProgram(program->id());
-    glUniformMatrix4fv(program->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(light.viewProjection));
-    glUniformMatrix3fv(program->Uniform("uNormalMatrix"), 1, GL_FALSE,
-                       glm::value_ptr(normalMatrix));
-    glUniform3fv(program->Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
-    glUniform3fv(program->Uniform("uLightColor"), 1, glm::value_ptr(light.colour));
-    glUniform3f(program->Uniform("uAmbient"), kAmbient.r, kAmbient.g, kAmbient.b);
-    glUniform4f(program->Uniform("_Color"), 1, 1, 1, 1);
-    glUniform4f(program->Uniform("_MainTex_ST"), 1, 1, 0, 0);
+    const GlProgram::MeshUniforms& at = program->meshUniforms();
+    glUniformMatrix4fv(at.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, glm::value_ptr(light.viewProjection));
+    glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform3fv(at.lightDirection, 1, glm::value_ptr(light.direction));
+    glUniform3fv(at.lightColor, 1, glm::value_ptr(light.colour));
+    glUniform3f(at.ambient, kAmbient.r, kAmbient.g, kAmbient.b);
+    glUniform4f(at.color, 1, 1, 1, 1);
+    glUniform4f(at.mainTextureScaleOffset, 1, 1, 0, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, white_);
-    glUniform1i(program->Uniform("_MainTex"), 0);
+    glUniform1i(at.mainTexture, 0);
     if (frame_->globals) SetValues(*program, *frame_->globals);
     SetValues(*program, m);
     SetTextures(*program, m, 0);
@@ -797,10 +796,7 @@ void GlDevice::DrawQuads(GLuint texture, Color tint, const std::vector<GlyphQuad
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
                  vertices.data(), GL_STREAM_DRAW);
     glBindTexture(GL_TEXTURE_2D, texture);
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glUniform4f(glGetUniformLocation(static_cast<GLuint>(program), "uTint"), tint.r, tint.g, tint.b,
-                tint.a);
+    glUniform4f(text3d_.Uniform("uTint"), tint.r, tint.g, tint.b, tint.a);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() * 6));
     ++drawCalls_;
 }

@@ -85,6 +85,7 @@ class GlDevice {
     void BeginFlatDraw(float width, float height);
     void EndFlatDraw();
     void DrawTextMeshes(const Camera& camera, float aspect);
+    // Glyph quads of a 3D text, drawn with its program in use.
     void DrawQuads(GLuint texture, Color tint, const std::vector<GlyphQuad>& quads);
     // The GUI's glyphs as a texture; the atlas lets its own pixels go.
     void UploadGuiFont(ImFontAtlas& fonts);

@@ -78,22 +78,37 @@ GlProgram::~GlProgram() {
 }
 
 GlProgram::GlProgram(GlProgram&& other) noexcept
-    : id_(std::exchange(other.id_, 0)), uniforms_(std::move(other.uniforms_)) {}
+    : id_(std::exchange(other.id_, 0)),
+      uniforms_(std::move(other.uniforms_)),
+      meshUniforms_(std::exchange(other.meshUniforms_, std::nullopt)) {}
 
 GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
     if (this != &other) {
         if (id_) glDeleteProgram(id_);
         id_ = std::exchange(other.id_, 0);
         uniforms_ = std::move(other.uniforms_);
+        meshUniforms_ = std::exchange(other.meshUniforms_, std::nullopt);
     }
     return *this;
 }
 
-GLint GlProgram::Uniform(const std::string& name) {
+GLint GlProgram::Uniform(std::string_view name) {
     auto it = uniforms_.find(name);
-    if (it == uniforms_.end())
-        it = uniforms_.emplace(name, glGetUniformLocation(id_, name.c_str())).first;
+    if (it == uniforms_.end()) {
+        std::string key(name);
+        const GLint at = glGetUniformLocation(id_, key.c_str());
+        it = uniforms_.emplace(std::move(key), at).first;
+    }
     return it->second;
+}
+
+const GlProgram::MeshUniforms& GlProgram::meshUniforms() {
+    if (!meshUniforms_)
+        meshUniforms_ = MeshUniforms{
+            Uniform("uModel"),          Uniform("uViewProjection"), Uniform("uNormalMatrix"),
+            Uniform("uLightDirection"), Uniform("uLightColor"),     Uniform("uAmbient"),
+            Uniform("_Color"),          Uniform("_MainTex_ST"),     Uniform("_MainTex")};
+    return *meshUniforms_;
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // GLSL programs for the OpenGL 3.3 core backend. Shader keywords become #define lines, so one
 // source gives a variant per keyword set.
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/gl/gl_api.h"
@@ -30,11 +32,19 @@ class GlProgram {
     bool valid() const { return id_ != 0; }
     GLuint id() const { return id_; }
     // -1 when the program has no such uniform (it may have been optimised away).
-    GLint Uniform(const std::string& name);
+    GLint Uniform(std::string_view name);
+
+    // The uniforms that every mesh draw sets, found once rather than by name each draw.
+    struct MeshUniforms {
+        GLint model, viewProjection, normalMatrix, lightDirection, lightColor, ambient, color,
+            mainTextureScaleOffset, mainTexture;
+    };
+    const MeshUniforms& meshUniforms();
 
   private:
     GLuint id_ = 0;
     std::map<std::string, GLint, std::less<>> uniforms_;
+    std::optional<MeshUniforms> meshUniforms_;
 };
 
 }  // namespace platform
