@@ -150,6 +150,28 @@ TEST_F(PauseTest, PauseButtonStopsTimeOnceAndOnlyByTouch) {
     EXPECT_LT(calls[7]["depth"].get<int>(), 0) << "in front of the dashboard";
 }
 
+TEST_F(PauseTest, ALevelStartsWithTimeRunningWhateverThePauseLeft) {
+    Open("level_5");
+    Frames(1);
+    // The pause touched in the frame of the clock's last tick: the level ends while paused and
+    // hides the pause button, so no menu is left to resume by.
+    sim().Play({{"tap", {{"at", "PauseButton"}}}});
+    sim().Play({{"call",
+                 {{"object", "LevelManager"},
+                  {"component", "LevelManager"},
+                  {"method", "GameOver"},
+                  {"args", {"Time Out!"}}}}});
+    ASSERT_EQ(Time::timeScale(), 0);
+    ASSERT_FALSE(Object("PauseButton").activeSelf());
+
+    Frames(1);
+    Touch("GUIResults/Replay");
+    Frames(2);
+    EXPECT_EQ(Time::timeScale(), 1);
+    Seconds(2);
+    EXPECT_EQ(Object("LevelManager").GetComponent<LevelManager>()->time, 28) << "the clock runs";
+}
+
 TEST_F(PauseTest, MenuFontAndClearBackgroundForEveryPass) {
     engine().screen.width = 854;
     engine().screen.height = 480;
