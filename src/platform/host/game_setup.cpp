@@ -153,6 +153,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options, const Backe
 
     engine->screen.width = options.screenWidth;
     engine->screen.height = options.screenHeight;
+    engine->screen.insets = options.screenInsets;
     engine->application.platform = options.platform;
     engine->application.dataPath = DefaultDataDir();
     if (backends.openUrl) OpenAddresses(*engine, backends.openUrl);

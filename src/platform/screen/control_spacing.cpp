@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -12,7 +11,8 @@ namespace platform {
 
 namespace {
 
-constexpr float kSliver = 1;  // pixels of overlap that rounding may leave
+constexpr float kSliver = 1;         // pixels of overlap that rounding may leave
+constexpr float kCoverShare = 0.5f;  // of the safe area: a control this large is a cover
 
 float Right(const Rect& r) {
     return r.x + r.width;
@@ -83,6 +83,11 @@ std::vector<Rect> SpacedApart(std::vector<Rect> controls, const std::vector<Rect
     auto misplaced = [&](std::size_t i) {
         return !Within(controls[i], bounds) || !Clear(controls[i], othersThan(i));
     };
+    // First each control comes whole into the bounds by the shortest way, where it fits.
+    for (Rect& r : controls) {
+        if (r.width <= bounds.width) r.x = std::clamp(r.x, bounds.x, Right(bounds) - r.width);
+        if (r.height <= bounds.height) r.y = std::clamp(r.y, bounds.y, Top(bounds) - r.height);
+    }
     // Each move clears one control of every other, so as many rounds as controls suffice.
     for (std::size_t round = 0; round < controls.size(); ++round) {
         std::size_t i = 0;
@@ -115,26 +120,26 @@ std::vector<Rect> SpacedApart(std::vector<Rect> controls, const std::vector<Rect
 void ControlSpacing::Render() {
     Scene* scene = engine_.activeScene();
     if (!scene) return;
+    const Rect safe = engine_.screen.SafeArea();
     // Spaced afresh each frame from the places the rules give, so a control that hides or a
-    // new screen size lets the others go back. Controls are kept apart from those drawn at
-    // the same depth: one drawn in front (a picture over a menu) stands over the others on
-    // purpose and takes their touches.
-    std::map<float, std::vector<ScreenTexture*>> byDepth;
+    // new screen size lets the others go back. A control that covers most of the screen (a
+    // picture over a menu) stands over the others on purpose: it stays, and they stay under it.
+    std::vector<ScreenTexture*> textures;
+    std::vector<Rect> rects;
     for (Component* c : scene->ComponentsInOrder())
         if (auto* t = dynamic_cast<ScreenTexture*>(c)) {
             t->spacing = {0, 0};
-            if (t->blocksTouches && t->Shown()) byDepth[t->transform().position().z].push_back(t);
+            const Rect r = t->DrawnRect();
+            if (!t->blocksTouches || !t->Shown() ||
+                r.width * r.height > kCoverShare * safe.width * safe.height)
+                continue;
+            textures.push_back(t);
+            rects.push_back(r);
         }
-    const Rect screen{0, 0, static_cast<float>(engine_.screen.width),
-                      static_cast<float>(engine_.screen.height)};
-    const std::vector<Rect> fixed = fixed_ ? fixed_() : std::vector<Rect>{};
-    for (const auto& [depth, textures] : byDepth) {
-        std::vector<Rect> rects;
-        for (const ScreenTexture* t : textures) rects.push_back(t->DrawnRect());
-        const std::vector<Rect> spaced = SpacedApart(rects, fixed, screen);
-        for (std::size_t i = 0; i < textures.size(); ++i)
-            textures[i]->spacing = {spaced[i].x - rects[i].x, spaced[i].y - rects[i].y};
-    }
+    const std::vector<Rect> spaced =
+        SpacedApart(rects, fixed_ ? fixed_() : std::vector<Rect>{}, safe);
+    for (std::size_t i = 0; i < textures.size(); ++i)
+        textures[i]->spacing = {spaced[i].x - rects[i].x, spaced[i].y - rects[i].y};
 }
 
 }  // namespace platform

@@ -25,10 +25,12 @@ using nlohmann::json;
 
 struct Size {
     int width, height;
+    ScreenInsets insets{};
 };
-constexpr Size kSizes[] = {{800, 480},   {854, 480},   {1280, 720},  {1600, 720},
-                           {1920, 1080}, {2340, 1080}, {2400, 1080}, {3200, 1440},
-                           {1024, 768},  {2048, 1536}, {2732, 2048}};
+// A notched phone last: 132 px of each long side are under the notch or the rounded corners.
+const Size kSizes[] = {{800, 480},   {854, 480},   {1280, 720},  {1600, 720},
+                       {1920, 1080}, {2340, 1080}, {2400, 1080}, {3200, 1440},
+                       {1024, 768},  {2048, 1536}, {2732, 2048}, {2532, 1170, {132, 132, 0, 0}}};
 
 // The least font size, as a share of the screen's height.
 constexpr float kReadableShare = 0.03f;
@@ -72,6 +74,12 @@ const std::map<std::string, std::string> kOffScreenByTheGame = {
      "edge on screens narrower than 1.4:1 (offline the scene goes on to anasayfaa)"},
 };
 
+// Controls that keep to the screen but not to its safe area, and why.
+const std::map<std::string, std::string> kUnderTheNotchByTheGame = {
+    {"SteeringWheel",
+     "the wheel's own layout puts it 8 px from the screen's left edge, whatever the safe area"},
+};
+
 struct Control {
     std::string name;
     Rect rect;  // pixels from the bottom-left
@@ -105,6 +113,7 @@ class ScreenState {
         for (const json& o : state["objects"]) byPath_[o["path"].get<std::string>()] = &o;
         width_ = state["screen"][0].get<int>();
         height_ = state["screen"][1].get<int>();
+        safe_ = RectOf(state["safeArea"]);
     }
 
     int width() const { return width_; }
@@ -180,10 +189,15 @@ class ScreenState {
     std::vector<std::string> Problems(const std::string& scene, std::set<std::string>& met) const {
         std::vector<std::string> problems;
         const std::vector<Control> controls = Controls();
-        const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+        // Whatever is meant to be seen or touched keeps to the safe area.
+        const Rect& screen = safe_;
         const float shorter = static_cast<float>(std::min(width_, height_));
         for (const Control& c : controls) {
-            if (!Inside(c.rect, screen) && !kOffScreenByTheGame.contains(scene))
+            // The banner is the ad's own: it spans the screen, and the controls keep clear of it.
+            const bool mayLeaveTheSafeArea = kUnderTheNotchByTheGame.contains(c.name) &&
+                                             Inside(c.rect, {0, 0, float(width_), float(height_)});
+            if (c.name != "banner" && !mayLeaveTheSafeArea && !Inside(c.rect, screen) &&
+                !kOffScreenByTheGame.contains(scene))
                 problems.push_back(c.name + " leaves the screen: " + Describe(c.rect));
             if (c.placedByEngine && std::min(c.rect.width, c.rect.height) < kThumbShare * shorter)
                 problems.push_back(c.name + " is too small for a thumb: " + Describe(c.rect));
@@ -257,6 +271,7 @@ class ScreenState {
     const json& state_;
     std::map<std::string, const json*> byPath_;
     int width_ = 0, height_ = 0;
+    Rect safe_;
 };
 
 std::vector<std::string> SceneNames() {
@@ -273,6 +288,7 @@ std::vector<std::pair<std::string, json>> ScreensOf(const std::string& scene, Si
     options.prefsPath = ":memory:";
     options.screenWidth = size.width;
     options.screenHeight = size.height;
+    options.screenInsets = size.insets;
     auto engine = CreateGameEngine(options);
     // The network check must fail at once rather than wait on a real address.
     engine->content.settings["settings"]["probeUrl"] = "http://127.0.0.1:1/";
