@@ -63,15 +63,9 @@ const std::map<std::set<std::string>, std::string> kOverlapsOfTheGame = {
 
 // Controls that the game's own layout rules place partly off the screen, and why.
 const std::map<std::string, std::string> kOffScreenByTheGame = {
-    {"anasayfaa",
-     "the offline home's buttons start at W/1.55 and are H/1.9 wide, so they pass "
-     "the right edge on screens narrower than 1.48:1"},
     {"tanitim",
      "the promotion screen's picture is H + H/2.4 wide, wider than a 4:3 screen; its "
      "touch area and close button go with it"},
-    {"internetkontrol",
-     "the network check's home buttons start at W/1.6 and are H/1.9 wide, so they pass the right "
-     "edge on screens narrower than 1.4:1 (offline the scene goes on to anasayfaa)"},
 };
 
 // Controls that keep to the screen but not to its safe area, and why.
