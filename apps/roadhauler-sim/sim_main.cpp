@@ -3,6 +3,7 @@
 #include "roadhauler-sim/sim_main.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -33,7 +34,8 @@ using namespace platform;
 
 constexpr const char* kUsage =
     "usage: roadhauler-sim [--script FILE|-] [--scene NAME] [--content DIR] [--scenes DIR]\n"
-    "                      [--screen WxH] [--platform android|iphone|windows-editor|desktop]\n"
+    "                      [--screen WxH] [--insets LEFT,RIGHT,TOP,BOTTOM]\n"
+    "                      [--platform android|iphone|windows-editor|desktop]\n"
     "                      [--prefs FILE|:memory:] [--dt SECONDS] [--frames N] [--seconds S]\n"
     "                      [--ads recording|house] [--out FILE] [--trace] [--render]\n"
     "                      [--screenshot FILE.png] [--reach-internet]\n";
@@ -42,6 +44,7 @@ struct Args {
     std::optional<std::string> script, scene, content, scenes, prefs, out, platform, ads,
         screenshot;
     std::optional<std::pair<int, int>> screen;
+    std::optional<ScreenInsets> insets;
     std::optional<float> dt;
     std::optional<int> frames;
     std::optional<double> seconds;
@@ -67,6 +70,22 @@ std::pair<int, int> ParseScreen(std::string_view text) {
     auto size = ParseScreenSize(text);
     if (!size) Usage("--screen takes a positive WIDTHxHEIGHT, as 1280x720");
     return *size;
+}
+
+// "132,132,0,0": the pixels a notch or rounded corners take at the left, right, top and bottom.
+ScreenInsets ParseInsets(std::string_view text) {
+    constexpr const char* kHow = "--insets takes LEFT,RIGHT,TOP,BOTTOM in pixels, as 132,132,0,0";
+    std::array<int, 4> sides{};
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const auto comma = text.find(',');
+        const bool last = i + 1 == sides.size();
+        if (last != (comma == std::string_view::npos)) Usage(kHow);
+        const auto n = ParseNumber<int>(text.substr(0, comma));
+        if (!n || *n < 0) Usage(kHow);
+        sides[i] = *n;
+        if (!last) text = text.substr(comma + 1);
+    }
+    return {sides[0], sides[1], sides[2], sides[3]};
 }
 
 // The options that take a text, and the flags, each with the field it sets.
@@ -126,6 +145,8 @@ Args ParseArgs(int argc, char** argv, const Backends& backends) {
             a.*flag = true;
         else if (arg == "--screen")
             a.screen = ParseScreen(value());
+        else if (arg == "--insets")
+            a.insets = ParseInsets(value());
         else if (arg == "--dt")
             a.dt = Number<float>(value(), "--dt");
         else if (arg == "--frames")
@@ -191,6 +212,7 @@ Setup SetupFor(const Args& args, const ScriptHead& head, const sim::Build& build
     options.reachInternet = args.reachInternet;
     if (auto screen = args.screen ? args.screen : head.screen)
         std::tie(options.screenWidth, options.screenHeight) = *screen;
+    if (auto insets = args.insets ? args.insets : head.insets) options.screenInsets = *insets;
     options.platform = head.platform.value_or(RuntimePlatform::Android);
     if (args.platform && !ParseEnum(*args.platform, options.platform))
         Usage("unknown platform '" + *args.platform + "'");

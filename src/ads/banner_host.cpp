@@ -36,6 +36,10 @@ void BannerHost::Start() {
     bannerView->Show();
 }
 
+void BannerHost::OnDestroy() {
+    if (bannerView && bannerView->visible()) bannerView->Hide();
+}
+
 void BannerHost::Describe(platform::ClassBuilder<BannerHost>& c) {
     c.field("bannerView", &BannerHost::bannerView);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Puts the menu banner up when its scene starts: a smart banner at the bottom, its events
-// written to the log. The banner stays on screen across scenes until something hides it.
+// written to the log. The banner goes with its scene: a way out of the menu that forgets to
+// hide it must not leave it over the next screen's controls.
 #include <memory>
 
 #include "platform/ads/ads.h"
@@ -13,6 +14,7 @@ class BannerHost : public platform::Component {
     std::shared_ptr<platform::BannerView> bannerView;
 
     void Start() override;
+    void OnDestroy() override;
     // The banner's request: test devices, keyword and targeting as the banner has always had.
     static platform::AdRequest BannerRequest();
     static void Describe(platform::ClassBuilder<BannerHost>& c);

@@ -89,8 +89,8 @@ void debe::Update() {
         r = {(w - r.width) * 0.5f, (h - r.height) * 0.5f - 10.0f, w + w / -9.0f, h / 1.2f};
         ciz = 0;
     }
-    for (const Touch& t : Input::touches()) {
-        if (!TouchBeganOn(t, picture)) continue;
+    // Counted before acting, as the first touch hides the picture and every finger acts.
+    for (int n = TouchesBeganOn(picture); n > 0; --n) {
         picture->SetEnabled(false);
         SetActive(elemanlar, true);
         goster = 2;

@@ -14,6 +14,10 @@ std::string reklam::StoreLink() {
     return "market://details?id=" + Ads::settings().promotedPackage;
 }
 
+void reklam::Awake() {
+    if (auto* tile = GetComponent<ScreenTexture>()) tile->blocksTouches = true;
+}
+
 void reklam::Update() {
     if (!IsTouchPlatform(Application::platform())) return;
     auto* tile = GetComponent<ScreenTexture>();

@@ -1,5 +1,6 @@
 #pragma once
-// A tile that opens the promoted game's store page when touched.
+// A tile that opens the promoted game's store page when touched. It is a control: the engine
+// keeps it clear of the other controls and of the banner.
 #include <string>
 
 #include "platform/core/object.h"
@@ -8,6 +9,7 @@ namespace ads {
 
 class reklam : public platform::Component {
   public:
+    void Awake() override;
     void Update() override;
     // "market://details?id=" and the promoted game's package.
     static std::string StoreLink();

@@ -1,5 +1,10 @@
 #include "level/level_layout.h"
 
+#include <algorithm>
+
+#include "platform/core/facades.h"
+#include "platform/screen/screen_elements.h"
+
 namespace level {
 
 using namespace platform;
@@ -57,8 +62,38 @@ const LayoutRule* BotonesResultado::Rule(LayoutElement element) {
     return i < rules.size() ? &rules[i] : nullptr;
 }
 
+namespace {
+
+void MendPlace(ScreenTexture& texture, LayoutElement element) {
+    const int W = Screen::width(), H = Screen::height();
+    Rect& inset = texture.pixelInset;
+    const bool panelButton = element == LayoutElement::menu || element == LayoutElement::repetir ||
+                             element == LayoutElement::siguiente;
+    if (panelButton) {
+        // Wider than about 1.6:1 the buttons' row reaches up over the stars; it comes down
+        // under them (the panel's parts share one anchor).
+        const float stars = BotonesResultado::Rule(LayoutElement::yildiz)->y(W, H);
+        inset.y = std::min(inset.y, stars - inset.height);
+    } else if (element == LayoutElement::timer) {
+        // Wider than about 1.82:1 the clock's box runs off the top: it comes down inside.
+        const Rect drawn = texture.DrawnRect(), safe = Screen::safeArea();
+        const float over = drawn.y + drawn.height - (safe.y + safe.height);
+        if (over > 0) inset.y -= over;
+    }
+}
+
+}  // namespace
+
+void PlaceElement(const Component& self, LayoutElement element) {
+    auto* texture = self.GetComponent<ScreenTexture>();
+    const LayoutRule* rule = BotonesResultado::Rule(element);
+    if (!texture || !rule) return;
+    Place(*texture, *rule);
+    MendPlace(*texture, element);
+}
+
 void BotonesResultado::Start() {
-    PlaceOwnTexture(*this, Rule(tipoBoton));
+    PlaceElement(*this, tipoBoton);
 }
 
 void BotonesResultado::Describe(platform::ClassBuilder<BotonesResultado>& c) {

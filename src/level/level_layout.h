@@ -36,6 +36,12 @@ class BotonesResultado : public PanelSettings {
     static void Describe(platform::ClassBuilder<BotonesResultado>& c);
 };
 
+// Places the component's own screen texture by the element's rule. Where the rules fail on some
+// screen shapes (the panel's buttons reach over its stars, the clock's box runs off the top)
+// the element keeps its size and moves the least way that mends it; elsewhere it keeps the
+// rule's place. Without a texture or a rule nothing moves.
+void PlaceElement(const platform::Component& self, LayoutElement element);
+
 }  // namespace level
 
 template <>

@@ -169,6 +169,8 @@ void SetActive(const Ref<GameObject>& object, bool active) {
 }  // namespace
 
 void LevelManager::Start() {
+    // A pause touched as the last level ended leaves no menu to resume it by.
+    Time::SetTimeScale(1);
     Time::SetTargetFrameRate(60);
     InvokeRepeating("Clock", 1, 1);
     gameEnded = false;

@@ -14,7 +14,7 @@ using namespace platform;
 
 void oyunskorekrni::Start() {
     // The three buttons are the panel's first three elements, in the same order.
-    PlaceOwnTexture(*this, BotonesResultado::Rule(static_cast<LayoutElement>(tipoBotton)));
+    PlaceElement(*this, static_cast<LayoutElement>(tipoBotton));
 }
 
 void oyunskorekrni::Update() {

@@ -16,8 +16,8 @@ void girissayfasi::Update() {
         if (ClickedOn(button)) Act();
         return;
     }
-    for (const Touch& touch : Input::touches())
-        if (TouchBeganOn(touch, button)) Act();
+    // Counted before acting: PLAY and LANGUAGE hide their own menu, and every finger acts.
+    for (int n = TouchesBeganOn(button); n > 0; --n) Act();
 }
 
 void girissayfasi::calis() {

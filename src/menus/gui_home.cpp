@@ -58,8 +58,8 @@ void anasayfa::OnGUI() {
     const float W = static_cast<float>(Screen::width());
     const float H = static_cast<float>(Screen::height());
     UseHomeStyle();
-    const float x = W / 1.6f;
     const float width = H / 1.9f;
+    const float x = HomeColumnX(W / 1.6f, width);
     const float height = H * 0.125f;
     // The press is known only once the button has drawn, so the scene changes after the next
     // pass, which shows the loading text.

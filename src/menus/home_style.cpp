@@ -1,5 +1,7 @@
 #include "menus/home_style.h"
 
+#include <algorithm>
+
 #include "platform/core/facades.h"
 #include "platform/gui/gui.h"
 
@@ -11,6 +13,11 @@ void UseHomeStyle() {
     GUI::skin().button.fontSize =
         static_cast<std::int32_t>((static_cast<float>(Screen::width()) / 800.0f) * 25.0f);
     GUI::SetBackgroundColor({0, 0, 0, 1});
+}
+
+float HomeColumnX(float x, float width) {
+    const Rect safe = Screen::safeArea();
+    return std::min(x, safe.x + safe.width - width);
 }
 
 }  // namespace menus

@@ -40,8 +40,8 @@ void anasayfaasil::OnGUI() {
     const float W = static_cast<float>(Screen::width());
     const float H = static_cast<float>(Hi);
     UseHomeStyle();
-    const float x = W / 1.55f;
     const float width = H / 1.9f;
+    const float x = HomeColumnX(W / 1.55f, width);
     const float height = static_cast<float>(Hi / 8);
     if (GUI::Button({x, static_cast<float>(Hi / 5), width, height}, "PLAY"))
         SceneManager::LoadScene("main_menu");
@@ -51,7 +51,10 @@ void anasayfaasil::OnGUI() {
     if (GUI::Button({x, H / 1.35f, width, height}, "EXIT")) Application::Quit();
 
     GUI::SetBackgroundColor({0, 0, 0, 0});
-    if (GUI::Button({10, 10, genislik, genislik}, iconn))
+    // 10 pixels in from the top-left corner of the safe area, clear of a notch.
+    const Rect safe = Screen::safeArea();
+    const float left = safe.x + 10, top = H - (safe.y + safe.height) + 10;
+    if (GUI::Button({left, top, genislik, genislik}, iconn))
         Application::OpenURL(StorePage("gamePackageId"));
 }
 

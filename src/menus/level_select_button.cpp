@@ -94,6 +94,8 @@ void LevelSelectButton<N>::Refresh() {
 
 template <int N>
 void LevelSelectButton<N>::Start() {
+    // A control: the engine keeps it clear of the back button and the banner.
+    if (auto* own = GetComponent<ScreenTexture>()) own->blocksTouches = true;
     Refresh();
 }
 

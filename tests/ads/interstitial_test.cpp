@@ -205,25 +205,25 @@ TEST_F(BannerTest, MenuStartCreatesLoadsAndShowsTheBannerWithItsRequest) {
         engine().log.Contains("HandleFailedToReceiveAd event received with message: No fill"));
 }
 
-TEST_F(BannerTest, BannerStaysAcrossScenesUntilHidden) {
+TEST_F(BannerTest, BannerGoesWithItsSceneOrWhenHidden) {
     Open("ads_menu");
     Frames(1);
     Settle(true);
     EXPECT_TRUE(engine().log.Contains("HandleAdLoaded event received"));
     std::weak_ptr<BannerView> banner = Object("Banner").GetComponent<ads::BannerHost>()->bannerView;
+    // A way out that hides nothing, as the home's NAME & LANGUAGE did.
     engine().LoadScene("ads_attempt");
     Frames(2);
-    ASSERT_FALSE(banner.expired());
-    EXPECT_TRUE(banner.lock()->visible());
+    ASSERT_EQ(Calls("Hide").size(), 1u);
+    EXPECT_TRUE(banner.expired() || !banner.lock()->visible());
 
     engine().LoadScene("ads_menu");
     Frames(2);
     Settle(true);
     Object("HideBanner").SetActive(true);
     Frames(1);
-    ASSERT_EQ(Calls("Hide").size(), 1u);
-    EXPECT_EQ(Calls("Hide")[0]["ad"], Calls("CreateBanner")[1]["ad"]) << "its own host's banner";
-    EXPECT_TRUE(banner.lock()->visible());
+    ASSERT_EQ(Calls("Hide").size(), 2u);
+    EXPECT_EQ(Calls("Hide")[1]["ad"], Calls("CreateBanner")[1]["ad"]) << "its own host's banner";
 }
 
 TEST_F(BannerTest, HideWithoutAHostOrBannerDoesNothing) {

@@ -157,6 +157,17 @@ TEST_F(PromotionTest, TouchOrCloseEndsTheFeedForTheRun) {
     }
 }
 
+TEST_F(PromotionTest, TwoFingersOnThePictureOpenTheStoreTwice) {
+    Reply(200, "market://details?id=com.other," + Picture());
+    OpenFeedAndWait();
+    sim().Play({{"touch_begin", {{"id", 0}, {"at", "Feed"}}}});
+    sim().Play({{"touch_begin", {{"id", 1}, {"at", "Feed"}}}});
+    Frames(1);
+    EXPECT_EQ(engine().application.openedUrls,
+              std::vector<std::string>(2, "market://details?id=com.other"));
+    EXPECT_FALSE(Object("Feed").activeSelf());
+}
+
 TEST_F(PromotionTest, LinksThatAreNotStoreOrWebAddressesOpenNothing) {
     const char* links[] = {"file:///etc/passwd", "https://x.test/`touch /tmp/promo-ran`",
                            "$(touch /tmp/promo-ran)", "market://details?id=a;touch /tmp/promo-ran",

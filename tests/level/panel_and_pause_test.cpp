@@ -118,6 +118,32 @@ TEST_F(PanelTest, LayoutPlacesOnceWhenTheSceneStarts) {
     EXPECT_NEAR(texture.pixelInset.x, -384.3f, 1e-3) << "a later screen size places nothing";
 }
 
+TEST_F(PanelTest, OnWidePhonesTheButtonsClearTheStarsAndTheClockStaysOnScreen) {
+    for (int width : {1280, 2340, 2520}) {
+        SCOPED_TRACE(width);
+        SetUp();
+        engine().screen.width = width;
+        engine().screen.height = width == 1280 ? 720 : 1080;
+        engine().OpenScene(std::make_unique<Scene>("layout"));
+        auto element = [&](level::LayoutElement which, Vector3 at = {0, 0, 0}) -> ScreenTexture& {
+            GameObject& o = engine().CreateObject(std::string(EnumName(which)));
+            o.transform().SetPosition(at);
+            auto& texture = o.AddComponent<ScreenTexture>();
+            o.AddComponent<level::BotonesResultado>().tipoBoton = which;
+            return texture;
+        };
+        ScreenTexture& replay = element(level::LayoutElement::repetir);
+        ScreenTexture& stars = element(level::LayoutElement::yildiz);
+        // The clock's anchor as the level scenes set it.
+        ScreenTexture& clock = element(level::LayoutElement::timer, {0.9f, 0.92f, 0});
+        Frames(1);
+        const Rect button = replay.DrawnRect(), star = stars.DrawnRect(), box = clock.DrawnRect();
+        EXPECT_LE(button.y + button.height, star.y + 0.01f);
+        EXPECT_LE(box.y + box.height, static_cast<float>(Screen::height()) + 0.01f);
+        EXPECT_NEAR(button.width, static_cast<float>(width) / 6.5f, 1e-3) << "it keeps its size";
+    }
+}
+
 class PauseTest : public PanelTest {
   protected:
     json Gui() { return sim().State()["gui"]; }
@@ -148,6 +174,28 @@ TEST_F(PauseTest, PauseButtonStopsTimeOnceAndOnlyByTouch) {
     EXPECT_EQ(calls[7]["kind"], "label");
     EXPECT_EQ(calls[7]["text"], "Paused");
     EXPECT_LT(calls[7]["depth"].get<int>(), 0) << "in front of the dashboard";
+}
+
+TEST_F(PauseTest, ALevelStartsWithTimeRunningWhateverThePauseLeft) {
+    Open("level_5");
+    Frames(1);
+    // The pause touched in the frame of the clock's last tick: the level ends while paused and
+    // hides the pause button, so no menu is left to resume by.
+    sim().Play({{"tap", {{"at", "PauseButton"}}}});
+    sim().Play({{"call",
+                 {{"object", "LevelManager"},
+                  {"component", "LevelManager"},
+                  {"method", "GameOver"},
+                  {"args", {"Time Out!"}}}}});
+    ASSERT_EQ(Time::timeScale(), 0);
+    ASSERT_FALSE(Object("PauseButton").activeSelf());
+
+    Frames(1);
+    Touch("GUIResults/Replay");
+    Frames(2);
+    EXPECT_EQ(Time::timeScale(), 1);
+    Seconds(2);
+    EXPECT_EQ(Object("LevelManager").GetComponent<LevelManager>()->time, 28) << "the clock runs";
 }
 
 TEST_F(PauseTest, MenuFontAndClearBackgroundForEveryPass) {

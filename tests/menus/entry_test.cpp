@@ -138,12 +138,19 @@ TEST_F(EntryTest, BackButtonsByPlatform) {
 }
 
 TEST_F(EntryTest, EveryTouchOnAButtonActs) {
-    EntryButton(EntryAction::market);
-    Frames(1);
-    TouchBegin(kOnButton, 0);
-    TouchBegin(kOnButton, 1);
-    Frames(1);
-    EXPECT_EQ(engine().application.openedUrls.size(), 2u);
+    // PLAY and LANGUAGE hide the menu they sit in, as on the entry page.
+    for (EntryAction kind : {EntryAction::market, EntryAction::oyna, EntryAction::ayar}) {
+        SCOPED_TRACE(EnumName(kind));
+        SetUp();
+        menus::girissayfasi& entry = EntryButton(kind);
+        engine().activeScene()->SetParent(entry.gameObject(), entry.menu.get());
+        Frames(1);
+        TouchBegin(kOnButton, 0);
+        TouchBegin(kOnButton, 1);
+        Frames(1);
+        EXPECT_EQ(testing_support::SoundStarts(engine(), "tap"), 2);
+        if (kind == EntryAction::market) EXPECT_EQ(engine().application.openedUrls.size(), 2u);
+    }
 }
 
 TEST_F(EntryTest, LayoutChooserSplitsAt350Pixels) {

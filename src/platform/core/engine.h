@@ -36,10 +36,24 @@ class SceneProvider {
     virtual void Build(const std::string& name, Scene& scene) = 0;
 };
 
-// The screen's size in pixels.
+// The edges of the screen that a notch, a rounded corner or the system's bars take, in pixels:
+// the game keeps its controls and texts in the rest, the safe area.
+struct ScreenInsets {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
+// The screen's size in pixels, and its safe area.
 struct ScreenSize {
     int width = 1280;
     int height = 720;
+    ScreenInsets insets;
+    // The safe area in pixels from the bottom-left.
+    Rect SafeArea() const {
+        return {static_cast<float>(insets.left), static_cast<float>(insets.bottom),
+                static_cast<float>(width - insets.left - insets.right),
+                static_cast<float>(height - insets.top - insets.bottom)};
+    }
 };
 
 // What the Application facade answers and records: the platform, the data folder, the addresses

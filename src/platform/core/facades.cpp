@@ -105,6 +105,9 @@ int width() {
 int height() {
     return Engine::Current().screen.height;
 }
+Rect safeArea() {
+    return Engine::Current().screen.SafeArea();
+}
 }  // namespace Screen
 
 namespace SceneManager {

@@ -43,6 +43,8 @@ const std::string& inputString();
 namespace Screen {
 int width();
 int height();
+// The part of the screen clear of notches and rounded corners, in pixels from the bottom-left.
+Rect safeArea();
 }  // namespace Screen
 
 namespace SceneManager {

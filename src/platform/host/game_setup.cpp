@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
 #include "platform/gui/gui_system.h"
 #include "platform/host/portrait_notice.h"
@@ -17,6 +18,7 @@
 #include "platform/render/render_system.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/loader.h"
+#include "platform/screen/control_spacing.h"
 
 namespace platform {
 
@@ -115,6 +117,15 @@ void AddGameServices(Engine& engine, const GameOptions& options, const Backends&
 // The devices come after the services they serve: the drawing becomes the render service's
 // backend, the sound device plays the audio service's mixer.
 void AddDevices(Engine& engine, const Backends& backends) {
+    // Before anything is drawn, the touch controls are moved clear of each other and of the
+    // banners shown over the game.
+    engine.services.Add(ServiceSlot::Render, std::make_unique<ControlSpacing>(engine, [&engine] {
+                            std::vector<Rect> banners;
+                            if (auto* ads = engine.services.Get<AdService>())
+                                for (const AdOverlayItem& item : ads->overlay())
+                                    if (item.what == "banner") banners.push_back(item.rect);
+                            return banners;
+                        }));
     engine.services.Add(ServiceSlot::Render, std::make_unique<RenderSystem>());
     if (backends.drawing) engine.services.Add(ServiceSlot::Drawing, backends.drawing(engine));
     // A browser may keep the sound silent until the player first touches the page.
@@ -143,6 +154,7 @@ std::unique_ptr<Engine> CreateGameEngine(const GameOptions& options, const Backe
 
     engine->screen.width = options.screenWidth;
     engine->screen.height = options.screenHeight;
+    engine->screen.insets = options.screenInsets;
     engine->application.platform = options.platform;
     engine->application.dataPath = DefaultDataDir();
     if (backends.openUrl) OpenAddresses(*engine, backends.openUrl);

@@ -46,6 +46,7 @@ struct GameOptions {
     std::optional<std::string> prefsPath;            // ":memory:" for a store that is not kept
     int screenWidth = 1280;
     int screenHeight = 720;
+    ScreenInsets screenInsets;  // the edges a notch or rounded corners take
     RuntimePlatform platform = RuntimePlatform::Android;
     bool echoLog = false;  // the log on standard error as well (a player's screen)
     // Merged over the build settings before anything reads them (a script's own settings).

@@ -36,6 +36,26 @@ int WholeNumber(const json& v, const char* key, std::int64_t low = std::numeric_
     return static_cast<int>(*n);
 }
 
+}  // namespace
+
+ScreenInsets ReadInsets(const json& insets) {
+    if (!insets.is_object())
+        throw ScriptError(R"(insets take {"left": 132, "right": 132, "top": 0, "bottom": 0})");
+    ScreenInsets out;
+    for (const auto& [key, value] : insets.items()) {
+        int* side = key == "left"     ? &out.left
+                    : key == "right"  ? &out.right
+                    : key == "top"    ? &out.top
+                    : key == "bottom" ? &out.bottom
+                                      : nullptr;
+        if (!side) throw ScriptError("insets have no side \"" + key + "\"");
+        *side = WholeNumber(value, key.c_str(), 0);
+    }
+    return out;
+}
+
+namespace {
+
 template <class T>
 T NeedAs(const json& args, const char* key) {
     const json& v = Need(args, key);
@@ -138,6 +158,8 @@ ScriptHead ReadScriptHead(const json& script) {
             if (!value.is_array() || value.size() != 2 || !side(value[0]) || !side(value[1]))
                 throw wrong("a positive width and height, as [1280, 720]");
             head.screen = {value[0].get<int>(), value[1].get<int>()};
+        } else if (key == "insets") {
+            head.insets = ReadInsets(value);
         } else if (key == "dt") {
             if (!value.is_number() || !IsSaneFrameSeconds(value.get<double>()))
                 throw wrong(FrameSecondsRange());
@@ -398,6 +420,7 @@ struct Simulator::Steps {
         // A positive size, as the simulator's --screen takes.
         s.engine_->screen.width = WholeNumber(Need(arg, "width"), "width", 1);
         s.engine_->screen.height = WholeNumber(Need(arg, "height"), "height", 1);
+        if (arg.contains("insets")) s.engine_->screen.insets = ReadInsets(arg["insets"]);
     }
     static void LoadScene(Simulator& s, const json& arg) {
         s.engine_->LoadScene(arg.get<std::string>());
@@ -456,7 +479,8 @@ const std::vector<ScriptStep> Simulator::kBuiltInSteps = {
     {"call", R"({"call": {"object": "Path", "component": "Type", "method": "Win", "args": []}})",
      "calls a component's operation by name", Steps::Call},
     {"time_scale", R"({"time_scale": 0})", "sets the time scale", Steps::TimeScale},
-    {"screen", R"({"screen": {"width": 854, "height": 480}})", "changes the screen size",
+    {"screen", R"({"screen": {"width": 854, "height": 480}})",
+     R"(changes the screen size; "insets": {"left": 132, "right": 132} also its safe area)",
      Steps::Screen},
     {"load_scene", R"({"load_scene": "name"})",
      "requests a scene, which opens at the end of the next frame", Steps::LoadScene},
@@ -601,6 +625,7 @@ json Simulator::State() const {
         {"timeScale", e.timeState.timeScale},
         {"targetFrameRate", e.timeState.targetFrameRate},
         {"screen", {e.screen.width, e.screen.height}},
+        {"safeArea", FieldCodec<Rect>::Write(e.screen.SafeArea())},
         {"platform", EnumName(e.application.platform)},
         {"objects", e.activeScene() ? DumpScene(*e.activeScene()) : json::array()},
         {"shared", DumpShared()},

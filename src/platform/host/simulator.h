@@ -29,6 +29,7 @@ nlohmann::json ParseScript(std::istream& in);
 struct ScriptHead {
     std::optional<std::string> scene;
     std::optional<std::pair<int, int>> screen;
+    std::optional<ScreenInsets> insets;
     std::optional<RuntimePlatform> platform;
     std::optional<std::string> ads;
     std::optional<float> dt;
@@ -36,6 +37,9 @@ struct ScriptHead {
 };
 // Throws ScriptError naming the key that is unknown or holds the wrong kind of value.
 ScriptHead ReadScriptHead(const nlohmann::json& script);
+// {"left": 132, "right": 132, "top": 0, "bottom": 0}, each side optional and at least 0;
+// throws ScriptError otherwise.
+ScreenInsets ReadInsets(const nlohmann::json& insets);
 
 // A json library message without its "[json.exception...]" tag.
 std::string PlainJsonMessage(const nlohmann::json::exception& e);

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <SDL2/SDL.h>
@@ -59,6 +60,14 @@ EM_JS(void, TakeKeyboardText, (char* out, int size), {
 // The page's size in CSS pixels, which the canvas fills.
 EM_JS(int, PageWidth, (), { return window.innerWidth; });
 EM_JS(int, PageHeight, (), { return window.innerHeight; });
+// The page's safe-area inset of one side (0 left, 1 right, 2 top, 3 bottom) in CSS pixels, as
+// the browser gives it to the page's probe (CSS env(safe-area-inset-*)).
+EM_JS(double, PageInset, (int side), {
+    const probe = document.getElementById("safe-area");
+    if (!probe) return 0;
+    const sides = ["paddingLeft", "paddingRight", "paddingTop", "paddingBottom"];
+    return parseFloat(getComputedStyle(probe)[sides[side]]) || 0;
+});
 // clang-format on
 
 // A long stall (a tab in the background) counts as this much game time at most.
@@ -196,6 +205,12 @@ void WebGame::Frame() {
                       {float(windowW), float(windowH)});
     e.screen.width = screenW;
     e.screen.height = screenH;
+    // A notch or rounded corners: the page's insets, in the drawing's pixels.
+    const double density = windowW > 0 ? double(screenW) / double(windowW) : 1.0;
+    const auto inset = [density](int side) {
+        return static_cast<int>(std::lround(PageInset(side) * density));
+    };
+    e.screen.insets = {inset(0), inset(1), inset(2), inset(3)};
     if (auto* gui = e.services.Get<GuiSystem>()) TakeKeyboardEdit(*gui);
     float seconds = static_cast<float>((start - lastMs_) / 1000.0);
     lastMs_ = start;

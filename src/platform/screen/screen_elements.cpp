@@ -17,7 +17,8 @@ Vector2 ScreenTexture::Anchor() const {
 
 Rect ScreenTexture::DrawnRect() const {
     Vector2 a = Anchor();
-    return {a.x + pixelInset.x, a.y + pixelInset.y, pixelInset.width, pixelInset.height};
+    return {a.x + pixelInset.x + spacing.x, a.y + pixelInset.y + spacing.y, pixelInset.width,
+            pixelInset.height};
 }
 
 namespace {

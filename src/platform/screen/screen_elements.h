@@ -21,10 +21,13 @@ class ScreenTexture : public Component {
     Color color{1, 1, 1, 1};
     // A control drawn over others takes the touches on it: the ones below it do not see them.
     bool blocksTouches = false;
+    // Where the engine moved the control, in pixels, to keep it clear of the others; the
+    // rectangle its rule set stays as it was.
+    Vector2 spacing{0, 0};
 
     // The anchor in pixels, from the current screen size.
     Vector2 Anchor() const;
-    // The rectangle as drawn, in screen pixels from the bottom-left.
+    // The rectangle as drawn, in screen pixels from the bottom-left, spacing included.
     Rect DrawnRect() const;
     // Whether the texture is drawn: enabled, on an active object.
     bool Shown() const { return isActiveAndEnabled(); }

@@ -34,11 +34,9 @@ float ShorterSide() {
 }  // namespace
 
 Rect PlaceOnScreen(TextAnchor anchor, TextAnchor pivot, Vector2 offset, Vector2 size) {
-    const Rect screen{0, 0, static_cast<float>(Screen::width()),
-                      static_cast<float>(Screen::height())};
     const Vector2 wh = size * ShorterSide();
-    const Vector2 corner =
-        PointOf(screen, anchor) + offset * ShorterSide() - PointOf({0, 0, wh.x, wh.y}, pivot);
+    const Vector2 corner = PointOf(Screen::safeArea(), anchor) + offset * ShorterSide() -
+                           PointOf({0, 0, wh.x, wh.y}, pivot);
     return {corner.x, corner.y, wh.x, wh.y};
 }
 
@@ -48,7 +46,11 @@ void ScreenPlacement::Place() {
     auto* text = GetComponent<ScreenText>();
     if (!texture && !text) return;
     const Rect screen{0, 0, static_cast<float>(W), static_cast<float>(H)};
-    const Rect reference = relativeTo ? relativeTo->DrawnRect() : screen;
+    // A background covers the whole screen; anything else keeps to the safe area, clear of a
+    // notch and the rounded corners.
+    const bool background = cover || screenShare.x > 0 || screenShare.y > 0;
+    const Rect frame = background ? screen : Screen::safeArea();
+    const Rect reference = relativeTo ? relativeTo->DrawnRect() : frame;
     const Inputs now{W, H, reference, texture ? texture->texture : nullptr,
                      text ? text->text : std::string()};
     if (placed_ == now) return;
@@ -78,7 +80,7 @@ void ScreenPlacement::Place() {
             // Words placed inside a texture (the same point of both, a label on its button)
             // stay inside it; any text stays on the screen. The font shrinks until they fit.
             const float room = relativeTo && anchor == pivot ? reference.width * kLabelFill
-                                                             : screen.width * kScreenFill;
+                                                             : frame.width * kScreenFill;
             int font = std::max(1, static_cast<int>(std::lround(fontSize * unit)));
             while (font > 1 && TextExtent(text->text, font).x > room) --font;
             text->fontSize = font;

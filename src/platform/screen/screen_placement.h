@@ -15,7 +15,8 @@ namespace platform {
 
 class ScreenPlacement : public Component {
   public:
-    // The point of the screen (or of `relativeTo`'s drawn rectangle) that the element keeps to,
+    // The point of the screen's safe area (or of `relativeTo`'s drawn rectangle; a background's
+    // of the whole screen) that the element keeps to,
     // and the element's own point that is put there.
     TextAnchor anchor = TextAnchor::LowerLeft;
     TextAnchor pivot = TextAnchor::LowerLeft;
@@ -53,7 +54,7 @@ class ScreenPlacement : public Component {
 };
 
 // The rectangle (screen pixels from the bottom-left) of a `size` put with its `pivot` point at
-// the screen's `anchor` point moved by `offset`; size and offset in shares of the shorter side.
+// the safe area's `anchor` point moved by `offset`; size and offset in shares of the shorter side.
 Rect PlaceOnScreen(TextAnchor anchor, TextAnchor pivot, Vector2 offset, Vector2 size);
 
 // Hides the screen texture or text of its object while the game is paused (time scale 0), and

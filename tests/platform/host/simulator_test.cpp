@@ -69,6 +69,8 @@ TEST_F(SimulatorProgram, HostileScriptsAndOptionsAreRefusedWithOneClearLine) {
         {R"({"platform": 5})", "the script's \"platform\" takes android"},
         {R"({"scene": 7})", "the script's \"scene\" takes a name"},
         {R"({"settings": []})", "the script's \"settings\" takes an object"},
+        {R"({"insets": {"left": -1}})", "\"left\" takes a whole number from 0"},
+        {R"({"insets": {"middle": 3}})", "insets have no side \"middle\""},
         {R"({"scene": "level_3", "steps": [{"time_scale": 1e30}, {"seconds": 1}]})",
          "\"time_scale\" takes a number from 0 to 100"},
         {R"({"scene": "level_3", "steps": [{"load_scene": 4}]})",
@@ -82,6 +84,8 @@ TEST_F(SimulatorProgram, HostileScriptsAndOptionsAreRefusedWithOneClearLine) {
     }
     runs.push_back({"--dt inf", "--dt takes a frame time from 0.0001 to 1 seconds"});
     runs.push_back({"--dt 1e8", "--dt takes a frame time from 0.0001 to 1 seconds"});
+    runs.push_back({"--insets 132,132,0", "--insets takes LEFT,RIGHT,TOP,BOTTOM"});
+    runs.push_back({"--insets 132,-1,0,0", "--insets takes LEFT,RIGHT,TOP,BOTTOM"});
     // What the core alone cannot do; it touches no file and draws nothing.
     runs.push_back({"--screenshot " + (dir / "shot.png").string(),
                     "--render and --screenshot need OpenGL: roadhauler-sim-desktop does"});

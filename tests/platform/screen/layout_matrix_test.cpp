@@ -1,7 +1,7 @@
 // Every scene of the game at the sizes phones and tablets come in, checked from the simulator's
 // state: every control that takes touches lies wholly on the screen, no two controls' touch
-// rectangles overlap (bar the pairs the game's own layout rules make overlap, listed below with
-// the reason), the GUI's pictures cover no control, every label lies inside its button, and
+// rectangles overlap, nor a banner and a control (bar the pairs listed below with the reason),
+// the GUI's pictures cover no control, every label lies inside its button, and
 // every text is on the screen and big enough to read.
 // A level is checked while driving, paused and ended. The table of what held is printed.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
+#include "platform/screen/control_spacing.h"
 #include "support/game_test.h"
 
 namespace {
@@ -24,10 +25,12 @@ using nlohmann::json;
 
 struct Size {
     int width, height;
+    ScreenInsets insets{};
 };
-constexpr Size kSizes[] = {{800, 480},   {854, 480},   {1280, 720},  {1600, 720},
-                           {1920, 1080}, {2340, 1080}, {2400, 1080}, {3200, 1440},
-                           {1024, 768},  {2048, 1536}, {2732, 2048}};
+// A notched phone last: 132 px of each long side are under the notch or the rounded corners.
+const Size kSizes[] = {{800, 480},   {854, 480},   {1280, 720},  {1600, 720},
+                       {1920, 1080}, {2340, 1080}, {2400, 1080}, {3200, 1440},
+                       {1024, 768},  {2048, 1536}, {2732, 2048}, {2532, 1170, {132, 132, 0, 0}}};
 
 // The least font size, as a share of the screen's height.
 constexpr float kReadableShare = 0.03f;
@@ -35,19 +38,9 @@ constexpr float kReadableShare = 0.03f;
 constexpr float kThumbShare = 0.08f;
 constexpr float kSlack = 0.5f;  // pixels of rounding
 
-// Pairs of controls whose rectangles the game's own layout rules make overlap, and why the
-// screen still shows one control there.
+// Pairs of controls that overlap, and why the screen still shows one control there. Controls
+// that take touches never do: the engine moves them apart (platform/screen/control_spacing.h).
 const std::map<std::set<std::string>, std::string> kOverlapsOfTheGame = {
-    {{"GUIGameControls/Gas", "GUIGameControls/Handbrake"},
-     "wider than about 1.97:1 the level's layout table reaches the handbrake (from 0.39 H, W/5 "
-     "tall) down over the throttle (W/5 tall from the bottom); the handbrake is drawn over it "
-     "and takes the touches there"},
-    {{"CameraButton", "GUIGameControls/Handbrake"},
-     "wider than about 2.14:1 the handbrake's top passes the camera button's bottom; the camera "
-     "button is drawn over it and takes the touches there"},
-    {{"GUIGameControls/ExitButton", "PauseButton"},
-     "wider than about 1.71:1 the exit button (from 0.71 H, W/12 tall) reaches the pause "
-     "button's bottom edge (H - W/12); the exit button is drawn over it and takes the touches"},
     {{"gui:Main Menu", "SteeringWheel"},
      "narrower than 1.7:1 the pause menu's buttons (from W/3.4) reach over the wheel (H/2 + 8 "
      "wide); the pause menu is drawn over the wheel, and no game time passes while it shows"},
@@ -56,6 +49,12 @@ const std::map<std::set<std::string>, std::string> kOverlapsOfTheGame = {
      "wider than about 2.1:1 the brake pedal (W/7 tall, from 0.69 W) reaches above the bottom of "
      "the pause menu's Main Menu button (0.3 H, to 0.69 W); the pause menu is drawn over the "
      "pedal, and no game time passes while it shows"},
+    {{"GUIGameControls/Handbrake", "gui:Resume Game"},
+     "wider than about 1.97:1 the handbrake, moved left clear of the throttle and the camera "
+     "button, reaches under the pause menu's buttons; the pause menu is drawn over it, and no "
+     "game time passes while it shows"},
+    {{"GUIGameControls/Handbrake", "gui:Restart Game"}, "as for Resume Game"},
+    {{"GUIGameControls/Handbrake", "gui:Main Menu"}, "as for Resume Game"},
     {{"PromoTouch", "gui:AdClose"},
      "wider than about 1.53:1 the promotion screen's close button (from (W + picture) / 2 - "
      "W/10) reaches into its touch area (H + H/3.8 wide); the close button is drawn over it, "
@@ -64,15 +63,15 @@ const std::map<std::set<std::string>, std::string> kOverlapsOfTheGame = {
 
 // Controls that the game's own layout rules place partly off the screen, and why.
 const std::map<std::string, std::string> kOffScreenByTheGame = {
-    {"anasayfaa",
-     "the offline home's buttons start at W/1.55 and are H/1.9 wide, so they pass "
-     "the right edge on screens narrower than 1.48:1"},
     {"tanitim",
      "the promotion screen's picture is H + H/2.4 wide, wider than a 4:3 screen; its "
      "touch area and close button go with it"},
-    {"internetkontrol",
-     "the network check's home buttons start at W/1.6 and are H/1.9 wide, so they pass the right "
-     "edge on screens narrower than 1.4:1 (offline the scene goes on to anasayfaa)"},
+};
+
+// Controls that keep to the screen but not to its safe area, and why.
+const std::map<std::string, std::string> kUnderTheNotchByTheGame = {
+    {"SteeringWheel",
+     "the wheel's own layout puts it 8 px from the screen's left edge, whatever the safe area"},
 };
 
 struct Control {
@@ -96,12 +95,6 @@ bool Inside(const Rect& inner, const Rect& outer) {
            inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return w > 1 && h > 1;
-}
-
 std::string Describe(const Rect& r) {
     std::ostringstream out;
     out << "[" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "]";
@@ -114,6 +107,7 @@ class ScreenState {
         for (const json& o : state["objects"]) byPath_[o["path"].get<std::string>()] = &o;
         width_ = state["screen"][0].get<int>();
         height_ = state["screen"][1].get<int>();
+        safe_ = RectOf(state["safeArea"]);
     }
 
     int width() const { return width_; }
@@ -176,6 +170,10 @@ class ScreenState {
             const std::string name = "gui:" + call.value("text", std::string());
             found[name] = {name, FromGui(RectOf(call["rect"]), height_)};
         }
+        // A banner takes the touches on it, as a control does.
+        if (state_.contains("ads"))
+            for (const json& item : state_["ads"]["overlay"])
+                if (item["what"] == "banner") found["banner"] = {"banner", RectOf(item["rect"])};
         std::vector<Control> out;
         for (auto& [name, control] : found) out.push_back(control);
         return out;
@@ -185,17 +183,22 @@ class ScreenState {
     std::vector<std::string> Problems(const std::string& scene, std::set<std::string>& met) const {
         std::vector<std::string> problems;
         const std::vector<Control> controls = Controls();
-        const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+        // Whatever is meant to be seen or touched keeps to the safe area.
+        const Rect& screen = safe_;
         const float shorter = static_cast<float>(std::min(width_, height_));
         for (const Control& c : controls) {
-            if (!Inside(c.rect, screen) && !kOffScreenByTheGame.contains(scene))
+            // The banner is the ad's own: it spans the screen, and the controls keep clear of it.
+            const bool mayLeaveTheSafeArea = kUnderTheNotchByTheGame.contains(c.name) &&
+                                             Inside(c.rect, {0, 0, float(width_), float(height_)});
+            if (c.name != "banner" && !mayLeaveTheSafeArea && !Inside(c.rect, screen) &&
+                !kOffScreenByTheGame.contains(scene))
                 problems.push_back(c.name + " leaves the screen: " + Describe(c.rect));
             if (c.placedByEngine && std::min(c.rect.width, c.rect.height) < kThumbShare * shorter)
                 problems.push_back(c.name + " is too small for a thumb: " + Describe(c.rect));
         }
         for (std::size_t i = 0; i < controls.size(); ++i)
             for (std::size_t j = i + 1; j < controls.size(); ++j)
-                if (Overlap(controls[i].rect, controls[j].rect)) {
+                if (Overlapping(controls[i].rect, controls[j].rect)) {
                     if (kOverlapsOfTheGame.contains({controls[i].name, controls[j].name}))
                         met.insert(controls[i].name + " x " + controls[j].name);
                     else
@@ -204,15 +207,20 @@ class ScreenState {
 
         // Pictures the GUI draws (the dashboard's dials, needles and bars) cover no control that
         // they are drawn over; the pause menu's buttons are drawn in front of them.
+        // The wheel is a control itself, and the ads' pictures are checked as banners.
+        std::set<std::string> exempt{"SteeringWheel"};
+        if (state_.contains("ads"))
+            for (const json& item : state_["ads"]["overlay"])
+                if (item["image"].is_string()) exempt.insert(item["image"].get<std::string>());
         for (const json& call : state_["gui"]["calls"]) {
-            if (call["kind"] != "texture" || call.value("text", std::string()) == "SteeringWheel")
+            if (call["kind"] != "texture" || exempt.contains(call.value("text", std::string())))
                 continue;
             Rect r = FromGui(RectOf(call["rect"]), height_);
             if (r.height < 0) r = {r.x, r.y + r.height, r.width, -r.height};
             const std::string what = "picture " + call.value("text", std::string());
             if (!Inside(r, screen)) problems.push_back(what + " leaves the screen: " + Describe(r));
             for (const Control& c : controls)
-                if (!c.name.starts_with("gui:") && Overlap(r, c.rect))
+                if (!c.name.starts_with("gui:") && Overlapping(r, c.rect))
                     problems.push_back(what + " covers " + c.name);
         }
 
@@ -257,6 +265,7 @@ class ScreenState {
     const json& state_;
     std::map<std::string, const json*> byPath_;
     int width_ = 0, height_ = 0;
+    Rect safe_;
 };
 
 std::vector<std::string> SceneNames() {
@@ -273,12 +282,15 @@ std::vector<std::pair<std::string, json>> ScreensOf(const std::string& scene, Si
     options.prefsPath = ":memory:";
     options.screenWidth = size.width;
     options.screenHeight = size.height;
+    options.screenInsets = size.insets;
     auto engine = CreateGameEngine(options);
     // The network check must fail at once rather than wait on a real address.
     engine->content.settings["settings"]["probeUrl"] = "http://127.0.0.1:1/";
     Simulator sim(std::move(engine));
     sim.Open(scene);
     sim.Play({{"frames", 3}});
+    // A menu's banner shows once it has loaded.
+    if (!scene.starts_with("level_")) sim.Play({{"seconds", 1}});
     std::vector<std::pair<std::string, json>> screens{{"", sim.State()}};
     if (scene.starts_with("level_")) {
         sim.Play({{"tap", {{"at", "PauseButton"}}}});

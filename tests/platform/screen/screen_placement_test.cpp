@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/screen/control_spacing.h"
 #include "platform/screen/screen_elements.h"
 #include "platform/screen/screen_placement.h"
 #include "support/game_test.h"
@@ -184,6 +185,8 @@ TEST_F(ScreenPlacementTest, HiddenWhilePausedAndBackAsTheSceneHadIt) {
 }
 
 TEST_F(ScreenPlacementTest, ATouchReachesOnlyWhatIsShownOnTop) {
+    // A screen that Below fills, so that no control finds a clear place to move to.
+    engine().screen.width = engine().screen.height = 200;
     auto texture = [](const std::string& name, json inset, bool blocks, double z) {
         return json{{"name", name},
                     {"position", {0, 0, z}},
@@ -217,6 +220,41 @@ TEST_F(ScreenPlacementTest, ATouchReachesOnlyWhatIsShownOnTop) {
     Object("Over").SetActive(false);
     EXPECT_TRUE(Texture("Below").HitTest(Vector2{150, 150})) << "a hidden control covers nothing";
     EXPECT_FALSE(Texture("Over").HitTest(Vector2{150, 150})) << "a hidden control takes nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlSpacingTest, OnlyWhatCollidesMovesAndByTheShortestWay) {
+    using platform::Rect;
+    const Rect screen{0, 0, 400, 200};
+    struct Case {
+        const char* what;
+        std::vector<Rect> controls, fixed, expected;
+    };
+    const Case cases[] = {
+        {"apart already", {{0, 0, 50, 50}, {60, 0, 50, 50}}, {}, {{0, 0, 50, 50}, {60, 0, 50, 50}}},
+        {"the one with the shorter way moves: the lower goes down 10",
+         {{0, 150, 50, 50}, {0, 110, 50, 50}},
+         {},
+         {{0, 150, 50, 50}, {0, 100, 50, 50}}},
+        {"against the edge the way out is sideways, for the one with the shorter way",
+         {{0, 0, 100, 100}, {350, 0, 50, 120}, {300, 100, 100, 100}},
+         {},
+         {{0, 0, 100, 100}, {350, 0, 50, 120}, {250, 100, 100, 100}}},
+        {"partly off the screen comes whole onto it", {{380, 10, 50, 50}}, {}, {{350, 10, 50, 50}}},
+        {"a banner never moves; the control clears it",
+         {{100, 20, 50, 50}},
+         {{0, 0, 400, 40}},
+         {{100, 40, 50, 50}}},
+        {"no clear place: it stays",
+         {{0, 0, 400, 200}, {10, 10, 50, 50}},
+         {},
+         {{0, 0, 400, 200}, {10, 10, 50, 50}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::SpacedApart(c.controls, c.fixed, screen), c.expected) << c.what;
 }
 
 }  // namespace
