@@ -1,5 +1,5 @@
-// HTTP in the browser: GETs through the browser's fetch, whose answers arrive between frames on
-// the main thread; the blocking probe is a synchronous request, the one kind a page may make.
+// HTTP in the browser: GETs and network checks through the browser's fetch, whose answers
+// arrive between frames on the main thread.
 // The browser's own rules apply on top of ours: a page of another site answers only where it
 // allows it (CORS), and a secure page fetches no http address.
 #include <emscripten/emscripten.h>
@@ -20,20 +20,6 @@ bool IsWebAddress(const std::string& url) {
     std::string scheme = os::UrlScheme(url);
     return scheme == "http" || scheme == "https";
 }
-
-// clang-format off
-// The status of a synchronous GET of `url`, 0 when it could not be made or was refused.
-EM_JS(int, SyncGetStatus, (const char* url), {
-    try {
-        const request = new XMLHttpRequest();
-        request.open("GET", UTF8ToString(url), false);
-        request.send();
-        return request.status;
-    } catch (e) {
-        return 0;
-    }
-});
-// clang-format on
 
 class FetchBackend : public HttpBackend {
   public:
@@ -72,13 +58,6 @@ class FetchBackend : public HttpBackend {
         // A page cannot wait for its fetches: they answer between frames.
     }
 
-    bool Probe(const std::string& url, long) override {
-        // A synchronous request takes no time-out in a page; the browser gives up by itself.
-        if (!IsWebAddress(url)) return false;
-        int status = SyncGetStatus(url.c_str());
-        return status >= 200 && status < 300;
-    }
-
   private:
     static void Finished(emscripten_fetch_t* fetch) {
         auto* backend = static_cast<FetchBackend*>(fetch->userData);
@@ -87,8 +66,10 @@ class FetchBackend : public HttpBackend {
             HttpTransfer& t = *it->second;
             bool ok = fetch->status >= 200 && fetch->status < 300;
             if (ok) {
-                t.Append(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+                if (!t.probe) t.Append(fetch->data, static_cast<std::size_t>(fetch->numBytes));
                 t.Finish("");
+            } else if (t.probe && fetch->status >= 300) {
+                t.Finish("HTTP " + std::to_string(fetch->status));
             } else if (fetch->status >= 400) {
                 t.Finish("HTTP " + std::to_string(fetch->status));
             } else {
