@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "platform/core/registry.h"
@@ -477,6 +478,17 @@ std::string Simulator::StepsHelp(const std::vector<ScriptStep>& steps) {
 
 void Simulator::Play(const json& step) {
     if (!step.is_object() || step.empty()) throw ScriptError("a step must be an object");
+    if (step.size() > 1) {
+        std::string verbs;
+        for (auto& [verb, arg] : step.items()) verbs += (verbs.empty() ? "" : ", ") + verb;
+        throw ScriptError("a step holds one verb, not " + std::to_string(step.size()) + " (" +
+                          verbs + ")");
+    }
+    // No frame plays once the game has quit, so only what reads the state may follow.
+    static const std::set<std::string, std::less<>> kAfterQuit = {"comment", "dump", "expect"};
+    if (engine_->application.quitRequested && !kAfterQuit.contains(step.begin().key()))
+        throw ScriptError("\"" + step.begin().key() +
+                          "\" comes after the game quit; only expect, dump and comment may");
     for (auto& [verb, arg] : step.items()) {
         playingVerb_ = verb;
         auto known = std::find_if(steps_.begin(), steps_.end(),
