@@ -140,6 +140,8 @@ const browser = await chromium.launch({ executablePath: chromiumPath(), headless
 const figures = {};
 try {
   const context = await browser.newContext({ ...phone, acceptDownloads: true });
+  // Nothing beyond the site answers, so the run plays offline whatever network the machine has.
+  await context.route((url) => !url.href.startsWith(address), (route) => route.abort("internetdisconnected"));
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
@@ -148,6 +150,8 @@ try {
   const contentErrors = [];
   page.on("console", (m) => {
     if (m.type() !== "error") return;
+    // The game's requests beyond the site (the network check, the promotion), kept offline.
+    if (!m.location().url.startsWith(address)) return;
     if (expectedErrors.some((e) => m.text().includes(e))) contentErrors.push(m.text());
     else problems.push(m.text());
   });
@@ -171,7 +175,7 @@ try {
   // (Turkish while no language is stored).
   await page.reload();
   await firstFrame(page);
-  state = await waitFor(page, "the offline home", (s) => s.scene === "anasayfaa");
+  state = await waitFor(page, "the offline home", (s) => s.scene === "anasayfaa" && s.textures.EntryPage);
   assert.equal(state.platform, "android");
   assert.deepEqual(state.screen, [Math.floor(915 * 2.625), Math.floor(412 * 2.625)]);
   const cdp = await context.newCDPSession(page);
@@ -195,7 +199,7 @@ try {
   assert.ok(contentErrors.some((e) => e.includes("main_menu.json")), `the bad scene is reported: ${contentErrors}`);
   await page.reload();
   await firstFrame(page);
-  state = await waitFor(page, "the offline home after bad content", (s) => s.scene === "anasayfaa");
+  state = await waitFor(page, "the offline home after bad content", (s) => s.scene === "anasayfaa" && s.textures.EntryPage);
   await fingers.tap(rectOf(state, "EntryPage"));
   state = await waitFor(page, "the entry page after bad content", (s) => s.scene === "girissayfasitr");
 
@@ -245,7 +249,7 @@ try {
   // Straight after the win, a reload: the progress is in the browser's storage.
   await page.reload();
   await firstFrame(page);
-  state = await waitFor(page, "the offline home again", (s) => s.scene === "anasayfaa");
+  state = await waitFor(page, "the offline home again", (s) => s.scene === "anasayfaa" && s.textures.EntryPage);
   assert.equal(state.prefs.level2, "unlocked");
   await sleep(300);
   await fingers.tap(rectOf(state, "EntryPage"));

@@ -1,8 +1,10 @@
-// The browser's progress store in Chromium: two tabs of the game keep each other's progress, and
-// a stored value that cannot be read (a NUL in it included) is kept aside whole, and once.
+// The browser's progress store and network in Chromium: two tabs of the game keep each other's
+// progress; a stored value that cannot be read (a NUL in it included) is kept aside whole, and
+// once; a network check with no reply leaves the page drawing; an endless body is cut at its
+// limit, and the tab's memory stays bounded.
 // tests/web/run builds the site and runs it:
 //
-//   node tests/web/store_test.mjs SITE_FOLDER
+//   node tests/web/store_and_network_test.mjs SITE_FOLDER
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createReadStream, existsSync, statSync } from "node:fs";
@@ -14,7 +16,21 @@ const site = resolve(process.argv[2] ?? "build-web/site");
 const storeKey = "roadhauler/prefs.sqlite";
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 
+// Bytes of the endless picture sent, and whether the game hung up on it.
+const endless = { sent: 0, closed: false };
+function sendForever(response) {
+  response.writeHead(200, { "content-type": "image/png" });
+  const chunk = Buffer.alloc(64 * 1024, 7);
+  const more = () => {
+    for (let room = true; room && !response.destroyed; endless.sent += chunk.length) room = response.write(chunk);
+  };
+  response.on("drain", more);
+  response.on("close", () => { endless.closed = true; });
+  more();
+}
+
 const server = createServer((request, response) => {
+  if (request.url.startsWith("/endless.png")) return sendForever(response);
   const file = join(site, new URL(request.url, "http://x").pathname.replace(/\/$/, "/index.html"));
   if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) {
     response.writeHead(404).end();
@@ -94,7 +110,56 @@ try {
     assert.equal(await stored(a, kept[0]), corrupt, "kept whole");
     assert.deepEqual(state.prefs, {});
   }
-  console.log("store test: passed");
+  await a.close();
+
+  // The network check's page never answers: the first frame comes, the page draws while the
+  // check waits, and at the check's time-out (5 s) the offline home follows.
+  const probe = "http://www.google.com/**";
+  const silent = await browser.newContext({ viewport: { width: 915, height: 412 }, isMobile: true, hasTouch: true });
+  await silent.route(probe, () => {});
+  const waiting = await silent.newPage();
+  await waiting.goto(address);
+  const checking = await waitFor(waiting, "the first frame", (s) => s.scene === "internetkontrol");
+  const firstFrameMs = await waiting.evaluate(() => roadhauler.firstFrameMs);
+  const framesBefore = await waiting.evaluate(() => roadhauler.frames);
+  await sleep(2000);
+  assert.equal((await inspect(waiting)).scene, "internetkontrol", "still checking");
+  const framesWhileWaiting = (await waiting.evaluate(() => roadhauler.frames)) - framesBefore;
+  assert.ok(framesWhileWaiting > 20, `the page draws while the check waits: ${framesWhileWaiting} frames in 2 s`);
+  assert.ok(checking.texts.length > 0, "the loading text is shown");
+  await waitFor(waiting, "the offline home after the time-out", (s) => s.scene === "anasayfaa", 15000);
+  await silent.close();
+
+  // The level select's promotion names an endless picture: the game stops it at its limit
+  // (8 MB) and goes on.
+  const online = await browser.newContext({ viewport: { width: 915, height: 412 }, isMobile: true, hasTouch: true });
+  await online.route(probe, (route) => route.abort());
+  await online.route("https://promo.roadhauler.example/**", (route) => route.fulfill({
+    status: 200, headers: { "access-control-allow-origin": "*" },
+    body: `market://details?id=com.example,${address}endless.png` }));
+  const fed = await online.newPage();
+  await fed.goto(address);
+  await waitFor(fed, "the home", (s) => s.scene === "anasayfaa");
+  await tap(fed, "EntryPage");
+  await waitFor(fed, "the entry page", (s) => s.scene === "girissayfasitr");
+  await tap(fed, "Menu/Oyna");
+  await waitFor(fed, "the level select", (s) => s.scene === "main_menu");
+  for (const until = Date.now() + 60000; !endless.closed && Date.now() < until;) await sleep(100);
+  assert.ok(endless.closed, `the game stops the endless body (${endless.sent} bytes sent)`);
+  const sentAtStop = endless.sent;
+  await sleep(1000);
+  const heapBytes = await fed.evaluate(() => performance.memory.usedJSHeapSize);
+  const wasmBytes = await fed.evaluate(() => wasmMemory.buffer.byteLength);
+  assert.ok(sentAtStop > 8 * 1024 * 1024 && sentAtStop < 64 * 1024 * 1024,
+            `stopped past its limit, and near it: ${sentAtStop} bytes sent`);
+  assert.ok(heapBytes < 128 * 1024 * 1024, `the page's heap stays bounded: ${heapBytes} bytes`);
+  const framesNow = await fed.evaluate(() => roadhauler.frames);
+  await sleep(500);
+  assert.ok((await fed.evaluate(() => roadhauler.frames)) > framesNow, "the game goes on");
+  console.log(`store and network test: first frame ${firstFrameMs.toFixed(0)} ms with the check unanswered, ` +
+              `${framesWhileWaiting} frames in 2 s of waiting; endless body stopped after ${(sentAtStop / 1048576).toFixed(1)} MB ` +
+              `sent, page heap ${(heapBytes / 1048576).toFixed(1)} MB, WebAssembly memory ${(wasmBytes / 1048576).toFixed(0)} MB`);
+  console.log("store and network test: passed");
 } finally {
   await browser.close();
   server.close();
