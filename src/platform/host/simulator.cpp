@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -89,16 +90,47 @@ constexpr int kMaxScriptNesting = 64;
 
 }  // namespace
 
-json ParseScript(std::istream& in) {
-    const json::parser_callback_t limit = [](int depth, json::parse_event_t event, json&) {
-        const bool opens =
-            event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-        if (opens && depth >= kMaxScriptNesting)
+// Counts how deep a script nests as it is read, in one pass; nlohmann's own parse callback would
+// make a long script's parsing grow with the square of its steps.
+class NestingLimit : public nlohmann::json_sax<json> {
+  public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Open(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return Close(); }
+    // The parse that follows reports the error in its own words.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    bool Open() {
+        if (open_ >= kMaxScriptNesting)
             throw ScriptError("nests deeper than " + std::to_string(kMaxScriptNesting) + " levels");
+        ++open_;
         return true;
-    };
+    }
+    bool Close() {
+        --open_;
+        return true;
+    }
+    int open_ = 0;
+};
+
+json ParseScript(std::istream& in) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     try {
-        return json::parse(in, limit);
+        NestingLimit limit;
+        json::sax_parse(text, &limit);
+        return json::parse(text);
     } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
         throw ScriptError("not valid JSON: " + PlainJsonMessage(e));
     }
