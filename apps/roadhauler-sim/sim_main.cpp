@@ -66,6 +66,13 @@ T Number(std::string_view text, const char* option) {
     return *value;
 }
 
+int Count(std::string_view text, const char* option) {
+    const int count = Number<int>(text, option);
+    if (count < 0)
+        Usage(std::string(option) + " takes a count of 0 or more, not " + std::string(text));
+    return count;
+}
+
 std::pair<int, int> ParseScreen(std::string_view text) {
     auto size = ParseScreenSize(text);
     if (!size) Usage("--screen takes a positive WIDTHxHEIGHT, as 1280x720");
@@ -150,7 +157,7 @@ Args ParseArgs(int argc, char** argv, const Backends& backends) {
         else if (arg == "--dt")
             a.dt = Number<float>(value(), "--dt");
         else if (arg == "--frames")
-            a.frames = Number<int>(value(), "--frames");
+            a.frames = Count(value(), "--frames");
         else if (arg == "--seconds")
             a.seconds = Number<double>(value(), "--seconds");
         else if (arg == "--help" || arg == "-h")
@@ -278,12 +285,15 @@ int CheckRun(Simulator& sim, const Args& args) {
     return status;
 }
 
-// The game's state to --out, or to standard output unless the trace has it.
+// The game's state to --out ("-": standard output), or to standard output unless the trace
+// has it.
 bool WriteState(Simulator& sim, const Args& args) {
     json out = sim.State();
     if (!sim.snapshots().empty()) out["snapshots"] = sim.snapshots();
     out["expectations"] = {{"checked", sim.expectationsChecked()}, {"failed", sim.failures()}};
-    if (args.out) {
+    if (args.out == "-") {
+        std::cout << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+    } else if (args.out) {
         std::ofstream file(*args.out, std::ios::binary);
         file << out.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
         if (!file) {

@@ -1,5 +1,5 @@
 // roadhauler-web: the game in a browser page. The content comes packed beside the script;
-// progress is kept in the browser's local storage.
+// progress is kept in the browser's local storage. The network is reached as on the desktop.
 #include <cstdio>
 #include <exception>
 
@@ -13,6 +13,7 @@ int main() {
     WebOptions options;
     options.game.platform = BrowserPlatform();
     options.game.deviceLanguage = BrowserLanguage();
+    options.game.reachInternet = true;
     try {
         // Lives as long as the page: the browser's animation loop calls its frames.
         auto* game = new WebGame(options);

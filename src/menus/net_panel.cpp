@@ -20,12 +20,16 @@ void Show(const Ref<GameObject>& object) {
 
 }  // namespace
 
-bool ortala::CheckForInternetConnection() {
-    return Http::Probe(Settings::GetString("probeUrl"));
+void ortala::CheckForInternetConnection() {
+    check_ = Http::Probe(Settings::GetString("probeUrl"));
+    checking_ = true;
+    ActOnTheAnswer();
 }
 
-void ortala::Start() {
-    if (!CheckForInternetConnection()) {
+void ortala::ActOnTheAnswer() {
+    if (!checking_ || !check_.IsDone()) return;
+    checking_ = false;
+    if (!check_.error().empty()) {
         SceneManager::LoadScene("anasayfaa");
         return;
     }
@@ -36,7 +40,12 @@ void ortala::Start() {
     if (baslik) baslik->SetEnabled(true);
 }
 
+void ortala::Start() {
+    CheckForInternetConnection();
+}
+
 void ortala::Update() {
+    ActOnTheAnswer();
     const float halfW = static_cast<float>(Screen::width() / 2);
     const float halfH = static_cast<float>(Screen::height() / 2);
     const float W = static_cast<float>(Screen::width());

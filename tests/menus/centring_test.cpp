@@ -39,11 +39,7 @@ class CentringTest : public menus_test::MenuTest {
         panel.loading = loading.ref<ScreenText>();
         return panel;
     }
-    // Runs the frame up to its Start pass, where the check runs.
-    void StartPassOnly() {
-        engine().BeginFrame(1.0f / 60);
-        engine().StartPass();
-    }
+    bool Loading() { return Object("Loading").GetComponent<ScreenText>()->enabled(); }
     Rect Inset(const std::string& path) {
         return Object(path).GetComponent<ScreenTexture>()->pixelInset;
     }
@@ -64,10 +60,13 @@ TEST_F(CentringTest, AnsweringPageShowsThePanel) {
         ScriptedHttp& net = CheckAnswers(answer);
         net.Answer("http://127.0.0.1/home", ScriptedReply::Ok("<html>"));
         Panel();
-        StartPassOnly();
+        Frames(1);
+        EXPECT_FALSE(PanelShown()) << "the frames go on while the check waits";
+        EXPECT_TRUE(Loading());
+        Seconds(0.45);
         EXPECT_TRUE(PanelShown());
-        EXPECT_FALSE(Object("Loading").GetComponent<ScreenText>()->enabled());
-        EXPECT_FALSE(engine().pendingScene());
+        EXPECT_FALSE(Loading());
+        EXPECT_NE(Scene(), "anasayfaa");
         EXPECT_EQ(net.requests().front().url, kPage);
     }
 }
@@ -84,10 +83,9 @@ TEST_F(CentringTest, WithoutAnAnswerTheOfflineHomeLoads) {
         SetUp();
         CheckAnswers(answer);
         Panel();
-        StartPassOnly();
+        Frames(1);
         EXPECT_FALSE(PanelShown());
-        EXPECT_TRUE(Object("Loading").GetComponent<ScreenText>()->enabled());
-        EXPECT_EQ(engine().pendingScene(), std::optional<std::string>("anasayfaa"));
+        EXPECT_TRUE(Loading()) << "the loading text stays while the check waits";
         Frames(1);
         EXPECT_EQ(Scene(), "anasayfaa");
     }
@@ -104,7 +102,9 @@ TEST_F(CentringTest, PageThatNeverAnswersCountsAsOfflineAfterTheTimeOut) {
         ScriptedHttp& net = CheckAnswers(answer);
         SetSetting("probeTimeoutSeconds", 0.5);
         Panel();
-        Frames(1);
+        Seconds(0.45);
+        EXPECT_NE(Scene(), "anasayfaa") << "still waiting within the time-out";
+        Seconds(0.1);
         EXPECT_EQ(Scene(), "anasayfaa");
         ASSERT_EQ(net.requests().size(), 1u);
         EXPECT_EQ(net.requests()[0].timeoutMs, 500) << "the check gives up at its time-out";

@@ -48,20 +48,21 @@ class MenuScenesTest : public ::testing::Test {
 };
 
 TEST_F(MenuScenesTest, CheckDecidesBetweenThePanelAndTheOfflineHome) {
+    // A script's reply comes in the frame after the check's.
     Open("internetkontrol", ScriptedReply::Status(500));
-    sim_->RunFrames(1);
+    sim_->RunFrames(2);
     EXPECT_EQ(SceneManager::activeSceneName(), "anasayfaa");
     EXPECT_EQ(net_->requests().size(), 1u);
 
     Open("internetkontrol", ScriptedReply::Ok("<html></html>"));
+    sim_->RunFrames(1);
+    ExpectRect(Inset("Panel"), {590, 320, 914.29f, 450});
     sim_->RunFrames(1);
     EXPECT_EQ(SceneManager::activeSceneName(), "internetkontrol");
     for (const char* shown : {"Panel", "Menu/Download", "Menu/Close"})
         EXPECT_TRUE(Object(shown).activeSelf()) << shown;
     EXPECT_TRUE(Object("Title").GetComponent<ScreenText>()->enabled());
     EXPECT_FALSE(Object("Loading").GetComponent<ScreenText>()->enabled());
-    ExpectRect(Inset("Panel"), {590, 320, 914.29f, 450});
-    sim_->RunFrames(1);
     ExpectRect(Inset("Panel"), {182.86f, 145, 914.29f, 450});
     ExpectRect(Inset("TopBar"), {485, 650, 310, 50});
     EXPECT_EQ(Object("Title").GetComponent<ScreenText>()->fontSize, 35);

@@ -138,7 +138,7 @@ const rectOf = (state, path) => {
 // From the home that the network check leads to, by a tap, to the entry page; then, by PLAY, to
 // the level select.
 async function homeToEntry(page, fingers, when, entry = "girissayfasieng") {
-  const home = await waitFor(page, `the home ${when}`, (s) => s.scene === "anasayfaa");
+  const home = await waitFor(page, `the home ${when}`, (s) => s.scene === "anasayfaa" && s.textures.EntryPage);
   await sleep(300);
   await fingers.tap(rectOf(home, "EntryPage"));
   return waitFor(page, `the entry page ${when}`, (s) => s.scene === entry);
@@ -161,6 +161,8 @@ const browser = await chromium.launch({ executablePath: chromiumPath(), headless
 const figures = {};
 try {
   const context = await browser.newContext({ ...phone, acceptDownloads: true });
+  // Nothing beyond the site answers, so the run plays offline whatever network the machine has.
+  await context.route((url) => !url.href.startsWith(address), (route) => route.abort("internetdisconnected"));
   const page = await context.newPage();
   const problems = [];
   const webglWarnings = [];
@@ -172,6 +174,8 @@ try {
     watched.on("console", (m) => {
       if (m.text().includes("WebGL:")) webglWarnings.push(m.text());
       if (m.type() !== "error") return;
+      // The game's requests beyond the site (the network check, the promotion), kept offline.
+      if (!m.location().url.startsWith(address)) return;
       if (expectedErrors.some((e) => m.text().includes(e))) contentErrors.push(m.text());
       else problems.push(m.text());
     });
@@ -205,7 +209,7 @@ try {
   // in the browser's language.
   await page.reload();
   await firstFrame(page);
-  state = await waitFor(page, "the offline home", (s) => s.scene === "anasayfaa");
+  state = await waitFor(page, "the offline home", (s) => s.scene === "anasayfaa" && s.textures.EntryPage);
   assert.equal(state.platform, "android");
   assert.deepEqual(state.screen, [Math.floor(915 * 2.625), Math.floor(412 * 2.625)]);
   const cdp = await context.newCDPSession(page);
@@ -265,7 +269,7 @@ try {
   state = await waitFor(page, "level 1", (s) => s.scene === "level_1" && s.textures["GUIGameControls/Gas"]);
 
   // One finger holds the throttle; another turns the wheel (its box is the lower-left half of the
-  // screen's height) a little each way and lets go, and the truck drives on into the zone.
+  // screen's height) a little each way and lets go, and the truck drives on towards the bay.
   const [gx, gy, gw, gh] = rectOf(state, "GUIGameControls/Gas");
   await fingers.press(1, gx + gw / 2, gy + gh / 2);
   const side = state.screen[1] * 0.5, cx = 8 + side / 2, cy = 8 + side / 2, r = side * 0.4;
@@ -280,9 +284,29 @@ try {
   await shoot(page, "web-level1-driving.png");
   // The frame time while driving, measured by the page over a stretch of frames.
   const before = await page.evaluate(() => ({ frames: roadhauler.frames, workMs: roadhauler.workMs, at: performance.now() }));
-  state = await waitFor(page, "the zone reached", (s) => s.texts.includes("Excellent!"), 90000);
-  const after = await page.evaluate(() => ({ frames: roadhauler.frames, workMs: roadhauler.workMs, at: performance.now() }));
+  // As the bay nears, the lesson says to brake: the throttle goes, a touch of the brake slows the
+  // truck, and it rolls on until it stands inside the lines; held on the brake there, it wins once
+  // the bar has filled. Where it comes to rest short of the lines, a push on the throttle.
+  await waitFor(page, "the bay near", (s) => s.texts.includes("Brake with the left pedal"), 90000);
   await fingers.lift(1);
+  const [bx, by, bw, bh] = rectOf(state, "GUIGameControls/Brake");
+  await fingers.press(3, bx + bw / 2, by + bh / 2);
+  await sleep(700);
+  await fingers.lift(3);
+  const standHint = "Stand inside the lines until the bar fills";
+  for (let tries = 0; !(await inspect(page)).texts.includes(standHint); ++tries) {
+    if (tries >= 60) throw new Error("the truck never stood inside the lines");
+    if (tries % 8 === 7) {
+      await fingers.press(1, gx + gw / 2, gy + gh / 2);
+      await sleep(250);
+      await fingers.lift(1);
+    }
+    await sleep(200);
+  }
+  await fingers.press(3, bx + bw / 2, by + bh / 2);
+  state = await waitFor(page, "the zone reached", (s) => s.texts.includes("Excellent!"), 30000);
+  const after = await page.evaluate(() => ({ frames: roadhauler.frames, workMs: roadhauler.workMs, at: performance.now() }));
+  await fingers.lift(3);
   figures.frameWorkMs = (after.workMs - before.workMs) / (after.frames - before.frames);
   figures.frameIntervalMs = (after.at - before.at) / (after.frames - before.frames);
   assert.equal(state.prefs.level2, "unlocked");
@@ -348,6 +372,7 @@ try {
     ["en-GB", "girissayfasieng", "PLAY", "dilseceng", "LANGUAGE"],
     ["tr-TR", "girissayfasitr", "OYNA", "dilsectr", "DİL"]]) {
     const first = await browser.newContext({ ...phone, locale });
+    await first.route((url) => !url.href.startsWith(address), (route) => route.abort("internetdisconnected"));
     const firstPage = await first.newPage();
     watch(firstPage);
     await firstPage.goto(address);
@@ -362,6 +387,27 @@ try {
     assert.ok(seen.texts.includes(languageWord), `${locale}: ${seen.texts}`);
     await first.close();
   }
+  // The network check asks, by a plain GET, a page that answers any site's page; with an answer
+  // the check's panel shows. (Chromium's interception answers with the CORS headers itself, so
+  // only the address, the method and the panel are checked here.)
+  const probe = new URL(JSON.parse(readFileSync(join(root, "content", "build.json"), "utf8")).settings.probeUrl);
+  const checked = await browser.newContext(phone);
+  await checked.route((url) => !url.href.startsWith(address) && url.origin !== probe.origin,
+                      (route) => route.abort("internetdisconnected"));
+  const asked = [];
+  await checked.route((url) => url.origin === probe.origin && url.pathname === probe.pathname, (route) => {
+    asked.push(route.request().method());
+    route.fulfill({ status: 200, contentType: "application/json", body: '{"batchcomplete":""}',
+                    headers: { "access-control-allow-origin": "*" } });
+  });
+  const checkedPage = await checked.newPage();
+  watch(checkedPage);
+  await checkedPage.goto(address);
+  await firstFrame(checkedPage);
+  const online = await waitFor(checkedPage, "the check answered", (s) => s.scene === "internetkontrol" && s.textures["Panel"]);
+  assert.deepEqual(asked, ["GET"], `${probe} asked once, by a GET`);
+  assert.ok(!online.texts.includes("Loading..."), `the loading text is hidden: ${online.texts}`);
+  await checked.close();
   assert.deepEqual(webglWarnings, [], "WebGL warned of nothing");
   assert.deepEqual(problems, [], "the page reported no errors");
   console.log(`browser test: first frame ${figures.firstFrameMs.toFixed(0)} ms after the page was first opened; ` +

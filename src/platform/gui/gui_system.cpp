@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -210,7 +211,10 @@ void GuiSystem::EndGuiPass() {
     if (engine_.prefs && engine_.prefs->unsavedCount() > 0) {
         depth = 0;
         matrix = Matrix4{1.0f};
-        Label({8, 8, 240, 20}, kProgressNotSaved, {14, {1, 0.85f, 0.3f, 1}, TextAnchor::UpperLeft});
+        // Readable on every screen: a little more than 3 % of its height, 14 px at the least.
+        const float size = std::max(14.0f, std::ceil(float(engine_.screen.height) * 0.035f));
+        Label({size * 0.5f, size * 0.5f, size * 12, size * 1.5f}, kProgressNotSaved,
+              {std::int32_t(size), {1, 0.85f, 0.3f, 1}, TextAnchor::UpperLeft});
     }
     if (!fieldActive_) {
         replacement_.reset();  // for no field, not for the next one to take the focus

@@ -1,6 +1,15 @@
 #include "platform/host/desktop_host.h"
 
+#include <semaphore.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include <SDL2/SDL.h>
 
@@ -23,10 +32,45 @@ constexpr Backends kDesktopBackends{.http = MakeCurlHttp,
                                     .audio = MakeSdlAudioBackend,
                                     .drawing = MakeGlDrawing,
                                     .openUrl = os::OpenUrlOnDesktop};
+// SIGTERM ends the game within this time in every state: the next frame stops the loop, and the
+// game leaves without its clean-up. Should the start-up or a frame hold it longer, the process
+// ends here. Every saved value is on disk already, as after a kill.
+constexpr auto kTerminateWithin = std::chrono::milliseconds(40);
+constexpr int kTerminatedStatus = 128 + SIGTERM;
+
+std::atomic<bool> terminationPending{false};
+sem_t terminationAsked;
+
+void OnTerminate(int) {
+    terminationPending.store(true);
+    sem_post(&terminationAsked);  // the one call a signal handler may make to wake a thread
+}
+
+// Installed before SDL starts, so SDL leaves SIGTERM to us.
+void EndPromptlyOnTerminate() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sem_init(&terminationAsked, 0, 0);
+        std::thread([] {
+            for (;;) {
+                while (sem_wait(&terminationAsked) != 0) {
+                }
+                std::this_thread::sleep_for(kTerminateWithin);
+                if (terminationPending) _exit(kTerminatedStatus);  // no frame took it in time
+            }
+        }).detach();
+        struct sigaction action = {};
+        action.sa_handler = OnTerminate;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+    });
+}
+
 }  // namespace
 
 DesktopGame::DesktopGame(const DesktopOptions& options)
     : options_(options), input_(IsPhone(options.game.platform)) {
+    EndPromptlyOnTerminate();
     window_ = std::make_unique<DesktopWindow>(options.window);
     GameOptions game = options.game;
     game.screenWidth = window_->width();
@@ -52,6 +96,8 @@ float DesktopGame::NextFrameSeconds() {
 }
 
 bool DesktopGame::Frame() {
+    if (terminationPending.exchange(false)) terminated_ = true;
+    if (terminated_) return false;
     Engine& e = *engine_;
     input_.BeginFrame(e.input);
     SDL_Event event;
@@ -89,6 +135,10 @@ void DesktopGame::Run() {
         while (SDL_GetPerformanceCounter() < deadline) {
         }
     }
+    if (!terminated_) return;
+    // Without the clean-up, which takes longer than a terminated game may.
+    engine_->prefs->RetryUnsaved();
+    std::_Exit(engine_->prefs->unsavedCount() > 0 ? 2 : kTerminatedStatus);
 }
 
 }  // namespace platform

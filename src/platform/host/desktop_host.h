@@ -34,6 +34,8 @@ class DesktopGame {
     // Plays one frame: events, the game's frame, the picture shown. False once the game quits.
     bool Frame();
     // Frames until the player closes the window or the game quits, paced to the target rate.
+    // On SIGTERM the process ends from here: with status 2 if progress is still unsaved, else
+    // 143.
     void Run();
 
   private:
@@ -45,6 +47,7 @@ class DesktopGame {
     DesktopInput input_;
     std::uint64_t lastTick_ = 0;
     bool closed_ = false;
+    bool terminated_ = false;  // by SIGTERM
 };
 
 // The frame rate the desktop aims for when the game asks for none (-1).

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "platform/core/registry.h"
@@ -108,16 +110,47 @@ constexpr int kMaxScriptNesting = 64;
 
 }  // namespace
 
-json ParseScript(std::istream& in) {
-    const json::parser_callback_t limit = [](int depth, json::parse_event_t event, json&) {
-        const bool opens =
-            event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-        if (opens && depth >= kMaxScriptNesting)
+// Counts how deep a script nests as it is read, in one pass; nlohmann's own parse callback would
+// make a long script's parsing grow with the square of its steps.
+class NestingLimit : public nlohmann::json_sax<json> {
+  public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Open(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return Close(); }
+    // The parse that follows reports the error in its own words.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    bool Open() {
+        if (open_ >= kMaxScriptNesting)
             throw ScriptError("nests deeper than " + std::to_string(kMaxScriptNesting) + " levels");
+        ++open_;
         return true;
-    };
+    }
+    bool Close() {
+        --open_;
+        return true;
+    }
+    int open_ = 0;
+};
+
+json ParseScript(std::istream& in) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     try {
-        return json::parse(in, limit);
+        NestingLimit limit;
+        json::sax_parse(text, &limit);
+        return json::parse(text);
     } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
         throw ScriptError("not valid JSON: " + PlainJsonMessage(e));
     }
@@ -501,6 +534,17 @@ std::string Simulator::StepsHelp(const std::vector<ScriptStep>& steps) {
 
 void Simulator::Play(const json& step) {
     if (!step.is_object() || step.empty()) throw ScriptError("a step must be an object");
+    if (step.size() > 1) {
+        std::string verbs;
+        for (auto& [verb, arg] : step.items()) verbs += (verbs.empty() ? "" : ", ") + verb;
+        throw ScriptError("a step holds one verb, not " + std::to_string(step.size()) + " (" +
+                          verbs + ")");
+    }
+    // No frame plays once the game has quit, so only what reads the state may follow.
+    static const std::set<std::string, std::less<>> kAfterQuit = {"comment", "dump", "expect"};
+    if (engine_->application.quitRequested && !kAfterQuit.contains(step.begin().key()))
+        throw ScriptError("\"" + step.begin().key() +
+                          "\" comes after the game quit; only expect, dump and comment may");
     for (auto& [verb, arg] : step.items()) {
         playingVerb_ = verb;
         auto known = std::find_if(steps_.begin(), steps_.end(),

@@ -113,8 +113,12 @@ const Image* HttpRequest::texture() const {
 }
 
 HttpService::HttpService(std::shared_ptr<HttpBackend> backend, bool loopbackOnly)
-    : loopbackOnly_(loopbackOnly), backend_(std::move(backend)) {}
+    : gate_(std::make_shared<HttpGate>(HttpGate{loopbackOnly, {}})), backend_(std::move(backend)) {}
 HttpService::~HttpService() = default;
+
+bool HttpService::loopbackOnly() const {
+    return gate_->loopbackOnly;
+}
 
 void HttpService::SetBackend(std::shared_ptr<HttpBackend> backend) {
     backend_ = std::move(backend);
@@ -128,53 +132,66 @@ void HttpService::BeginFrame() {
     if (settleEachFrame_) backend_->Settle();
 }
 
-bool HttpService::Allowed(const std::string& url) {
-    if (!loopbackOnly_ || IsLoopbackUrl(url)) return true;
-    refused_.push_back(url);
-    return false;
+HttpRequest HttpService::Start(const std::string& url, bool probe, std::size_t maxBodyBytes,
+                               long timeoutMs) {
+    auto t = std::make_shared<HttpTransfer>();
+    t->url = url;
+    t->probe = probe;
+    t->gate = gate_;
+    t->backend = backend_;
+    t->maxBodyBytes = maxBodyBytes;
+    if (probe) probes_.push_back(t);
+    if (!gate_->Allows(url)) {
+        t->Finish(kRefusedError);
+        return HttpRequest(std::move(t));
+    }
+    // A script's frames wait for the network at their start instead.
+    t->pumpOnPoll = !settleEachFrame_;
+    backend_->Start(t, timeoutMs);
+    return HttpRequest(std::move(t));
 }
 
 HttpRequest HttpService::Get(const std::string& url, HttpBody kind) {
     requested_.push_back(url);
-    auto t = std::make_shared<HttpTransfer>();
-    t->url = url;
-    t->backend = backend_;
-    if (!Allowed(url)) {
-        t->Finish("Refused: only this machine's addresses are reached here");
-        return HttpRequest(std::move(t));
-    }
-    t->maxBodyBytes = MaxBodyBytes(kind);
-    // A script's frames wait for the network at their start instead.
-    t->pumpOnPoll = !settleEachFrame_;
-    backend_->Start(t, TimeoutMs("httpTimeoutSeconds", kRequestTimeoutSeconds));
-    return HttpRequest(std::move(t));
+    return Start(url, false, MaxBodyBytes(kind),
+                 TimeoutMs("httpTimeoutSeconds", kRequestTimeoutSeconds));
 }
 
-bool HttpService::Probe(const std::string& url) {
-    bool reachable = Allowed(url) &&
-                     backend_->Probe(url, TimeoutMs("probeTimeoutSeconds", kProbeTimeoutSeconds));
-    probes_.push_back({{"url", url}, {"reachable", reachable}});
-    return reachable;
+HttpRequest HttpService::Probe(const std::string& url) {
+    return Start(url, true, 0, TimeoutMs("probeTimeoutSeconds", kProbeTimeoutSeconds));
 }
 
 void HttpService::DumpState(nlohmann::json& state) const {
-    state["http"] = {{"requests", requested_}, {"probes", probes_}, {"refused", refused_}};
+    nlohmann::json probes = nlohmann::json::array();
+    for (const auto& p : probes_)
+        probes.push_back(
+            {{"url", p->url},
+             {"reachable", p->done ? nlohmann::json(p->error.empty()) : nlohmann::json()}});
+    state["http"] = {{"requests", requested_}, {"probes", probes}, {"refused", gate_->refused}};
 }
 
 namespace Http {
 
-HttpRequest Get(const std::string& url, HttpBody kind) {
-    if (auto* service = Engine::Current().services.Get<HttpService>())
-        return service->Get(url, kind);
+namespace {
+
+HttpRequest WithoutService(const std::string& url) {
     auto t = std::make_shared<HttpTransfer>();
     t->url = url;
     t->Finish("There is no network service");
     return HttpRequest(std::move(t));
 }
 
-bool Probe(const std::string& url) {
-    auto* service = Engine::Current().services.Get<HttpService>();
-    return service && service->Probe(url);
+}  // namespace
+
+HttpRequest Get(const std::string& url, HttpBody kind) {
+    if (auto* service = Engine::Current().services.Get<HttpService>())
+        return service->Get(url, kind);
+    return WithoutService(url);
+}
+
+HttpRequest Probe(const std::string& url) {
+    if (auto* service = Engine::Current().services.Get<HttpService>()) return service->Probe(url);
+    return WithoutService(url);
 }
 
 }  // namespace Http

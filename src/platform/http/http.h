@@ -1,7 +1,7 @@
 #pragma once
 // HTTP for the game: an asynchronous GET that the game polls once per frame (or a routine
-// awaits), and a blocking probe that tells whether a web page answers. Only http and https
-// addresses are fetched; TLS peers are verified.
+// awaits), and a network check (probe) that tells, as asynchronously, whether a web page
+// answers. Only http and https addresses are fetched; TLS peers are verified.
 //
 //   HttpRequest www = Http::Get(url);
 //   co_await www;                       // resumes in the first frame after it completes
@@ -18,6 +18,7 @@ namespace platform {
 
 struct Image;
 struct HttpTransfer;
+struct HttpGate;
 class HttpBackend;
 
 // What a body is for, which sets how large it may grow: a reply past its limit is stopped at once
@@ -63,13 +64,13 @@ class HttpService : public Subsystem, public SimulatorHooks {
     // Carries the requests made from now on on `backend` instead of the one before (tests
     // answer them with ScriptedHttp).
     void SetBackend(std::shared_ptr<HttpBackend> backend);
-    bool loopbackOnly() const { return loopbackOnly_; }
+    bool loopbackOnly() const;
 
     HttpRequest Get(const std::string& url, HttpBody kind = HttpBody::Picture);
-    // Blocks until the page at `url` answers with a success (true) or the request fails:
-    // no network, failed name lookup, refused connection, an error status or the time-out.
-    // Only the response's head is read.
-    bool Probe(const std::string& url);
+    // Asks the page at `url` without waiting; the request is done once the page answered with a
+    // success (no error) or the check failed: no network, failed name lookup, refused
+    // connection, an error status or the time-out. Only the response's head is read.
+    HttpRequest Probe(const std::string& url);
 
     // Scripts: every request completes at the start of the frame after the one that made it,
     // however fast the network is, so that a script plays the same way every time (a scripted
@@ -79,20 +80,19 @@ class HttpService : public Subsystem, public SimulatorHooks {
     void DumpState(nlohmann::json& state) const override;
 
   private:
-    bool Allowed(const std::string& url);
+    HttpRequest Start(const std::string& url, bool probe, std::size_t maxBodyBytes, long timeoutMs);
 
-    bool loopbackOnly_;
+    std::shared_ptr<HttpGate> gate_;
     bool settleEachFrame_ = false;
     std::shared_ptr<HttpBackend> backend_;
     std::vector<std::string> requested_;
-    std::vector<std::string> refused_;
-    nlohmann::json probes_ = nlohmann::json::array();
+    std::vector<std::shared_ptr<HttpTransfer>> probes_;
 };
 
 namespace Http {
 // Through the running engine's service; without one, requests fail at once.
 HttpRequest Get(const std::string& url, HttpBody kind = HttpBody::Picture);
-bool Probe(const std::string& url);
+HttpRequest Probe(const std::string& url);
 }  // namespace Http
 
 }  // namespace platform

@@ -6,15 +6,35 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/http/http.h"
 #include "platform/resources/resources.h"
 
 namespace platform {
 
-// One GET in flight or finished. Only the main thread touches it.
+// Which addresses the requests of one service may reach, every hop of a redirect included; in a
+// run kept to this machine, each refusal is kept for the state dump.
+struct HttpGate {
+    bool loopbackOnly = true;
+    std::vector<std::string> refused;
+
+    bool Allows(const std::string& url) {
+        if (!loopbackOnly || IsLoopbackUrl(url)) return true;
+        refused.push_back(url);
+        return false;
+    }
+};
+
+inline constexpr int kMostRedirects = 10;
+inline const char* const kRefusedError = "Refused: only this machine's addresses are reached here";
+
+// One GET or network check in flight or finished. Only the main thread touches it.
 struct HttpTransfer {
     std::string url;
+    // A network check: only the head of the final answer is read, and it succeeds on a 2xx.
+    bool probe = false;
+    std::shared_ptr<HttpGate> gate;
     bool done = false;
     std::string error;
     std::string body;
@@ -24,6 +44,8 @@ struct HttpTransfer {
     bool tooLarge = false;
     bool pumpOnPoll = true;  // false while a script's frames wait for the network instead
 
+    // False, with the refusal recorded, where a redirect may not lead.
+    bool MayGo(const std::string& to) const { return !gate || gate->Allows(to); }
     // Adds to the body; false, and nothing kept, once the body would pass its limit.
     bool Append(const char* data, std::size_t size) {
         if (tooLarge || size > maxBodyBytes - body.size()) {
@@ -48,18 +70,17 @@ struct HttpTransfer {
 class HttpBackend {
   public:
     virtual ~HttpBackend() = default;
-    // Starts `transfer`; it may be done when this returns.
+    // Starts `transfer`, following its redirects where its gate lets them go; it may be done
+    // when this returns.
     virtual void Start(const std::shared_ptr<HttpTransfer>& transfer, long timeoutMs) = 0;
     // Moves every transfer on as far as it can go without waiting.
     virtual void Pump() = 0;
     // Waits until every transfer in flight is done; each has its time-out, so the wait ends.
     virtual void Settle() = 0;
-    // Blocks until `url` answers with its head or fails; true for a success status.
-    virtual bool Probe(const std::string& url, long timeoutMs) = 0;
 };
 
 // The backends a program may name (platform::Backends), each in its own file. `loopbackOnly`:
-// connections go to this machine's addresses only, redirects included.
+// connections go to this machine's addresses only, redirects included, and never through a proxy.
 std::shared_ptr<HttpBackend> MakeCurlHttp(bool loopbackOnly);
 // The page reaches what the browser lets it reach; there is no headless browser game.
 std::shared_ptr<HttpBackend> MakeFetchHttp(bool loopbackOnly);

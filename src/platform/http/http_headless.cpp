@@ -14,7 +14,6 @@ class NoNetwork : public HttpBackend {
     }
     void Pump() override {}
     void Settle() override {}
-    bool Probe(const std::string&, long) override { return false; }
 };
 
 }  // namespace

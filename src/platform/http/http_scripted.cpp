@@ -10,9 +10,6 @@ namespace platform {
 
 namespace {
 
-// As many as the curl backend follows.
-constexpr int kMostRedirects = 10;
-
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
@@ -95,8 +92,7 @@ ScriptedReply ScriptedReply::AfterSeconds(double seconds) const {
     return reply;
 }
 
-ScriptedHttp::ScriptedHttp(const TimeState& clock, bool loopbackOnly)
-    : clock_(clock), loopbackOnly_(loopbackOnly) {}
+ScriptedHttp::ScriptedHttp(const TimeState& clock) : clock_(clock) {}
 
 ScriptedHttp::~ScriptedHttp() {
     for (InFlight& flight : active_) flight.transfer->Finish("The request was cancelled");
@@ -122,8 +118,9 @@ void ScriptedHttp::Record(const std::string& url, bool probe, long timeoutMs) {
     requests_.push_back({url, probe, timeoutMs, clock_.frameCount});
 }
 
-std::string ScriptedHttp::RedirectTarget(const std::string& from, const std::string& location,
-                                         int redirects, std::string& why) const {
+std::string ScriptedHttp::RedirectTarget(const HttpTransfer& transfer, const std::string& from,
+                                         const std::string& location, int redirects,
+                                         std::string& why) const {
     if (redirects >= kMostRedirects) {
         why = "Maximum (" + std::to_string(kMostRedirects) + ") redirects followed";
         return {};
@@ -140,8 +137,8 @@ std::string ScriptedHttp::RedirectTarget(const std::string& from, const std::str
         why = "Redirected to an address that is not http or https: " + location;
         return {};
     }
-    if (loopbackOnly_ && !IsLoopbackUrl(target)) {
-        why = "Couldn't connect to server: " + target + " is not on this machine";
+    if (!transfer.MayGo(target)) {
+        why = kRefusedError;
         return {};
     }
     return target;
@@ -152,7 +149,7 @@ void ScriptedHttp::Start(const std::shared_ptr<HttpTransfer>& transfer, long tim
         transfer->Finish("Only http and https addresses are fetched");
         return;
     }
-    Record(transfer->url, false, timeoutMs);
+    Record(transfer->url, transfer->probe, timeoutMs);
     active_.push_back({transfer, transfer->url, timeoutMs, clock_.unscaledTime, clock_.frameCount,
                        clock_.unscaledTime, 0});
     if (transfer->pumpOnPoll) Pump();
@@ -177,13 +174,17 @@ bool ScriptedHttp::Advance(InFlight& flight) {
             return true;
         }
         if (!IsRedirect(reply)) {
-            flight.transfer->Append(reply.body.data(), reply.body.size());
-            flight.transfer->Finish(reply.status >= 400 ? "HTTP " + std::to_string(reply.status)
-                                                        : std::string());
+            HttpTransfer& t = *flight.transfer;
+            // A check succeeds on a 2xx alone, and reads no body.
+            const bool failed =
+                t.probe ? reply.status < 200 || reply.status >= 300 : reply.status >= 400;
+            if (!t.probe) t.Append(reply.body.data(), reply.body.size());
+            t.Finish(failed ? "HTTP " + std::to_string(reply.status) : std::string());
             return true;
         }
         std::string why;
-        std::string target = RedirectTarget(flight.url, reply.location, flight.redirects, why);
+        std::string target =
+            RedirectTarget(*flight.transfer, flight.url, reply.location, flight.redirects, why);
         if (target.empty()) {
             flight.transfer->Finish(why);
             return true;
@@ -192,7 +193,7 @@ bool ScriptedHttp::Advance(InFlight& flight) {
         flight.hopFrame = clock_.frameCount;
         flight.hopSeconds = dueAt;  // the next hop is asked as this reply comes
         ++flight.redirects;
-        Record(flight.url, false, flight.timeoutMs);
+        Record(flight.url, flight.transfer->probe, flight.timeoutMs);
     }
 }
 
@@ -201,27 +202,10 @@ void ScriptedHttp::Pump() {
         it = Advance(*it) ? active_.erase(it) : it + 1;
 }
 
-bool ScriptedHttp::Probe(const std::string& url, long timeoutMs) {
-    if (!IsWebAddress(url)) return false;
-    std::string hop = url;
-    double waited = 0;
-    for (int redirects = 0;; ++redirects) {
-        Record(hop, true, timeoutMs);
-        const ScriptedReply& reply = ReplyTo(hop);
-        waited += reply.delaySeconds;
-        if (reply.silent || waited * 1000 >= double(timeoutMs) || !reply.failure.empty())
-            return false;
-        if (!IsRedirect(reply)) return reply.status >= 200 && reply.status < 300;
-        std::string why;
-        hop = RedirectTarget(hop, reply.location, redirects, why);
-        if (hop.empty()) return false;
-    }
-}
-
 ScriptedHttp& UseScriptedHttp(Engine& engine) {
     auto* service = engine.services.Get<HttpService>();
     if (!service) throw std::logic_error("the engine has no HTTP service");
-    auto backend = std::make_shared<ScriptedHttp>(engine.timeState, service->loopbackOnly());
+    auto backend = std::make_shared<ScriptedHttp>(engine.timeState);
     service->SetBackend(backend);
     return *backend;
 }

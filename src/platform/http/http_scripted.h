@@ -41,9 +41,9 @@ struct ScriptedReply {
 
 class ScriptedHttp : public HttpBackend {
   public:
-    // `clock`: the engine's, which the delays and time-outs follow. `loopbackOnly`: a redirect
-    // off this machine fails, as the headless curl backend refuses to connect there.
-    explicit ScriptedHttp(const TimeState& clock, bool loopbackOnly = true);
+    // `clock`: the engine's, which the delays and time-outs follow. A redirect goes where the
+    // transfer's gate lets it, as with curl.
+    explicit ScriptedHttp(const TimeState& clock);
     ~ScriptedHttp() override;  // what is still in flight fails as cancelled
 
     // Replies to every later request of `url` (the whole address, query included). An address
@@ -65,9 +65,6 @@ class ScriptedHttp : public HttpBackend {
     // The frame cannot wait for a scripted reply: its delay follows the engine's clock, so
     // settling delivers what is due by now.
     void Settle() override { Pump(); }
-    // The probe blocks no real time and no frame passes: a reply whose delaySeconds (summed
-    // over its redirects) ends before the time-out answers it.
-    bool Probe(const std::string& url, long timeoutMs) override;
 
   private:
     struct InFlight {
@@ -83,13 +80,12 @@ class ScriptedHttp : public HttpBackend {
     const ScriptedReply& ReplyTo(const std::string& url) const;
     void Record(const std::string& url, bool probe, long timeoutMs);
     // Follows a redirect from `from` to `location`; empty, with `why`, where it may not go.
-    std::string RedirectTarget(const std::string& from, const std::string& location, int redirects,
-                               std::string& why) const;
+    std::string RedirectTarget(const HttpTransfer& transfer, const std::string& from,
+                               const std::string& location, int redirects, std::string& why) const;
     // True once `flight` is done.
     bool Advance(InFlight& flight);
 
     const TimeState& clock_;
-    bool loopbackOnly_;
     std::map<std::string, ScriptedReply> replies_;
     std::vector<Request> requests_;
     std::vector<InFlight> active_;

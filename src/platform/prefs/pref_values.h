@@ -38,6 +38,9 @@ class PrefValues {
     bool SetInt(std::string_view key, int32_t value);
 
     nlohmann::json Dump() const;
+    // Takes every value of `other` but those of the keys `keep` says to keep; true when any
+    // value changed.
+    bool Merge(const PrefValues& other, const std::function<bool(std::string_view)>& keep);
 
   private:
     std::unordered_map<std::string, Value, PrefKeyHash, std::equal_to<>> values_;
@@ -55,6 +58,9 @@ class PrefsDisk {
     virtual std::string Write(std::string_view key, const PrefValues::Value& value) = 0;
     // The place, for log lines: "Progress file '/home/a/prefs.sqlite'".
     virtual std::string Name() const = 0;
+    // Where another writer shares the place (a second tab): true, with every value stored now in
+    // `stored`, when it wrote since the last call.
+    virtual bool ReadOutsideWrites(PrefValues& /*stored*/) { return false; }
 };
 
 // Reads from `loaded`; every write goes to `disk`, and one that fails stays unsaved until a

@@ -61,6 +61,18 @@ nlohmann::json PrefValues::Dump() const {
     return out;
 }
 
+bool PrefValues::Merge(const PrefValues& other, const std::function<bool(std::string_view)>& keep) {
+    bool changed = false;
+    for (const auto& [key, value] : other.values_) {
+        if (keep(key)) continue;
+        if (const auto* text = std::get_if<std::string>(&value))
+            changed |= SetString(key, *text);
+        else
+            changed |= SetInt(key, std::get<int32_t>(value));
+    }
+    return changed;
+}
+
 namespace {
 std::atomic<std::uint64_t> lastRevision{0};
 }  // namespace
@@ -130,6 +142,11 @@ class DiskPrefs final : public PrefsStore {
     bool IsSaved(std::string_view key) const override { return !unsaved_.contains(key); }
     void Poll(double nowSeconds) override {
         now_ = nowSeconds;
+        // Another writer's values, but never over a write of ours that is not saved yet.
+        PrefValues outside;
+        if (disk_->ReadOutsideWrites(outside) &&
+            values_.Merge(outside, [&](std::string_view key) { return unsaved_.contains(key); }))
+            Changed();
         if (!unsaved_.empty() && now_ - lastAttempt_ >= kRetrySeconds) SaveUnsaved();
     }
     void RetryUnsaved() override { SaveUnsaved(); }

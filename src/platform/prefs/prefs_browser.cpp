@@ -16,24 +16,63 @@ namespace platform {
 namespace {
 
 // clang-format off
-// The stored text under `key`, or null when there is none or storage cannot be reached (a
-// private window that refuses it). The caller frees it.
-EM_JS(char*, StorageRead, (const char* key), {
+// The stored text under `key`, whole (a NUL in it included), or null when there is none or storage
+// cannot be reached (a private window that refuses it). The caller frees it.
+EM_JS(char*, StorageRead, (const char* key, int* length), {
     try {
         const text = window.localStorage.getItem(UTF8ToString(key));
-        return text === null ? 0 : allocateUTF8(text);
+        if (text === null) return 0;
+        const size = lengthBytesUTF8(text) + 1;
+        const copy = _malloc(size);
+        stringToUTF8(text, copy, size);
+        HEAP32[length >> 2] = size - 1;
+        return copy;
     } catch (e) {
         return 0;
     }
 });
-// An empty string on success, else why it failed; the caller frees it.
-EM_JS(char*, StorageWrite, (const char* key, const char* text), {
+// Sets one value of the object stored under `key` to `value` (JSON), against what is stored now:
+// another tab may have written other values since this one read them. An empty string on
+// success, else why it failed; the caller frees it.
+EM_JS(char*, StorageWriteOne, (const char* key, const char* name, const char* value), {
     try {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+        const storeKey = UTF8ToString(key);
+        let stored = null;
+        try {
+            stored = JSON.parse(window.localStorage.getItem(storeKey));
+        } catch (e) {}
+        if (stored === null || typeof stored !== "object" || Array.isArray(stored)) stored = {};
+        stored[UTF8ToString(name)] = JSON.parse(UTF8ToString(value));
+        window.localStorage.setItem(storeKey, JSON.stringify(stored));
         return allocateUTF8("");
     } catch (e) {
         return allocateUTF8(String(e && e.message || e));
     }
+});
+// Moves the value under `key` to `aside`, whatever it holds, so that it is kept once and the
+// next start finds a fresh store. An empty string on success, else why it failed.
+EM_JS(char*, StorageMoveAside, (const char* key, const char* aside), {
+    try {
+        const storage = window.localStorage;
+        storage.setItem(UTF8ToString(aside), storage.getItem(UTF8ToString(key)));
+        storage.removeItem(UTF8ToString(key));
+        return allocateUTF8("");
+    } catch (e) {
+        return allocateUTF8(String(e && e.message || e));
+    }
+});
+// Notes each write of another tab to `key`; TakeOutsideWrite tells whether one came since.
+EM_JS(void, FollowOutsideWrites, (const char* key), {
+    const storeKey = UTF8ToString(key);
+    Module.roadhaulerOutsideWrite = false;
+    window.addEventListener("storage", (event) => {
+        if (event.key === storeKey || event.key === null) Module.roadhaulerOutsideWrite = true;
+    });
+});
+EM_JS(int, TakeOutsideWrite, (), {
+    const came = Module.roadhaulerOutsideWrite;
+    Module.roadhaulerOutsideWrite = false;
+    return came ? 1 : 0;
 });
 EM_JS(char*, UtcStampText, (), {
     return allocateUTF8(new Date().toISOString().replace(/[-:]/g, "").slice(0, 15) + "Z");
@@ -44,6 +83,16 @@ std::string Take(char* text) {
     std::string s = text ? text : "";
     std::free(text);
     return s;
+}
+
+// The stored text under `key`; false when there is none.
+bool ReadStored(const std::string& key, std::string& text) {
+    int length = 0;
+    char* stored = StorageRead(key.c_str(), &length);
+    if (!stored) return false;
+    text.assign(stored, std::size_t(length));
+    std::free(stored);
+    return true;
 }
 
 // Reads a stored object into `values`; false when it is not the object this store writes.
@@ -64,45 +113,47 @@ bool Parse(const std::string& text, PrefValues& values) {
     return true;
 }
 
-// The values as one JSON object under one key of the page's storage, written whole with each
-// value. A write the storage refuses (its quota, a private window) stays unsaved in the store
-// that uses this, and is tried again.
+// The values as one JSON object under one key of the page's storage. Each write changes its one
+// value in what is stored now, and the other tabs' writes are read back as they come, so two
+// tabs of the game keep each other's progress. A write the storage refuses (its quota, a private
+// window) stays unsaved in the store that uses this, and is tried again.
 class BrowserStorage final : public PrefsDisk {
   public:
-    BrowserStorage(std::string key, PrefValues stored)
-        : key_(std::move(key)), stored_(std::move(stored)) {}
+    explicit BrowserStorage(std::string key) : key_(std::move(key)) {
+        FollowOutsideWrites(key_.c_str());
+    }
 
     std::string Write(std::string_view key, const PrefValues::Value& value) override {
-        if (const auto* text = std::get_if<std::string>(&value))
-            stored_.SetString(key, *text);
-        else
-            stored_.SetInt(key, std::get<int32_t>(value));
-        return Take(StorageWrite(key_.c_str(), stored_.Dump().dump().c_str()));
+        const std::string name(key);
+        const std::string json =
+            std::visit([](const auto& v) { return nlohmann::json(v).dump(); }, value);
+        return Take(StorageWriteOne(key_.c_str(), name.c_str(), json.c_str()));
+    }
+    bool ReadOutsideWrites(PrefValues& stored) override {
+        std::string text;
+        return TakeOutsideWrite() && ReadStored(key_, text) && Parse(text, stored);
     }
     std::string Name() const override { return "Browser storage '" + key_ + "'"; }
 
   private:
     std::string key_;
-    PrefValues stored_;
 };
 
 std::unique_ptr<PrefsStore> OpenStorage(std::string key, PrefValues values, Log& log) {
-    auto storage = std::make_unique<BrowserStorage>(key, values);
-    return MakeDiskPrefs(std::move(values), std::move(storage), log);
+    return MakeDiskPrefs(std::move(values), std::make_unique<BrowserStorage>(std::move(key)), log);
 }
 
 }  // namespace
 
 std::unique_ptr<PrefsStore> OpenBrowserPrefs(const std::filesystem::path& file, Log& log) {
     std::string key = "roadhauler/" + file.filename().string();
-    char* stored = StorageRead(key.c_str());
-    if (!stored) return OpenStorage(key, PrefValues(), log);
-    std::string text = Take(stored);
+    std::string text;
+    if (!ReadStored(key, text)) return OpenStorage(key, PrefValues(), log);
     PrefValues values;
     if (Parse(text, values)) return OpenStorage(key, std::move(values), log);
-    // Never thrown away: kept under another key, and a fresh store started.
+    // Never thrown away: moved whole to another key, and a fresh store started.
     std::string aside = key + ".corrupt-" + Take(UtcStampText());
-    std::string problem = Take(StorageWrite(aside.c_str(), text.c_str()));
+    std::string problem = Take(StorageMoveAside(key.c_str(), aside.c_str()));
     if (problem.empty())
         log.Error("Browser storage '" + key + "' could not be read; kept as '" + aside +
                   "', starting afresh");

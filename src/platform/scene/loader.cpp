@@ -1,5 +1,6 @@
 #include "platform/scene/loader.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -19,6 +20,7 @@ constexpr int kMaxObjects = 10000;
 constexpr int kMaxComponentsPerObject = 64;
 // Mirrored (negative) scales are allowed; each side within a factor of ten thousand.
 constexpr FieldRange kScaleRange{-1e4, 1e4};
+constexpr float kSmallestScale = 1e-4f;
 
 // Builds objects in two passes: first every object and component, then the fields, so that a
 // reference may name an object that comes later in the file.
@@ -56,10 +58,12 @@ class ObjectBuilder {
                 o.transform().localRotation = Euler(ReadVector(value, path, key, kCoordinateRange));
             } else if (key == "scale") {
                 o.transform().localScale = ReadVector(value, path, key, kScaleRange);
-                // A zero scale cannot be undone by any child's transform (it has no inverse).
+                // A zero scale cannot be undone by any child's transform (it has no inverse), and
+                // one near zero makes the physics divide its way to NaN.
                 for (int i = 0; i < 3; ++i)
-                    if (o.transform().localScale[i] == 0)
-                        Fail(path, "", key, "a scale may not be 0");
+                    if (std::abs(o.transform().localScale[i]) < kSmallestScale)
+                        Fail(path, "", key,
+                             "a scale is at least 0.0001 on each side, mirrored or not");
             } else if (key == "components") {
                 if (!value.is_array()) Fail(path, "", key, "expected an array of components");
                 if (value.size() > kMaxComponentsPerObject)

@@ -75,6 +75,8 @@ TEST_F(SimulatorProgram, HostileScriptsAndOptionsAreRefusedWithOneClearLine) {
          "\"time_scale\" takes a number from 0 to 100"},
         {R"({"scene": "level_3", "steps": [{"load_scene": 4}]})",
          "step 1: \"load_scene\": type must be string, but is number"},
+        {R"({"scene": "level_3", "steps": [{"frames": 1, "tap": {"x": 1, "y": 1}}]})",
+         "step 1: a step holds one verb, not 2 (frames, tap)"},
     };
     std::vector<std::pair<std::string, const char*>> runs;
     for (const auto& [script, message] : scripts) {
@@ -82,6 +84,7 @@ TEST_F(SimulatorProgram, HostileScriptsAndOptionsAreRefusedWithOneClearLine) {
         Write(file, script);
         runs.push_back({"--script " + file.string(), message});
     }
+    runs.push_back({"--frames -5", "--frames takes a count of 0 or more, not -5"});
     runs.push_back({"--dt inf", "--dt takes a frame time from 0.0001 to 1 seconds"});
     runs.push_back({"--dt 1e8", "--dt takes a frame time from 0.0001 to 1 seconds"});
     runs.push_back({"--insets 132,132,0", "--insets takes LEFT,RIGHT,TOP,BOTTOM"});
@@ -122,6 +125,29 @@ TEST_F(SimulatorProgram, FailedExpectationsAndBadStepsAreReported) {
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.stderrText.find("step 1: no object 'Nowhere'"), std::string::npos)
         << bad.stderrText;
+}
+
+// Once the game quits no frame plays: a step that would play one is refused, not left to fail
+// on what the missing frame did not do. The state goes to standard output for "--out -".
+TEST_F(SimulatorProgram, StepsAfterAQuitAreRefusedAndDashOutIsStandardOutput) {
+    const std::string quit = R"({"scene": "internetkontrol",
+        "settings": {"probeUrl": "http://127.0.0.1:1/"}, "steps": [
+        {"frames": 2}, {"gui_press": "EXIT"}, {"expect": {"state": "/quitRequested", "equals": true}})";
+    Write(dir / "quit.json", quit + "]}");
+    Write(dir / "after.json", quit + R"(, {"touch_begin": {"id": 0, "x": 5, "y": 5}}]})");
+    const std::string content =
+        "--content " + testing_support::FixturePath("../../content") + " --prefs :memory: ";
+    SimRun quits = Sim(content + "--out - --script " + (dir / "quit.json").string());
+    EXPECT_EQ(quits.exitCode, 0) << quits.stderrText;
+    EXPECT_EQ(nlohmann::json::parse(quits.stdoutText)["quitRequested"], true);
+    EXPECT_FALSE(fs::exists("-"));
+    SimRun after = Sim(content + "--script " + (dir / "after.json").string());
+    EXPECT_EQ(after.exitCode, 2);
+    EXPECT_NE(after.stderrText.find(
+                  "step 4: \"touch_begin\" comes after the game quit; only expect, dump and "
+                  "comment may"),
+              std::string::npos)
+        << after.stderrText;
 }
 
 TEST_F(SimulatorProgram, AScriptScreenIsAPositiveSizeAsOnTheCommandLine) {

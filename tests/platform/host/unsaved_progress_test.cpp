@@ -28,8 +28,12 @@ class UnsavedProgress : public testing_support::GameTest {
   protected:
     bool NoticeShown() {
         const auto& calls = engine().services.Get<GuiSystem>()->calls();
-        return std::any_of(calls.begin(), calls.end(), [](const GuiCall& c) {
-            return c.kind == GuiCallKind::Label && c.text == kProgressNotSaved;
+        return std::any_of(calls.begin(), calls.end(), [&](const GuiCall& c) {
+            if (c.kind != GuiCallKind::Label || c.text != kProgressNotSaved) return false;
+            // Readable: at least 3 % of the screen's height, in a row that holds it.
+            EXPECT_GE(c.fontSize, 0.03f * float(engine().screen.height));
+            EXPECT_GE(c.rect.height, float(c.fontSize));
+            return true;
         });
     }
     bool full = true;

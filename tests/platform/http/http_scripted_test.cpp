@@ -47,7 +47,11 @@ TEST_F(ScriptedHttpTest, GetRepliesAsAServerWould) {
          {"/feed?x=1"}},
         {"redirect loop", ScriptedReply::Redirect("/page"), "Maximum (10) redirects followed", "",
          std::vector<std::string>(10, "/page")},
-        {"redirect off the machine", ScriptedReply::Redirect("http://192.0.2.1/feed"), "*", "", {}},
+        {"redirect off the machine",
+         ScriptedReply::Redirect("http://192.0.2.1/feed"),
+         kRefusedError,
+         "",
+         {}},
         {"redirect to a file", ScriptedReply::Redirect("file:///etc/passwd"), "*", "", {}},
         {"refused", ScriptedReply::Refused(), "Couldn't connect to server", "", {}},
         {"failed lookup", ScriptedReply::LookupFails(), "Could not resolve host", "", {}},
@@ -144,11 +148,14 @@ TEST_F(ScriptedHttpTest, ProbeAnswersWithinItsTimeOutOnly) {
         SetSetting("probeTimeoutSeconds", 0.5);
         net().Answer(std::string(kHost) + "/", c.reply);
         net().Answer(std::string(kHost) + "/ok", ScriptedReply::Ok());
-        EXPECT_EQ(Http::Probe(std::string(kHost) + "/"), c.reachable);
+        HttpRequest check = Http::Probe(std::string(kHost) + "/");
+        EXPECT_FALSE(check.IsDone()) << "the answer comes in a later frame";
+        Frames(31);
+        ASSERT_TRUE(check.IsDone());
+        EXPECT_EQ(check.error().empty(), c.reachable) << check.error();
         ASSERT_FALSE(net().requests().empty());
         EXPECT_TRUE(net().requests()[0].probe);
         EXPECT_EQ(net().requests()[0].timeoutMs, 500);
-        EXPECT_EQ(engine().timeState.frameCount, 0) << "a probe spans no frame";
     }
 }
 

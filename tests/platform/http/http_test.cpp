@@ -28,9 +28,30 @@ class HttpTest : public ::testing::Test {
     }
     // Polls as the game does, once per frame, until the request is done.
     static void AwaitDone(const HttpRequest& request) {
-        for (int frame = 0; frame < 600 && !request.IsDone(); ++frame)
+        for (int frame = 0; frame < 800 && !request.IsDone(); ++frame)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(request.IsDone()) << request.url();
+    }
+    static bool Reachable(const std::string& url) {
+        HttpRequest check = Http::Probe(url);
+        AwaitDone(check);
+        return check.error().empty();
+    }
+    // Seconds until the network check of `url` gives up; it must not keep the frame waiting.
+    static double SecondsToGiveUp(const std::string& url) {
+        const auto begin = std::chrono::steady_clock::now();
+        HttpRequest check = Http::Probe(url);
+        EXPECT_FALSE(check.IsDone());
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(),
+                  0.1);
+        AwaitDone(check);
+        EXPECT_FALSE(check.error().empty());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    nlohmann::json HttpState() {
+        nlohmann::json state;
+        engine_->services.Get<HttpService>()->DumpState(state);
+        return state["http"];
     }
 
     std::unique_ptr<Engine> engine_;
@@ -153,32 +174,26 @@ TEST_F(HttpTest, ProbeSucceedsOnlyOnASuccessfulAnswer) {
         {"ftp://127.0.0.1/", false},
     };
     SetSetting("probeTimeoutSeconds", 2);
-    for (const Case& c : cases) EXPECT_EQ(Http::Probe(c.url), c.reachable) << c.url;
-    nlohmann::json state;
-    engine_->services.Get<HttpService>()->DumpState(state);
-    EXPECT_EQ(state["http"]["probes"].size(), std::size(cases));
-    EXPECT_EQ(state["http"]["probes"][0],
+    for (const Case& c : cases) EXPECT_EQ(Reachable(c.url), c.reachable) << c.url;
+    EXPECT_EQ(HttpState()["probes"].size(), std::size(cases));
+    EXPECT_EQ(HttpState()["probes"][0],
               (nlohmann::json{{"url", server.Url("/ok")}, {"reachable", true}}));
 }
 
 TEST_F(HttpTest, ProbeOfAServerThatNeverAnswersEndsAtTheTimeOut) {
     HttpServer silent(true);
     SetSetting("probeTimeoutSeconds", 0.5);
-    auto begin = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Http::Probe(silent.Url("/")));
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    HttpRequest waiting = Http::Probe(silent.Url("/"));
+    EXPECT_EQ(HttpState()["probes"][0]["reachable"], nullptr) << "no answer yet";
+    const double seconds = SecondsToGiveUp(silent.Url("/"));
     EXPECT_GE(seconds, 0.45);
-    EXPECT_LT(seconds, 2.5) << "the probe must not hold the game past its time-out";
+    EXPECT_LT(seconds, 2.5) << "the probe must not wait past its time-out";
 }
 
 TEST_F(HttpTest, ProbeTimeOutDefaultsToFiveSecondsAndBadSettingsAreReported) {
     HttpServer silent(true);
     SetSetting("probeTimeoutSeconds", "soon");
-    auto begin = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Http::Probe(silent.Url("/")));
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double seconds = SecondsToGiveUp(silent.Url("/"));
     EXPECT_GE(seconds, 4.9);
     EXPECT_LT(seconds, 7);
     EXPECT_TRUE(engine_->log.Contains("setting \"probeTimeoutSeconds\" must be a number"));
@@ -237,21 +252,57 @@ TEST(HttpAddresses, OnlyThisMachineCountsAsLoopback) {
 TEST_F(HttpTest, HeadlessRequestsOutsideThisMachineAreRefusedAndRecorded) {
     HttpRequest request = Http::Get("http://www.google.com/");
     EXPECT_TRUE(request.IsDone());
-    EXPECT_NE(request.error().find("Refused"), std::string::npos) << request.error();
-    EXPECT_FALSE(Http::Probe("https://promo.roadhauler.example/feed.txt"));
-    nlohmann::json state;
-    engine_->services.Get<HttpService>()->DumpState(state);
+    EXPECT_EQ(request.error(), kRefusedError);
+    HttpRequest check = Http::Probe("https://promo.roadhauler.example/feed.txt");
+    EXPECT_TRUE(check.IsDone()) << "refused before anything is asked";
+    EXPECT_EQ(check.error(), kRefusedError);
     EXPECT_EQ(
-        state["http"]["refused"],
+        HttpState()["refused"],
         nlohmann::json({"http://www.google.com/", "https://promo.roadhauler.example/feed.txt"}));
 }
 
+// The gate sees each hop before curl does: a name is refused before anything resolves it, an
+// address off the machine before anything connects to it, and both are recorded.
 TEST_F(HttpTest, ALoopbackRedirectCannotLeadOffTheMachine) {
     HttpServer server;
-    server.Route("/away", {302, "", "http://192.0.2.1/feed"});
-    HttpRequest request = Http::Get(server.Url("/away"));
+    server.Route("/to-name", {302, "", "http://promo.roadhauler.example/feed"});
+    server.Route("/to-address", {301, "", "http://192.0.2.1/feed"});
+    server.Route("/twice", {307, "", "/to-name"});
+    server.Route("/to-localhost", {302, "", "http://localhost:1/"});
+    const std::pair<const char*, const char*> cases[] = {
+        {"/to-name", "http://promo.roadhauler.example/feed"},
+        {"/to-address", "http://192.0.2.1/feed"},
+        {"/twice", "http://promo.roadhauler.example/feed"},
+    };
+    for (const auto& [path, refused] : cases) {
+        SetUp();
+        HttpRequest request = Http::Get(server.Url(path));
+        HttpRequest check = Http::Probe(server.Url(path));
+        AwaitDone(request);
+        AwaitDone(check);
+        EXPECT_EQ(request.error(), kRefusedError) << path;
+        EXPECT_EQ(check.error(), kRefusedError) << path;
+        EXPECT_EQ(HttpState()["refused"], nlohmann::json({refused, refused})) << path;
+    }
+    HttpRequest local = Http::Get(server.Url("/to-localhost"));
+    AwaitDone(local);
+    EXPECT_NE(local.error(), kRefusedError) << "localhost is this machine";
+}
+
+// A proxy named by the environment would carry the request off the machine: it is not used.
+TEST_F(HttpTest, HeadlessRequestsGoThroughNoProxy) {
+    HttpServer server, proxy;
+    server.Route("/feed", {200, "direct", ""});
+    proxy.Route(server.Url("/feed"), {200, "through the proxy", ""});
+    for (const char* variable : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY"})
+        setenv(variable, proxy.Url().c_str(), 1);
+    HttpRequest request = Http::Get(server.Url("/feed"));
+    const bool reachable = Reachable(server.Url("/feed"));
     AwaitDone(request);
-    EXPECT_FALSE(request.error().empty());
+    for (const char* variable : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY"}) unsetenv(variable);
+    EXPECT_EQ(request.text(), "direct");
+    EXPECT_TRUE(reachable);
+    EXPECT_TRUE(proxy.requests().empty());
 }
 
 }  // namespace

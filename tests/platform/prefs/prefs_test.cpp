@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 #include <variant>
 
 #include "platform/base/log.h"
@@ -476,6 +477,64 @@ TEST(PrefsDiskStore, WritesThatFailStayUnsavedUntilALaterWriteOrRetryGetsThemThe
     EXPECT_EQ(std::get<std::string>(kept["level2"]), "unlocked");
     EXPECT_EQ(std::get<std::string>(kept["level1star"]), "3");
     EXPECT_TRUE(Logged(log, LogLevel::Info, {"every unsaved write is saved now"}));
+}
+
+// One place that two writers share, as two tabs share the page's storage: each write is seen by
+// the other writer's next Poll.
+struct SharedPlace {
+    PrefValues stored;
+    std::map<int, bool> wroteSince;  // by reader: another writer wrote since it last read
+};
+
+class SharedDisk : public PrefsDisk {
+  public:
+    SharedDisk(SharedPlace& place, int id, bool& full) : place_(place), id_(id), full_(full) {}
+    std::string Write(std::string_view key, const PrefValues::Value& value) override {
+        if (full_) return "quota exceeded";
+        if (const auto* text = std::get_if<std::string>(&value))
+            place_.stored.SetString(key, *text);
+        else
+            place_.stored.SetInt(key, std::get<int32_t>(value));
+        for (auto& [reader, wrote] : place_.wroteSince) wrote |= reader != id_;
+        return {};
+    }
+    bool ReadOutsideWrites(PrefValues& stored) override {
+        if (!std::exchange(place_.wroteSince[id_], false)) return false;
+        stored.Merge(place_.stored, [](std::string_view) { return false; });
+        return true;
+    }
+    std::string Name() const override { return "Shared place"; }
+
+  private:
+    SharedPlace& place_;
+    int id_;
+    bool& full_;
+};
+
+TEST(PrefsDiskStore, TwoWritersOfOnePlaceKeepBothProgressesAndNeitherLosesAnUnsavedWrite) {
+    SharedPlace place;
+    place.wroteSince = {{1, false}, {2, false}};
+    bool fullA = false, fullB = false;
+    Log log;
+    auto a = MakeDiskPrefs(PrefValues(), std::make_unique<SharedDisk>(place, 1, fullA), log);
+    auto b = MakeDiskPrefs(PrefValues(), std::make_unique<SharedDisk>(place, 2, fullB), log);
+    a->SetString("level2", "unlocked");
+    a->SetString("level1star", "3");
+    const auto revision = b->revision();
+    b->Poll(0.1);
+    EXPECT_NE(b->revision(), revision) << "readers learn that the values changed";
+    fullB = true;
+    b->SetInt("soundVolume", 90);
+    a->SetInt("soundVolume", 40);
+    b->Poll(0.2);
+    EXPECT_EQ(b->GetInt("soundVolume", 0), 90) << "an unsaved write of its own is kept";
+    fullB = false;
+    b->RetryUnsaved();
+    a->Poll(0.3);
+    const nlohmann::json both = {{"level1star", "3"}, {"level2", "unlocked"}, {"soundVolume", 90}};
+    EXPECT_EQ(a->Dump(), both);
+    EXPECT_EQ(b->Dump(), both);
+    EXPECT_EQ(place.stored.Dump(), both);
 }
 
 TEST(PrefsSqlite, AReadOnlyFileIsReadAndPlayedOnInMemory) {

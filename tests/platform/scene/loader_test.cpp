@@ -135,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
             "scenes/s.json: object 'L', component 'LevelManager', field 'time': takes a number "
             "from 0 to 86400, got -1"},
         BadScene{"ZeroScale", R"({"objects": [{"name": "A", "scale": [1, 0, 1]}]})",
-                 "scenes/s.json: object 'A', field 'scale': a scale may not be 0"},
+                 "scenes/s.json: object 'A', field 'scale': a scale is at least 0.0001 on each "
+                 "side, mirrored or not"},
+        BadScene{"NearZeroScale", R"({"objects": [{"name": "A", "scale": [1, 1, -1e-30]}]})",
+                 "scenes/s.json: object 'A', field 'scale': a scale is at least 0.0001 on each "
+                 "side, mirrored or not"},
         BadScene{"FarPosition", R"({"objects": [{"name": "A", "position": [0, 1e300, 0]}]})",
                  "scenes/s.json: object 'A', field 'position': number 1e+300 is out of the float "
                  "range"},

@@ -1,0 +1,167 @@
+// The browser's progress store and network in Chromium: two tabs of the game keep each other's
+// progress; a stored value that cannot be read (a NUL in it included) is kept aside whole, and
+// once; a network check with no reply leaves the page drawing; an endless body is cut at its
+// limit, and the tab's memory stays bounded.
+// tests/web/run builds the site and runs it:
+//
+//   node tests/web/store_and_network_test.mjs SITE_FOLDER
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { createReadStream, existsSync, statSync } from "node:fs";
+import { createServer } from "node:http";
+import { extname, join, resolve } from "node:path";
+import { chromium } from "playwright-core";
+
+const site = resolve(process.argv[2] ?? "build-web/site");
+const storeKey = "roadhauler/prefs.sqlite";
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+
+// Bytes of the endless picture sent, and whether the game hung up on it.
+const endless = { sent: 0, closed: false };
+function sendForever(response) {
+  response.writeHead(200, { "content-type": "image/png" });
+  const chunk = Buffer.alloc(64 * 1024, 7);
+  const more = () => {
+    for (let room = true; room && !response.destroyed; endless.sent += chunk.length) room = response.write(chunk);
+  };
+  response.on("drain", more);
+  response.on("close", () => { endless.closed = true; });
+  more();
+}
+
+const server = createServer((request, response) => {
+  if (request.url.startsWith("/endless.png")) return sendForever(response);
+  const file = join(site, new URL(request.url, "http://x").pathname.replace(/\/$/, "/index.html"));
+  if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
+  createReadStream(file).pipe(response);
+});
+await new Promise((done) => server.listen(0, "127.0.0.1", done));
+const address = `http://127.0.0.1:${server.address().port}/`;
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const inspect = (page) => page.evaluate(() => JSON.parse(UTF8ToString(Module._roadhauler_inspect())));
+async function waitFor(page, what, test, timeoutMs = 60000) {
+  for (const until = Date.now() + timeoutMs; ;) {
+    const state = await page.evaluate(() => globalThis.roadhauler?.firstFrameMs) && await inspect(page);
+    if (state && test(state)) return state;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(state && state.prefs)}`);
+    await sleep(100);
+  }
+}
+// A tap in the middle of a screen texture (its rectangle in the game's pixels from the
+// bottom-left), once it is shown.
+async function tap(page, path) {
+  const state = await waitFor(page, path, (s) => s.textures[path]);
+  await sleep(300);
+  const [x, y, w, h] = state.textures[path].rect;
+  const size = page.viewportSize();
+  await page.touchscreen.tap(((x + w / 2) * size.width) / state.screen[0],
+                             ((state.screen[1] - y - h / 2) * size.height) / state.screen[1]);
+}
+const stored = (page, key = storeKey) => page.evaluate((k) => localStorage.getItem(k), key);
+const asideKeys = (page) => page.evaluate(() => Object.keys(localStorage).filter((k) => k.includes(".corrupt-")));
+
+const executablePath = process.env.CHROMIUM || execFileSync("which", ["chromium"], { encoding: "utf8" }).trim();
+const browser = await chromium.launch({ executablePath, headless: true,
+  args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--disable-background-networking"] });
+try {
+  const context = await browser.newContext({ viewport: { width: 915, height: 412 }, isMobile: true, hasTouch: true });
+  const a = await context.newPage();
+  await a.goto(address);
+  await waitFor(a, "tab A's home", (s) => s.scene === "anasayfaa");
+  const b = await context.newPage();
+  await b.goto(address);
+  await waitFor(b, "tab B's home", (s) => s.scene === "anasayfaa");
+
+  // Tab A wins level 1, writing its two values one at a time into what is stored, as the game
+  // does; tab B, open all along, follows.
+  await a.evaluate((key) => {
+    for (const [name, value] of [["level2", "unlocked"], ["level1star", "3"]])
+      localStorage.setItem(key, JSON.stringify({ ...JSON.parse(localStorage.getItem(key) || "{}"), [name]: value }));
+  }, storeKey);
+  await waitFor(b, "tab B to see tab A's win", (s) => s.prefs.level2 === "unlocked" && s.prefs.level1star === "3");
+
+  // Tab B's game writes: it enters level 1 (the attempt counter) and keeps tab A's progress.
+  await tap(b, "EntryPage");
+  await waitFor(b, "tab B's entry page", (s) => s.scene === "girissayfasieng");
+  await tap(b, "Menu/Oyna");
+  const state = await waitFor(b, "tab B's level select", (s) => s.scene === "main_menu" && s.textures.Level2);
+  assert.notEqual(state.textures["Level2"].image, "BotonLevelCandado", "tab B shows tab A's level 2 open");
+  await tap(b, "Level1");
+  await waitFor(b, "tab B's level 1", (s) => s.scene === "level_1");
+  assert.deepEqual(JSON.parse(await stored(b)), { carpmak: 1, dil: "eng", level1star: "3", level2: "unlocked" },
+                   "both tabs' progress is stored");
+  await waitFor(a, "tab A to see tab B's write", (s) => s.prefs.carpmak === 1 && s.prefs.level2 === "unlocked");
+  await b.close();
+
+  // A stored value that is no store, a NUL and bytes past it included, is moved aside whole, and
+  // a reload finds a fresh store, not a second copy.
+  const corrupt = "SQLite format 3\u0000\u0001\u00ff{\"level2\":\"unlocked\"}";
+  await a.evaluate(([key, text]) => localStorage.setItem(key, text), [storeKey, corrupt]);
+  for (let round = 0; round < 2; round++) {
+    await a.reload();
+    const state = await waitFor(a, "a fresh store", (s) => s.scene === "anasayfaa");
+    const kept = await asideKeys(a);
+    assert.equal(kept.length, 1, `kept aside once: ${kept}`);
+    assert.equal(await stored(a, kept[0]), corrupt, "kept whole");
+    // A fresh store, but for the first run's language.
+    assert.deepEqual(state.prefs, { dil: "eng" });
+  }
+  await a.close();
+
+  // The network check's page never answers: the first frame comes, the page draws while the
+  // check waits, and at the check's time-out (5 s) the offline home follows.
+  const probe = "https://en.wikipedia.org/**";
+  const silent = await browser.newContext({ viewport: { width: 915, height: 412 }, isMobile: true, hasTouch: true });
+  await silent.route(probe, () => {});
+  const waiting = await silent.newPage();
+  await waiting.goto(address);
+  const checking = await waitFor(waiting, "the first frame", (s) => s.scene === "internetkontrol");
+  const firstFrameMs = await waiting.evaluate(() => roadhauler.firstFrameMs);
+  const framesBefore = await waiting.evaluate(() => roadhauler.frames);
+  await sleep(2000);
+  assert.equal((await inspect(waiting)).scene, "internetkontrol", "still checking");
+  const framesWhileWaiting = (await waiting.evaluate(() => roadhauler.frames)) - framesBefore;
+  assert.ok(framesWhileWaiting > 20, `the page draws while the check waits: ${framesWhileWaiting} frames in 2 s`);
+  assert.ok(checking.texts.length > 0, "the loading text is shown");
+  await waitFor(waiting, "the offline home after the time-out", (s) => s.scene === "anasayfaa", 15000);
+  await silent.close();
+
+  // The level select's promotion names an endless picture: the game stops it at its limit
+  // (8 MB) and goes on.
+  const online = await browser.newContext({ viewport: { width: 915, height: 412 }, isMobile: true, hasTouch: true });
+  await online.route(probe, (route) => route.abort());
+  await online.route("https://promo.roadhauler.example/**", (route) => route.fulfill({
+    status: 200, headers: { "access-control-allow-origin": "*" },
+    body: `market://details?id=com.example,${address}endless.png` }));
+  const fed = await online.newPage();
+  await fed.goto(address);
+  await waitFor(fed, "the home", (s) => s.scene === "anasayfaa");
+  await tap(fed, "EntryPage");
+  await waitFor(fed, "the entry page", (s) => s.scene === "girissayfasieng");
+  await tap(fed, "Menu/Oyna");
+  await waitFor(fed, "the level select", (s) => s.scene === "main_menu");
+  for (const until = Date.now() + 60000; !endless.closed && Date.now() < until;) await sleep(100);
+  assert.ok(endless.closed, `the game stops the endless body (${endless.sent} bytes sent)`);
+  const sentAtStop = endless.sent;
+  await sleep(1000);
+  const heapBytes = await fed.evaluate(() => performance.memory.usedJSHeapSize);
+  const wasmBytes = await fed.evaluate(() => wasmMemory.buffer.byteLength);
+  assert.ok(sentAtStop > 8 * 1024 * 1024 && sentAtStop < 64 * 1024 * 1024,
+            `stopped past its limit, and near it: ${sentAtStop} bytes sent`);
+  assert.ok(heapBytes < 128 * 1024 * 1024, `the page's heap stays bounded: ${heapBytes} bytes`);
+  const framesNow = await fed.evaluate(() => roadhauler.frames);
+  await sleep(500);
+  assert.ok((await fed.evaluate(() => roadhauler.frames)) > framesNow, "the game goes on");
+  console.log(`store and network test: first frame ${firstFrameMs.toFixed(0)} ms with the check unanswered, ` +
+              `${framesWhileWaiting} frames in 2 s of waiting; endless body stopped after ${(sentAtStop / 1048576).toFixed(1)} MB ` +
+              `sent, page heap ${(heapBytes / 1048576).toFixed(1)} MB, WebAssembly memory ${(wasmBytes / 1048576).toFixed(0)} MB`);
+  console.log("store and network test: passed");
+} finally {
+  await browser.close();
+  server.close();
+}
