@@ -151,9 +151,12 @@ try {
   await sleep(1000);
   const heapBytes = await fed.evaluate(() => performance.memory.usedJSHeapSize);
   const wasmBytes = await fed.evaluate(() => wasmMemory.buffer.byteLength);
-  assert.ok(sentAtStop > 8 * 1024 * 1024 && sentAtStop < 64 * 1024 * 1024,
-            `stopped past its limit, and near it: ${sentAtStop} bytes sent`);
+  // Past the limit the server also counts what the browser's network process read ahead while
+  // the page hung up, which grows on a busy machine; the page's own memory is the bound.
+  assert.ok(sentAtStop > 8 * 1024 * 1024 && sentAtStop < 512 * 1024 * 1024,
+            `stopped past its limit: ${sentAtStop} bytes sent`);
   assert.ok(heapBytes < 128 * 1024 * 1024, `the page's heap stays bounded: ${heapBytes} bytes`);
+  assert.ok(wasmBytes < 256 * 1024 * 1024, `the game's memory stays bounded: ${wasmBytes} bytes`);
   const framesNow = await fed.evaluate(() => roadhauler.frames);
   await sleep(500);
   assert.ok((await fed.evaluate(() => roadhauler.frames)) > framesNow, "the game goes on");
