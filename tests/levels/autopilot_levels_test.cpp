@@ -140,7 +140,8 @@ TEST_P(LevelByAutopilot, FullBrakeFromTheTopOfFirstGearKeepsTheCargo) {
     // Any king pin first, then a few metres ahead to stand in first gear.
     json route = json::array();
     float z = 0;
-    for (const json& w : Routes()[GetParam()])
+    const json routes = Routes();
+    for (const json& w : routes[GetParam()])
         if (w[2].get<float>() < 0) {
             route.push_back(w);
             z = w[1].get<float>();
