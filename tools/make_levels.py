@@ -194,10 +194,12 @@ def ramp(i, x, z, w, l, h):
     slope = math.hypot(l, h)
     t = 0.4
     parts = []
+    # Driven over, so the parking sensors look past it as they do past the ground.
     for k, (dz, angle) in enumerate(((-l, -pitch), (l, pitch))):
-        parts.append(obj(f"Slope{k + 1}", (0, h / 2 - t / 2, dz), [{"type": "BoxCollider", "size": [w, t, slope]}],
+        parts.append(obj(f"Slope{k + 1}", (0, h / 2 - t / 2, dz),
+                         [{"type": "BoxCollider", "role": "Drivable", "size": [w, t, slope]}],
                          [model("Model", (0, 0, 0), (w, t, slope), "Concrete")], rotation=(angle, 0, 0)))
-    parts.append(obj("Top", (0, h - t / 2, 0), [{"type": "BoxCollider", "size": [w, t, l + 0.2]}],
+    parts.append(obj("Top", (0, h - t / 2, 0), [{"type": "BoxCollider", "role": "Drivable", "size": [w, t, l + 0.2]}],
                      [model("Model", (0, 0, 0), (w, t, l + 0.2), "Concrete")]))
     return obj(f"Ramp{i + 1}", (x, 0, z), [], parts)
 
