@@ -355,6 +355,7 @@ def add_lessons(doc, n, desc):
                "message": "#GUIGameControls/Hint"}
     if "trailer" in desc:
         lessons["coupling"] = "#Truck/Coupling"
+        lessons["yieldTo"] = "#GUIGameControls/Message"
     by_name["Truck"]["components"].append(lessons)
     by_name["GUIGameControls"]["children"].append(obj("Hint", (0.5, 0.8, 1), [
         {"type": "ScreenText", "fontSize": 32, "anchor": "UpperCenter", "color": [1, 1, 1, 1]},
