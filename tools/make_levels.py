@@ -492,7 +492,9 @@ def level(n, desc, base, scenery):
         tx, tz = desc["trailer"]
         parked = trailer(tx, tz)
         extra.append(parked)
-        cargo["position"] = [tx, 3.85, tz - 4.5]
+        # Over the front of the deck, 2 m behind the king pin, where the trailer swings with
+        # the truck: a hard turn throws it as it does on the truck's own bed.
+        cargo["position"] = [tx, 3.85, tz - 2.0]
     else:
         cargo["position"] = [sx, 2.7, sz - 1.2]
     if "trailer" not in desc:
