@@ -194,10 +194,12 @@ def ramp(i, x, z, w, l, h):
     slope = math.hypot(l, h)
     t = 0.4
     parts = []
+    # Driven over, so the parking sensors look past it as they do past the ground.
     for k, (dz, angle) in enumerate(((-l, -pitch), (l, pitch))):
-        parts.append(obj(f"Slope{k + 1}", (0, h / 2 - t / 2, dz), [{"type": "BoxCollider", "size": [w, t, slope]}],
+        parts.append(obj(f"Slope{k + 1}", (0, h / 2 - t / 2, dz),
+                         [{"type": "BoxCollider", "role": "Drivable", "size": [w, t, slope]}],
                          [model("Model", (0, 0, 0), (w, t, slope), "Concrete")], rotation=(angle, 0, 0)))
-    parts.append(obj("Top", (0, h - t / 2, 0), [{"type": "BoxCollider", "size": [w, t, l + 0.2]}],
+    parts.append(obj("Top", (0, h - t / 2, 0), [{"type": "BoxCollider", "role": "Drivable", "size": [w, t, l + 0.2]}],
                      [model("Model", (0, 0, 0), (w, t, l + 0.2), "Concrete")]))
     return obj(f"Ramp{i + 1}", (x, 0, z), [], parts)
 
@@ -353,6 +355,7 @@ def add_lessons(doc, n, desc):
                "message": "#GUIGameControls/Hint"}
     if "trailer" in desc:
         lessons["coupling"] = "#Truck/Coupling"
+        lessons["yieldTo"] = "#GUIGameControls/Message"
     by_name["Truck"]["components"].append(lessons)
     by_name["GUIGameControls"]["children"].append(obj("Hint", (0.5, 0.8, 1), [
         {"type": "ScreenText", "fontSize": 32, "anchor": "UpperCenter", "color": [1, 1, 1, 1]},
@@ -489,7 +492,9 @@ def level(n, desc, base, scenery):
         tx, tz = desc["trailer"]
         parked = trailer(tx, tz)
         extra.append(parked)
-        cargo["position"] = [tx, 3.85, tz - 4.5]
+        # Over the front of the deck, 2 m behind the king pin, where the trailer swings with
+        # the truck: a hard turn throws it as it does on the truck's own bed.
+        cargo["position"] = [tx, 3.85, tz - 2.0]
     else:
         cargo["position"] = [sx, 2.7, sz - 1.2]
     if "trailer" not in desc:

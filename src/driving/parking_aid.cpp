@@ -41,6 +41,8 @@ float ParkingAid::Nearest(const GameObject& bumper, Vector3 direction) const {
         for (int look = 0; look < kLooks; ++look) {
             RaycastHit hit;
             if (!Physics::Raycast(from, direction, hit, range - travelled)) break;
+            // The road ahead, a hump's slope in it: driven on, not in the way.
+            if (hit.collider->role == ColliderRole::Drivable) break;
             if (!OwnRig(hit.rigidbody())) {
                 nearest = std::min(nearest, travelled + hit.distance);
                 break;

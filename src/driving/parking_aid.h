@@ -2,7 +2,8 @@
 // The truck's parking sensors: in reverse they watch behind the rear bumper, otherwise ahead of
 // the front one, and beep faster as the nearest obstacle comes within `range`, a pip every
 // `slowest` seconds at the edge down to every `fastest` at `closest`; a small bar under the
-// parking bar fills as it nears. The truck's own rig (a coupled trailer) is not an obstacle.
+// parking bar fills as it nears. The truck's own rig (a coupled trailer) is not an obstacle,
+// nor is what it drives on: a collider whose role is Drivable (the ground, a hump's slopes).
 #include <string>
 
 #include "platform/core/object.h"

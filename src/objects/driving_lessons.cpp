@@ -67,7 +67,9 @@ void DrivingLessons::Update() {
     // A lesson done early, before its hint was needed, is done all the same.
     for (Hint lesson : lessons) done_[static_cast<std::size_t>(lesson)] |= Done(lesson);
     hint.clear();
-    if (!LevelManager::gameEnded)
+    // The two share the upper screen: one line at a time.
+    const bool yielding = yieldTo && !yieldTo->text.empty();
+    if (!LevelManager::gameEnded && !yielding)
         for (Hint lesson : lessons)
             if (!done_[static_cast<std::size_t>(lesson)] && Needed(lesson)) {
                 hint = LevelManager::HintText(lesson);
@@ -81,6 +83,7 @@ void DrivingLessons::Describe(platform::ClassBuilder<DrivingLessons>& c) {
         .field("sensor", &DrivingLessons::sensor)
         .field("coupling", &DrivingLessons::coupling)
         .field("message", &DrivingLessons::message)
+        .field("yieldTo", &DrivingLessons::yieldTo)
         .field("nearBay", &DrivingLessons::nearBay, FieldRange{0, 1000})
         .field("hint", &DrivingLessons::hint);
 }

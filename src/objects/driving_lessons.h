@@ -3,7 +3,8 @@
 // gone for good once it is done. Driving: hold the right pedal, turn the wheel (while the bay is
 // still far), brake with the left pedal (nearing the bay), stand in the lines until the bar
 // fills. With a trailer to fetch: the down arrow into reverse, then back under the king pin
-// along the blue marks, and stand in the bay.
+// along the blue marks, and stand in the bay. A message that has more to say (`yieldTo`, the
+// trailer's "Attach the trailer first!") speaks first: while it shows, the hint waits.
 #include <array>
 #include <string>
 
@@ -25,8 +26,9 @@ class DrivingLessons : public platform::Component {
     platform::Ref<level::ParkingSensor> sensor;         // of the vehicle to park
     platform::Ref<enganche> coupling;                   // set: the trailer's lessons
     platform::Ref<platform::ScreenText> message;
-    float nearBay = 25;  // m from the bay's centre where braking is taught
-    std::string hint;    // state: the hint shown, as it reads
+    platform::Ref<platform::ScreenText> yieldTo;  // while it says something, no hint shows
+    float nearBay = 25;                           // m from the bay's centre where braking is taught
+    std::string hint;                             // state: the hint shown, as it reads
 
     void Update() override;
 

@@ -1,5 +1,6 @@
 // The truck's parking sensors beep faster as a wall comes nearer, ahead in a forward gear and
-// behind in reverse, and keep quiet beyond their range.
+// behind in reverse, and keep quiet beyond their range; what the truck drives on, the road and
+// a hump, is no obstacle.
 #include <gtest/gtest.h>
 
 #include "driving/parking_aid.h"
@@ -53,6 +54,38 @@ TEST(ParkingAid, BeepsFasterAsTheWallComesNearerAheadOrBehind) {
             EXPECT_NEAR(aid.distance, c.gap, 0.05f);
         else
             EXPECT_EQ(aid.distance, -1);
+    }
+}
+
+TEST(ParkingAid, HearsNoObstacleInAHumpAhead) {
+    // Level 6's hump, three times its size: its first slope rises across the rays' height
+    // (0.9 m) about 1.5 m ahead of a bumper at z = 28.
+    struct Case {
+        const char* what;
+        ColliderRole role;  // of the hump's slopes and top
+        bool beeps;
+    };
+    const Case cases[] = {
+        {"a hump to drive over", ColliderRole::Drivable, false},
+        {"the same, were it a wall", ColliderRole::Obstacle, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sim = testing_support::OpenGameLevel("level_6");
+        sim->ObjectAt("Cargo").SetActive(false);
+        GameObject& hump = sim->ObjectAt("Ramp1");
+        hump.transform().localScale = {3, 3, 3};
+        for (Collider* part : hump.GetComponentsInChildren<Collider>()) part->role = c.role;
+        GameObject& truck = sim->ObjectAt("Truck");
+        truck.GetComponent<Rigidbody>()->isKinematic = true;
+        auto& aid = *truck.GetComponent<driving::ParkingAid>();
+        Vector3 at = truck.transform().position();
+        at.z = 28 - aid.front->transform().localPosition.z;
+        truck.transform().SetPosition(at);
+        const int before = testing_support::SoundStarts(sim->engine(), "sensor");
+        sim->RunFrames(60);
+        EXPECT_EQ(testing_support::SoundStarts(sim->engine(), "sensor") > before, c.beeps);
+        EXPECT_EQ(aid.distance >= 0, c.beeps) << aid.distance;
     }
 }
 

@@ -77,7 +77,6 @@ constexpr float kTopOfFirstGear = 6.6f;
 
 class LevelByAutopilot : public ::testing::TestWithParam<std::string> {};
 class TrailerLevel : public ::testing::TestWithParam<std::string> {};
-class TruckLevel : public ::testing::TestWithParam<std::string> {};
 class LevelOnScreen : public ::testing::TestWithParam<std::tuple<std::string, ScreenSize>> {};
 
 TEST_P(LevelOnScreen, IsWonInTimeThroughTheTouchControls) {
@@ -108,14 +107,25 @@ TEST_P(LevelByAutopilot, AtHalfTheSpeedEarnsOneStarAtBest) {
         << level << " gave " << stars << " stars to a crawl";
 }
 
+// The route's legs onto any king pin: the reversing ones (none without a trailer).
+json KingPinLegs(const std::string& level) {
+    json legs = json::array();
+    const json routes = Routes();
+    for (const json& w : routes[level])
+        if (w[2].get<float>() < 0) legs.push_back(w);
+    return legs;
+}
+
 // A careless driver: flat out up the road and a hard turn at full pace, to either side, braking
-// as it ends. The cargo does not stay on (in some levels a hump or a wall is in the way) and
-// the panel says why. A coupled trailer, heavy and slow, takes such a turn with its load.
-TEST_P(TruckLevel, FlatOutIntoAHardTurnDropsTheCargo) {
+// as it ends, with the truck alone or once it has coupled the trailer. The cargo does not stay
+// on (in some levels a hump or a wall is in the way) and the panel says why.
+TEST_P(LevelByAutopilot, FlatOutIntoAHardTurnDropsTheCargo) {
     for (const float side : {40.0f, -40.0f}) {
         // Braking as it ends: the route ends just past the turn, where the autopilot stands.
-        const json route = {
-            {0, 25, kFlatOut}, {side, 30, kFlatOut}, {1.05f * side, 30.25f, kFlatOut}};
+        json route = KingPinLegs(GetParam());
+        for (const json& w :
+             {json{0, 25, kFlatOut}, {side, 30, kFlatOut}, {1.05f * side, 30.25f, kFlatOut}})
+            route.push_back(w);
         const json state = Play(GetParam(), route);
         EXPECT_EQ(Field(state, "GUIResults/Result", "text"), "Cargo !! Crashed!")
             << GetParam() << " turning to " << side;
@@ -138,16 +148,9 @@ TEST_P(LevelByAutopilot, FullBrakeFromTheTopOfFirstGearKeepsTheCargo) {
         for (const char* obstacle : {"yasak", "Wall", "Barrier", "Ramp"})
             if (o->name.starts_with(obstacle)) o->SetActive(false);
     // Any king pin first, then a few metres ahead to stand in first gear.
-    json route = json::array();
-    float z = 0;
-    const json routes = Routes();
-    for (const json& w : routes[GetParam()])
-        if (w[2].get<float>() < 0) {
-            route.push_back(w);
-            z = w[1].get<float>();
-        }
+    json route = KingPinLegs(GetParam());
     if (!route.empty()) {
-        route.push_back({0, z + 3, 2});
+        route.push_back({0, route.back()[1].get<float>() + 3, 2});
         sim.Play({{"autopilot", {{"route", route}, {"seconds", 20}}}});
     }
 
@@ -177,9 +180,6 @@ TEST_P(TrailerLevel, IsNotWonWithoutTheTrailer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, TrailerLevel, ::testing::ValuesIn(LevelsWithTrailer(true)),
-                         [](const auto& info) { return info.param; });
-
-INSTANTIATE_TEST_SUITE_P(Levels, TruckLevel, ::testing::ValuesIn(LevelsWithTrailer(false)),
                          [](const auto& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelByAutopilot, ::testing::ValuesIn(LevelNames()),

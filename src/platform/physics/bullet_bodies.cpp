@@ -37,6 +37,27 @@ void Freeze(btRigidBody& b, const Rigidbody& r) {
                                      f.Has(kFreezeRotationZ) ? 0 : 1));
 }
 
+// Bullet gives a body one friction and one bounce; a contact of one of its colliders takes
+// that collider's own instead (a trailer's frictionless landing legs under its gripping deck).
+// Bullet hands over the collider's own shape, even inside a compound; a shape of none (a mesh's
+// triangle) keeps its object's.
+bool OwnMaterial(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                 const btCollisionObjectWrapper* b, int, int) {
+    const auto material = [](const btCollisionObjectWrapper* w) {
+        if (const auto* rec =
+                static_cast<const ColliderRecord*>(w->getCollisionShape()->getUserPointer()))
+            return std::pair{rec->fields.friction, rec->fields.bounciness};
+        const btCollisionObject& o = *w->getCollisionObject();
+        return std::pair{float(o.getFriction()), float(o.getRestitution())};
+    };
+    const auto [frictionA, bounceA] = material(a);
+    const auto [frictionB, bounceB] = material(b);
+    // As Bullet combines them: the product, the friction at most 10.
+    cp.m_combinedFriction = std::min(frictionA * frictionB, 10.0f);
+    cp.m_combinedRestitution = bounceA * bounceB;
+    return true;
+}
+
 // The body's solid colliders as one shape, posed from its centre of mass.
 void BuildCompound(BodyRecord& rec) {
     const Transform& t = rec.rigidbody->transform();
@@ -91,6 +112,10 @@ void World::BuildBody(BodyRecord& rec) {
     b.setUserPointer(&rec);
     b.setWorldTransform(rec.ObjectToBody(t.position(), t.rotation()));
     b.setInterpolationWorldTransform(b.getWorldTransform());
+    if (rec.children.size() > 1) {
+        gContactAddedCallback = OwnMaterial;
+        b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    }
     if (r.isKinematic) {
         b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         // Moved by its transform every step: it must push whatever it meets.

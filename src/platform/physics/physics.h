@@ -24,9 +24,18 @@ struct BodyRecord;
 struct World;
 }  // namespace physics_detail
 
+// What a collider is to whatever watches around a vehicle (its parking sensors): something in
+// the way, or a surface to drive on (the ground, a hump's slopes), which is none.
+enum class ColliderRole { Obstacle, Drivable };
+template <>
+struct EnumNames<ColliderRole> {
+    static constexpr std::array names{"Obstacle", "Drivable"};
+};
+
 class Collider : public Component {
   public:
     bool isTrigger = false;
+    ColliderRole role = ColliderRole::Obstacle;
     Vector3 center{0, 0, 0};  // in the object's own space
     float friction = 0.6f;    // [0, ...)
     float bounciness = 0;     // [0, 1]

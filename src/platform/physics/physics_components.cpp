@@ -57,6 +57,7 @@ template <class T>
 void ColliderFields(ClassBuilder<T>& c) {
     c.atMostPerScene("colliders", kMaxColliders);
     c.field("isTrigger", &T::isTrigger)
+        .field("role", &T::role)
         .field("center", &T::center, kCoordinateRange)
         .field("friction", &T::friction)
         .field("bounciness", &T::bounciness);

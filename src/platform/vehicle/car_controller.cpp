@@ -62,9 +62,27 @@ const std::vector<WheelCollider*>& CarController::wheels() const {
     const Scene* scene = gameObject().scene();
     if (!scene || scene->changes() != wheelsListedAt_) {
         wheels_ = gameObject().GetComponentsInChildren<WheelCollider>();
+        towing_.clear();
+        const Rigidbody* own = GetComponent<Rigidbody>();
+        if (scene && own)
+            for (GameObject* root : scene->roots())
+                if (root != &gameObject())
+                    for (Joint* joint : root->GetComponentsInChildren<Joint>())
+                        if (joint->connectedBody.get() == own)
+                            towing_.push_back(joint->ref<Joint>());
         wheelsListedAt_ = scene ? scene->changes() : ~std::uint64_t(0);
     }
     return wheels_;
+}
+
+std::vector<WheelCollider*> CarController::towedWheels() const {
+    wheels();
+    std::vector<WheelCollider*> towed;
+    for (const Ref<Joint>& joint : towing_)
+        if (joint && !joint->broken())
+            for (WheelCollider* w : joint->gameObject().GetComponentsInChildren<WheelCollider>())
+                towed.push_back(w);
+    return towed;
 }
 
 void CarController::FixedUpdate() {
@@ -76,6 +94,7 @@ void CarController::FixedUpdate() {
     if (drivetrain) drivetrain->Drive(drive, clutch, dt);
     WheelCollider* stabilise = StabilisedWheel(all);
     SteerAndBrake(all, stabilise);
+    for (WheelCollider* w : towedWheels()) w->brakeTorque = ServiceBrake(*w);
 }
 
 void CarController::EaseControls(float dt) {
@@ -132,18 +151,23 @@ void CarController::SteerAndBrake(const std::vector<WheelCollider*>& all,
                                   WheelCollider* stabilise) {
     for (WheelCollider* w : all) {
         if (Contains(steeredWheels, w)) w->steerAngle = steering * maxSteerAngle;
-        float torque = brake * brakeTorque;
-        // Anti-lock brakes: a tyre that falls behind the road lets go for this step and spins
-        // back up, so the wheels keep turning and steering.
-        WheelHit hit;
-        if (antiLockBrakes && torque > 0 && w->GetGroundHit(hit) && Locking(*w, hit)) {
-            ABSActive = true;
-            torque = 0;
-        }
+        float torque = ServiceBrake(*w);
         if (w == stabilise) torque = std::max(torque, 0.3f * brakeTorque);
         if (Contains(handbrakeWheels, w)) torque = std::max(torque, handbrake * handbrakeTorque);
         w->brakeTorque = torque;
     }
+}
+
+float CarController::ServiceBrake(WheelCollider& w) {
+    float torque = brake * brakeTorque;
+    // Anti-lock brakes: a tyre that falls behind the road lets go for this step and spins back
+    // up, so the wheels keep turning and steering.
+    WheelHit hit;
+    if (antiLockBrakes && torque > 0 && w.GetGroundHit(hit) && Locking(w, hit)) {
+        ABSActive = true;
+        torque = 0;
+    }
+    return torque;
 }
 
 void AxisCarController::GetInput(float& throttleIn, float& brakeIn, float& steerIn,

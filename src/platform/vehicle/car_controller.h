@@ -1,7 +1,9 @@
 #pragma once
 // The vehicle's controller: once per frame it asks its input operation for the driver's
 // wishes, and in each physics step it eases the pedals and the steering toward them and puts
-// them on the wheels, with the driving aids holding the tyres within their grip.
+// them on the wheels, with the driving aids holding the tyres within their grip. The brake pedal
+// also brakes the wheels of whatever a joint holds to the vehicle (a coupled trailer's), as an
+// air line does: a rig stops as the vehicle alone would.
 //
 // A vehicle carries one controller per way of driving it (keys, mouse, touch); the one that
 // is enabled drives. VehicleSetup chooses it.
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/physics/joints.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/vehicle/drivetrain.h"
 
@@ -50,11 +53,15 @@ class CarController : public Component {
 
     // Every wheel collider of the vehicle, in hierarchy order.
     const std::vector<WheelCollider*>& wheels() const;
+    // The wheel colliders of what unbroken joints hold to the vehicle's body.
+    std::vector<WheelCollider*> towedWheels() const;
 
   private:
     // Listed again only when the scene's objects or components change.
     mutable std::vector<WheelCollider*> wheels_;
     mutable std::uint64_t wheelsListedAt_ = ~std::uint64_t(0);  // the scene's changes mark
+    // Joints on other objects that hold them to this vehicle, listed as the wheels are.
+    mutable std::vector<Ref<Joint>> towing_;
     // The pedals and the steering eased toward the inputs.
     void EaseControls(float dt);
     // The throttle, held back while traction control acts.
@@ -62,6 +69,8 @@ class CarController : public Component {
     // The wheel that stability control brakes, if the vehicle skids.
     WheelCollider* StabilisedWheel(const std::vector<WheelCollider*>& all);
     void SteerAndBrake(const std::vector<WheelCollider*>& all, WheelCollider* stabilise);
+    // The pedal's torque on one wheel, let go for the step while anti-lock brakes act.
+    float ServiceBrake(WheelCollider& w);
 };
 
 // Drives with the arrow keys (Up throttle, Down brake, Left and Right steer, Space handbrake).

@@ -202,6 +202,26 @@ TEST_F(VehicleTest, BrakeBuildsAndLetsGoOverItsTime) {
     }
 }
 
+TEST_F(VehicleTest, BrakePedalBrakesTheWheelsOfWhatIsCoupled) {
+    ScriptedController& c = Controller();
+    // Two wheeled carts behind the truck: one held to it by a joint, one standing free.
+    WheelCollider* cartWheel[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        GameObject& cart = engine().CreateObject(k == 0 ? "Coupled" : "Free");
+        cart.transform().localPosition = {k * 5.0f, 0.6f, -6};
+        cart.AddComponent<BoxCollider>().size = {2, 0.6f, 3};
+        cart.AddComponent<Rigidbody>().mass = 2000;
+        if (k == 0) cart.AddComponent<FixedJoint>().connectedBody = body->ref<Rigidbody>();
+        GameObject& wheel = engine().CreateObject("Wheel", &cart);
+        wheel.transform().localPosition = {0, 0, -1};
+        cartWheel[k] = &wheel.AddComponent<WheelCollider>();
+    }
+    c.brakeWanted = 1;
+    Seconds(1);
+    EXPECT_NEAR(cartWheel[0]->brakeTorque, c.brakeTorque, 1) << "coupled";
+    EXPECT_EQ(cartWheel[1]->brakeTorque, 0) << "free";
+}
+
 TEST_F(VehicleTest, AntiLockKeepsBrakedWheelsTurningOnIce) {
     ScriptedController& c = Controller();
     for (bool antiLock : {true, false}) {
