@@ -13,6 +13,10 @@ namespace ads {
 
 using namespace platform;
 
+namespace {
+constexpr float kMostOfTheWidth = 0.95f;  // of the safe area, for the picture
+}  // namespace
+
 void tanitim::Start() {
     goster = 1;
     if (elemanlar) elemanlar->SetActive(false);
@@ -21,9 +25,9 @@ void tanitim::Start() {
     const float h = static_cast<float>(Screen::height());
     const Rect safe = Screen::safeArea();
     // Both widths follow the screen's height; on a screen narrower than the picture (a 4:3
-    // tablet) the two shrink together until the picture fits the safe area.
+    // tablet) the two shrink together until the picture fits the safe area with a margin.
     Rect& picture = tanitimTexture->pixelInset;
-    const float fit = std::min(1.0f, safe.width / (h + h / 2.4f));
+    const float fit = std::min(1.0f, kMostOfTheWidth * safe.width / (h + h / 2.4f));
     picture.width = (h + h / 2.4f) * fit;
     picture.height = h / 1.2f * fit;
     picture.x = (w - picture.width) * 0.5f;

@@ -215,13 +215,10 @@ TEST_F(PromotionScreenTest, PlacesPictureTouchAreaAndCloseButtonByTheScreenHeigh
         // The close button comes right from (W + picture) / 2 - W/10 = 1022 to the touch
         // area's end.
         {1280, 720, {130, 50, 1020, 600}, {130, 50, 909.47f, 600}, {1039.47f, 50, 160, 160}},
-        // The picture, H + H/2.4 wide, fits a 4:3 screen only shrunk (by 2048 / 2176); the
-        // close button keeps to the screen and the touch area ends at it.
-        {2048,
-         1536,
-         {0, 155.65f, 2048, 1204.71f},
-         {0, 155.65f, 1792, 1204.71f},
-         {1792, 155.65f, 256, 256}},
+        // The picture, H + H/2.4 wide, fits a 4:3 screen only shrunk (to 95 % of its width);
+        // the close button keeps to the screen, right of the touch area.
+        {2048, 1536, {51.2f, 185.76f, 1945.6f, 1144.47f}, {51.2f, 185.76f, 1734.78f, 1144.47f},
+         {1792, 185.76f, 256, 256}},
     };
     for (const Case& c : cases) {
         SetUp();
