@@ -217,7 +217,10 @@ TEST_F(PromotionScreenTest, PlacesPictureTouchAreaAndCloseButtonByTheScreenHeigh
         {1280, 720, {130, 50, 1020, 600}, {130, 50, 909.47f, 600}, {1039.47f, 50, 160, 160}},
         // The picture, H + H/2.4 wide, fits a 4:3 screen only shrunk (to 95 % of its width);
         // the close button keeps to the screen, right of the touch area.
-        {2048, 1536, {51.2f, 185.76f, 1945.6f, 1144.47f}, {51.2f, 185.76f, 1734.78f, 1144.47f},
+        {2048,
+         1536,
+         {51.2f, 185.76f, 1945.6f, 1144.47f},
+         {51.2f, 185.76f, 1734.78f, 1144.47f},
          {1792, 185.76f, 256, 256}},
     };
     for (const Case& c : cases) {
