@@ -64,7 +64,8 @@ const LayoutRule* BotonesResultado::Rule(LayoutElement element) {
 
 namespace {
 
-constexpr float kPanelGap = 0.01f;  // of the screen's height, between the clock and the panel
+constexpr float kPanelGap = 0.01f;     // of the screen's height, between the clock and the panel
+constexpr float kPanelMargin = 0.03f;  // of the screen's height, of the box below its buttons
 // The handbrake's width as a share of the screen's width, and its gap to the camera button.
 constexpr float kHandbrakeShare = 0.1f;
 constexpr float kHandbrakeGap = 1.0f / 40;
@@ -124,8 +125,8 @@ void MendPlace(const PanelSettings& self, ScreenTexture& texture, LayoutElement 
     if (panelButton) {
         inset.y = PanelButtonsY(W, H);
     } else if (element == LayoutElement::kutu) {
-        // Wider than about 2.2:1 the buttons come down below the box: it reaches down under them.
-        const float bottom = PanelButtonsY(W, H) - kPanelGap * F(H);
+        // Wider than about 2:1 the buttons come down to the box's edge: it reaches down under them.
+        const float bottom = PanelButtonsY(W, H) - kPanelMargin * F(H);
         if (bottom < inset.y) {
             inset.height += inset.y - bottom;
             inset.y = bottom;
