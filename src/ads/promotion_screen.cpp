@@ -1,5 +1,7 @@
 #include "ads/promotion_screen.h"
 
+#include <algorithm>
+
 #include "ads/promotion_tile.h"
 #include "platform/core/facades.h"
 #include "platform/core/registry.h"
@@ -11,23 +13,46 @@ namespace ads {
 
 using namespace platform;
 
+namespace {
+constexpr float kMostOfTheWidth = 0.95f;  // of the safe area, for the picture
+}  // namespace
+
 void tanitim::Start() {
     goster = 1;
     if (elemanlar) elemanlar->SetActive(false);
     if (!tanitimTexture || !dokunTexture) return;
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
-    // Both widths follow the screen's height.
+    const Rect safe = Screen::safeArea();
+    // Both widths follow the screen's height; on a screen narrower than the picture (a 4:3
+    // tablet) the two shrink together until the picture fits the safe area with a margin.
     Rect& picture = tanitimTexture->pixelInset;
-    picture.width = h + h / 2.4f;
-    picture.height = h / 1.2f;
+    const float fit = std::min(1.0f, kMostOfTheWidth * safe.width / (h + h / 2.4f));
+    picture.width = (h + h / 2.4f) * fit;
+    picture.height = h / 1.2f * fit;
     picture.x = (w - picture.width) * 0.5f;
     picture.y = (h - picture.height) * 0.5f - 10.0f;
     Rect& touch = dokunTexture->pixelInset;
-    touch.width = h + h / 3.8f;
-    touch.height = h / 1.2f;
+    touch.width = (h + h / 3.8f) * fit;
+    touch.height = h / 1.2f * fit;
     touch.x = (w - picture.width) * 0.5f;
     touch.y = (h - picture.height) * 0.5f - 10.0f;
+    // Where no room is left right of the touch area for the close button, the area ends at it.
+    touch.width = std::min(touch.width, CloseButton().x - touch.x);
+}
+
+Rect tanitim::CloseButton() const {
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    const Rect& picture = tanitimTexture->pixelInset;
+    const Rect safe = Screen::safeArea();
+    const float side = w * 0.125f;
+    // Right of the touch area, so that a press meant to close never opens the store, and whole
+    // inside the safe area.
+    float x = (w + picture.width) * 0.5f + w / -10.0f;
+    if (dokunTexture) x = std::max(x, dokunTexture->pixelInset.x + dokunTexture->pixelInset.width);
+    x = std::min(x, safe.x + safe.width - side);
+    return {x, (h - picture.height) * 0.5f - 10.0f, side, side};
 }
 
 void tanitim::Dismiss() {
@@ -50,14 +75,8 @@ void tanitim::Update() {
 
 void tanitim::OnGUI() {
     if (goster != 1 || !tanitimTexture) return;
-    const float w = static_cast<float>(Screen::width());
-    const float h = static_cast<float>(Screen::height());
-    const Rect& picture = tanitimTexture->pixelInset;
     GUI::SetBackgroundColor({0, 0, 0, 0});
-    if (GUI::Button({(w + picture.width) * 0.5f + w / -10.0f, (h - picture.height) * 0.5f - 10.0f,
-                     w * 0.125f, w * 0.125f},
-                    btnTexture))
-        Dismiss();
+    if (GUI::Button(CloseButton(), btnTexture)) Dismiss();
 }
 
 void tanitim::Describe(platform::ClassBuilder<tanitim>& c) {

@@ -1,6 +1,6 @@
 #pragma once
 // The promotion screen: the scene's own picture of another game over the menu, a touch area
-// that opens its store page and a close button. It shows every time its scene starts.
+// that opens its store page and a close button beside it. It shows every time its scene starts.
 #include <cstdint>
 
 #include "platform/core/object.h"
@@ -28,6 +28,8 @@ class tanitim : public platform::Component {
 
   private:
     void Dismiss();
+    // The close button's GUI rectangle, beside the touch area.
+    platform::Rect CloseButton() const;
 
   public:
     static void Describe(platform::ClassBuilder<tanitim>& c);

@@ -22,10 +22,18 @@ void kontrolmobile::Start() {
     wheelFreeSpeed = kFreeSpeed;
     wheelBeingHeld_ = false;
     float side = h * kShareOfHeight;
-    wheelPosition_ = {kMargin, h - side - kMargin, side, side};
+    // The margins count from the safe area's corner, so that a notch never hides the wheel.
+    const Rect safe = Screen::safeArea();
+    wheelPosition_ = {safe.x + kMargin, h - side - safe.y - kMargin, side, side};
     wheelCenter_ = {wheelPosition_.x + wheelPosition_.width * 0.5f,
                     h - wheelPosition_.y - wheelPosition_.height * 0.5f};
     angle = 0;
+}
+
+void kontrolmobile::OnDisable() {
+    // A hidden wheel (the pause menu up) misses its finger's lifting: it lets go, and springs
+    // back once shown again, rather than follow a finger no longer there.
+    wheelBeingHeld_ = false;
 }
 
 void kontrolmobile::Update() {

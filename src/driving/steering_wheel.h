@@ -25,10 +25,11 @@ class kontrolmobile : public platform::Component {
 
     static constexpr float kFreeSpeed = 550;  // degrees per second back to the centre
     static constexpr float kDeadZone = 20;    // pixels around the centre
-    static constexpr float kMargin = 8;       // pixels from the left and bottom edges
+    static constexpr float kMargin = 8;       // pixels from the safe area's left and bottom edges
     static constexpr float kShareOfHeight = 0.5f;
 
     void Start() override;
+    void OnDisable() override;
     void Update() override;
     void OnGUI() override;
     float GetAngle() const { return angle; }

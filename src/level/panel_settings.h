@@ -1,6 +1,7 @@
 #pragma once
 // The settings that the level's layout components and the panel buttons share: the object that
-// shows an interstitial, and sizing values that scenes may set but the layout does not use.
+// shows an interstitial, sizing values that scenes may set but the layout does not use, and
+// the element the panel's parts keep below.
 #include <cstdint>
 
 #include "platform/core/object.h"
@@ -8,6 +9,8 @@
 #include "platform/core/registry.h"
 
 namespace level {
+
+class BotonesResultado;
 
 class PanelSettings : public platform::Component {
   public:
@@ -19,6 +22,8 @@ class PanelSettings : public platform::Component {
     std::int32_t originalWidth = 0;
     std::int32_t originalHeight = 0;
     float screenRatio = 0;
+    // A part of the end-of-level panel keeps below this element (the clock's box).
+    platform::Ref<BotonesResultado> keepBelow;
 };
 
 // Lists the shared settings in a class's field table, in their declared order.
@@ -33,7 +38,8 @@ void DescribePanelSettings(platform::ClassBuilder<T>& c) {
         .field("imageRatio", static_cast<float T::*>(&P::imageRatio))
         .field("originalWidth", static_cast<std::int32_t T::*>(&P::originalWidth))
         .field("originalHeight", static_cast<std::int32_t T::*>(&P::originalHeight))
-        .field("screenRatio", static_cast<float T::*>(&P::screenRatio));
+        .field("screenRatio", static_cast<float T::*>(&P::screenRatio))
+        .field("keepBelow", static_cast<platform::Ref<BotonesResultado> T::*>(&P::keepBelow));
 }
 
 }  // namespace level

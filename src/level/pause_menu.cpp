@@ -20,14 +20,22 @@ void pausemenu::Update() {
     if (!pauseButton) return;
     for (const Touch& touch : Input::touches())
         if (TouchBeganOn(touch, pauseButton.get())) {
-            if (!paused_) Sound::Tap();
+            if (!paused_) {
+                Sound::Tap();
+                guilerWereShown_ = guiler && guiler->activeSelf();
+            }
             paused_ = true;
             Time::SetTimeScale(0);
         }
+    // The menu's buttons lie over the driving controls: those hide while it shows, so that a
+    // press meant for the menu never reaches the wheel or a pedal. Held hidden each frame, as
+    // the level's clock shows the controls on its tick.
+    if (paused_ && guiler) guiler->SetActive(false);
 }
 
 void pausemenu::Leave() {
     Time::SetTimeScale(1);
+    if (paused_ && guiler && guilerWereShown_) guiler->SetActive(true);
     paused_ = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The pause menu: a touch on the pause button stops game time and shows, over the dimmed level,
 // a title and three GUI buttons to resume, restart the level, or leave for the home scene.
+// While it shows, `guiler` (the driving controls) is hidden, and shown again on resuming.
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 
@@ -21,6 +22,7 @@ class pausemenu : public platform::Component {
   private:
     void Leave();
     bool paused_ = false;
+    bool guilerWereShown_ = false;
 
   public:
     static void Describe(platform::ClassBuilder<pausemenu>& c);

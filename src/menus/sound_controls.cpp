@@ -18,6 +18,8 @@ constexpr float kStep = 0.1f;
 // The same dark blue on every screen, whatever the screen's own buttons look like.
 constexpr Color kBackground{0.12f, 0.25f, 0.45f, 0.85f};
 constexpr float kCaptionEms = 6.5f;  // "SOUND 100%" is about this many font sizes wide
+// Beside the pause menu, in front of its veils (which draw at -1), so it reads as clearly.
+constexpr std::int32_t kBesideThePauseMenu = -2;
 
 void ChangeVolume(float by) {
     Sound::SetVolume(Sound::Volume() + by);
@@ -32,6 +34,7 @@ std::string SoundControls::Caption(float volume, bool muted) {
 
 void SoundControls::OnGUI() {
     if (whilePaused && Time::timeScale() != 0) return;
+    if (whilePaused) GUI::SetDepth(kBesideThePauseMenu);
     const Rect placed = PlaceOnScreen(anchor, anchor, offset, size);
     // The GUI measures from the top-left.
     const Rect row{placed.x, static_cast<float>(Screen::height()) - placed.y - placed.height,

@@ -207,14 +207,35 @@ class PromotionScreenTest : public testing_support::GameTest {
 };
 
 TEST_F(PromotionScreenTest, PlacesPictureTouchAreaAndCloseButtonByTheScreenHeight) {
-    Open("promo_screen");
-    Frames(1);
-    EXPECT_FALSE(Object("Menu").activeSelf());
-    ExpectRect(Texture("Picture").pixelInset, {130, 50, 1020, 600});
-    ExpectRect(Texture("TouchArea").pixelInset, {130, 50, 909.47f, 600});
-    const GuiCall* close = engine().services.Get<GuiSystem>()->FindButton("Stars_2");
-    ASSERT_NE(close, nullptr);
-    ExpectRect(close->rect, {1022, 50, 160, 160});
+    struct Case {
+        int width, height;
+        Rect picture, touchArea, close;  // the close button's in GUI pixels
+    };
+    const Case cases[] = {
+        // The close button comes right from (W + picture) / 2 - W/10 = 1022 to the touch
+        // area's end.
+        {1280, 720, {130, 50, 1020, 600}, {130, 50, 909.47f, 600}, {1039.47f, 50, 160, 160}},
+        // The picture, H + H/2.4 wide, fits a 4:3 screen only shrunk (to 95 % of its width);
+        // the close button keeps to the screen, right of the touch area.
+        {2048,
+         1536,
+         {51.2f, 185.76f, 1945.6f, 1144.47f},
+         {51.2f, 185.76f, 1734.78f, 1144.47f},
+         {1792, 185.76f, 256, 256}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        engine().screen.width = c.width;
+        engine().screen.height = c.height;
+        Open("promo_screen");
+        Frames(1);
+        EXPECT_FALSE(Object("Menu").activeSelf());
+        ExpectRect(Texture("Picture").pixelInset, c.picture);
+        ExpectRect(Texture("TouchArea").pixelInset, c.touchArea);
+        const GuiCall* close = engine().services.Get<GuiSystem>()->FindButton("Stars_2");
+        ASSERT_NE(close, nullptr);
+        ExpectRect(close->rect, c.close);
+    }
 }
 
 TEST_F(PromotionScreenTest, TouchAreaOpensTheStoreOnlyOnPhonesWithTheFlagSet) {

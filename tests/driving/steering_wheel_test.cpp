@@ -50,10 +50,24 @@ class SteeringWheelTest : public testing_support::GameTest {
     kontrolmobile* wheel = nullptr;
 };
 
-TEST_F(SteeringWheelTest, LaysItselfOutFromTheScreenHeight) {
-    Frames(1);
-    EXPECT_EQ(wheel->wheelPosition(), (Rect{8, 532, 540, 540}));
-    EXPECT_EQ(wheel->wheelCenter(), Vector2(278, 278));
+TEST_F(SteeringWheelTest, LaysItselfOutFromTheScreenHeightInTheSafeArea) {
+    struct Case {
+        ScreenInsets insets;
+        Rect square;  // GUI pixels
+        Vector2 centre;
+    };
+    const Case cases[] = {
+        {{}, {8, 532, 540, 540}, {278, 278}},
+        {{132, 132, 0, 0}, {140, 532, 540, 540}, {410, 278}},  // a notch on the left
+        {{0, 0, 0, 40}, {8, 492, 540, 540}, {278, 318}},       // a home bar at the bottom
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        engine().screen.insets = c.insets;
+        Frames(1);
+        EXPECT_EQ(wheel->wheelPosition(), c.square) << c.insets.left << "," << c.insets.bottom;
+        EXPECT_EQ(wheel->wheelCenter(), c.centre) << c.insets.left << "," << c.insets.bottom;
+    }
     EXPECT_EQ(wheel->wheelFreeSpeed, 550) << "the scene's own speed is replaced";
     EXPECT_EQ(text->text, "0") << "the first frame writes the starting angle";
 }
@@ -162,6 +176,19 @@ TEST_F(SteeringWheelTest, AFingerMissingFromTheListCountsAsTheCorner) {
     EXPECT_TRUE(wheel->wheelBeingHeld());
     // (0, 0) lies down-left of the centre: 135 degrees from the top, on the left half.
     EXPECT_NEAR(wheel->angle, 135, 1e-3f);
+}
+
+TEST_F(SteeringWheelTest, HiddenItLetsGoOfItsFinger) {
+    Frames(1);
+    Grab(0);
+    ASSERT_TRUE(wheel->wheelBeingHeld());
+    wheel->gameObject().SetActive(false);
+    engine().input.touches.clear();  // the finger lifts while the wheel is hidden
+    Frames(1);
+    wheel->gameObject().SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(wheel->wheelBeingHeld());
+    EXPECT_EQ(wheel->angle, 0) << "no swing toward a finger no longer there";
 }
 
 TEST_F(SteeringWheelTest, DrawnRotatedAboutItsPivot) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "level/game_manager.h"
 #include "level/level_layout.h"
 #include "level/level_manager.h"
 #include "level/panel_button.h"
+#include "level/pause_menu.h"
 #include "platform/gui/gui_system.h"
 #include "platform/prefs/prefs.h"
+#include "platform/screen/control_spacing.h"
 #include "platform/screen/screen_elements.h"
 #include "support/game_test.h"
 
@@ -118,29 +122,55 @@ TEST_F(PanelTest, LayoutPlacesOnceWhenTheSceneStarts) {
     EXPECT_NEAR(texture.pixelInset.x, -384.3f, 1e-3) << "a later screen size places nothing";
 }
 
-TEST_F(PanelTest, OnWidePhonesTheButtonsClearTheStarsAndTheClockStaysOnScreen) {
-    for (int width : {1280, 2340, 2520}) {
-        SCOPED_TRACE(width);
+TEST_F(PanelTest, EveryShapeKeepsThePanelTheClockAndTheHandbrakeApart) {
+    struct Case {
+        int width, height;
+        ScreenInsets insets;
+    };
+    const Case cases[] = {{800, 480, {}},   {1280, 720, {}},  {2340, 1080, {}},
+                          {2520, 1080, {}}, {2048, 1536, {}}, {2532, 1170, {132, 132, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         SetUp();
-        engine().screen.width = width;
-        engine().screen.height = width == 1280 ? 720 : 1080;
+        engine().screen.width = c.width;
+        engine().screen.height = c.height;
+        engine().screen.insets = c.insets;
         engine().OpenScene(std::make_unique<Scene>("layout"));
+        std::map<level::LayoutElement, level::BotonesResultado*> layouts;
         auto element = [&](level::LayoutElement which, Vector3 at = {0, 0, 0}) -> ScreenTexture& {
             GameObject& o = engine().CreateObject(std::string(EnumName(which)));
             o.transform().SetPosition(at);
             auto& texture = o.AddComponent<ScreenTexture>();
-            o.AddComponent<level::BotonesResultado>().tipoBoton = which;
+            layouts[which] = &o.AddComponent<level::BotonesResultado>();
+            layouts[which]->tipoBoton = which;
             return texture;
         };
         ScreenTexture& replay = element(level::LayoutElement::repetir);
         ScreenTexture& stars = element(level::LayoutElement::yildiz);
-        // The clock's anchor as the level scenes set it.
+        ScreenTexture& panel = element(level::LayoutElement::kutu);
+        ScreenTexture& handbrake = element(level::LayoutElement::elfreni);
+        ScreenTexture& camera = element(level::LayoutElement::cameraa);
+        // The clock's anchor as the level scenes set it; it starts after the panel's parts.
         ScreenTexture& clock = element(level::LayoutElement::timer, {0.9f, 0.92f, 0});
+        for (auto part : {level::LayoutElement::repetir, level::LayoutElement::yildiz,
+                          level::LayoutElement::kutu})
+            layouts[part]->keepBelow =
+                layouts[level::LayoutElement::timer]->ref<level::BotonesResultado>();
         Frames(1);
         const Rect button = replay.DrawnRect(), star = stars.DrawnRect(), box = clock.DrawnRect();
+        const Rect safe = Screen::safeArea(), brake = handbrake.DrawnRect();
         EXPECT_LE(button.y + button.height, star.y + 0.01f);
-        EXPECT_LE(box.y + box.height, static_cast<float>(Screen::height()) + 0.01f);
-        EXPECT_NEAR(button.width, static_cast<float>(width) / 6.5f, 1e-3) << "it keeps its size";
+        EXPECT_LE(box.y + box.height, safe.y + safe.height + 0.01f);
+        EXPECT_NEAR(button.width, static_cast<float>(c.width) / 6.5f, 1e-3) << "it keeps its size";
+        const Rect sheet = panel.DrawnRect();
+        EXPECT_LT(sheet.y + sheet.height, box.y) << "the panel's top clears the clock";
+        EXPECT_GE(button.y, sheet.y) << "its parts come down with it";
+        EXPECT_GE(sheet.y, 0);
+        // Up in the top band, where only sky shows, never over the road ahead or a bay.
+        EXPECT_GE(brake.y, 0.75f * static_cast<float>(c.height));
+        EXPECT_LE(brake.x + brake.width, safe.x + safe.width);
+        EXPECT_FALSE(Overlapping(brake, box));
+        EXPECT_FALSE(Overlapping(brake, camera.DrawnRect()));
     }
 }
 
@@ -174,6 +204,24 @@ TEST_F(PauseTest, PauseButtonStopsTimeOnceAndOnlyByTouch) {
     EXPECT_EQ(calls[7]["kind"], "label");
     EXPECT_EQ(calls[7]["text"], "Paused");
     EXPECT_LT(calls[7]["depth"].get<int>(), 0) << "in front of the dashboard";
+}
+
+TEST_F(PauseTest, TheControlsItHidesComeBackAsTheyWereOnResuming) {
+    for (bool shownBefore : {true, false}) {
+        SetUp();
+        Open("level_5");
+        Frames(1);
+        GameObject& controls = engine().CreateObject("Controls");
+        controls.SetActive(shownBefore);
+        Object("PauseButton").GetComponent<level::pausemenu>()->guiler = controls.ref();
+        sim().Play({{"tap", {{"at", "PauseButton"}}}});
+        EXPECT_FALSE(controls.activeSelf()) << "hidden under the menu";
+        controls.SetActive(true);  // as the level's clock does on its tick
+        Frames(1);
+        EXPECT_FALSE(controls.activeSelf()) << "kept hidden while the menu shows";
+        sim().Play({{"gui_press", "Resume Game"}});
+        EXPECT_EQ(controls.activeSelf(), shownBefore);
+    }
 }
 
 TEST_F(PauseTest, ALevelStartsWithTimeRunningWhateverThePauseLeft) {

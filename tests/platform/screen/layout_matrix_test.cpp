@@ -1,9 +1,9 @@
 // Every scene of the game at the sizes phones and tablets come in, checked from the simulator's
-// state: every control that takes touches lies wholly on the screen, no two controls' touch
-// rectangles overlap, nor a banner and a control (bar the pairs listed below with the reason),
-// the GUI's pictures cover no control, every label lies inside its button, and
-// every text is on the screen and big enough to read.
-// A level is checked while driving, paused and ended. The table of what held is printed.
+// state: every control that takes touches lies wholly in the screen's safe area, no two
+// controls' touch rectangles overlap, nor a banner and a control (a menu drawn over the
+// controls hides them), the GUI's pictures cover no control, every label lies inside its button,
+// and every text is on the screen and big enough to read. A level is checked while driving, paused
+// and ended. The table of what held is printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,42 +37,6 @@ constexpr float kReadableShare = 0.03f;
 // The least side of a control that the engine's placement sizes, as a share of the shorter side.
 constexpr float kThumbShare = 0.08f;
 constexpr float kSlack = 0.5f;  // pixels of rounding
-
-// Pairs of controls that overlap, and why the screen still shows one control there. Controls
-// that take touches never do: the engine moves them apart (platform/screen/control_spacing.h).
-const std::map<std::set<std::string>, std::string> kOverlapsOfTheGame = {
-    {{"gui:Main Menu", "SteeringWheel"},
-     "narrower than 1.7:1 the pause menu's buttons (from W/3.4) reach over the wheel (H/2 + 8 "
-     "wide); the pause menu is drawn over the wheel, and no game time passes while it shows"},
-    {{"gui:Restart Game", "SteeringWheel"}, "as for Main Menu"},
-    {{"GUIGameControls/Brake", "gui:Main Menu"},
-     "wider than about 2.1:1 the brake pedal (W/7 tall, from 0.69 W) reaches above the bottom of "
-     "the pause menu's Main Menu button (0.3 H, to 0.69 W); the pause menu is drawn over the "
-     "pedal, and no game time passes while it shows"},
-    {{"GUIGameControls/Handbrake", "gui:Resume Game"},
-     "wider than about 1.97:1 the handbrake, moved left clear of the throttle and the camera "
-     "button, reaches under the pause menu's buttons; the pause menu is drawn over it, and no "
-     "game time passes while it shows"},
-    {{"GUIGameControls/Handbrake", "gui:Restart Game"}, "as for Resume Game"},
-    {{"GUIGameControls/Handbrake", "gui:Main Menu"}, "as for Resume Game"},
-    {{"PromoTouch", "gui:AdClose"},
-     "wider than about 1.53:1 the promotion screen's close button (from (W + picture) / 2 - "
-     "W/10) reaches into its touch area (H + H/3.8 wide); the close button is drawn over it, "
-     "but a touch there also opens the store page"},
-};
-
-// Controls that the game's own layout rules place partly off the screen, and why.
-const std::map<std::string, std::string> kOffScreenByTheGame = {
-    {"tanitim",
-     "the promotion screen's picture is H + H/2.4 wide, wider than a 4:3 screen; its "
-     "touch area and close button go with it"},
-};
-
-// Controls that keep to the screen but not to its safe area, and why.
-const std::map<std::string, std::string> kUnderTheNotchByTheGame = {
-    {"SteeringWheel",
-     "the wheel's own layout puts it 8 px from the screen's left edge, whatever the safe area"},
-};
 
 struct Control {
     std::string name;
@@ -179,8 +143,8 @@ class ScreenState {
         return out;
     }
 
-    // Every problem with this screen, one line each; the game's own overlaps met go to `met`.
-    std::vector<std::string> Problems(const std::string& scene, std::set<std::string>& met) const {
+    // Every problem with this screen, one line each.
+    std::vector<std::string> Problems() const {
         std::vector<std::string> problems;
         const std::vector<Control> controls = Controls();
         // Whatever is meant to be seen or touched keeps to the safe area.
@@ -188,22 +152,15 @@ class ScreenState {
         const float shorter = static_cast<float>(std::min(width_, height_));
         for (const Control& c : controls) {
             // The banner is the ad's own: it spans the screen, and the controls keep clear of it.
-            const bool mayLeaveTheSafeArea = kUnderTheNotchByTheGame.contains(c.name) &&
-                                             Inside(c.rect, {0, 0, float(width_), float(height_)});
-            if (c.name != "banner" && !mayLeaveTheSafeArea && !Inside(c.rect, screen) &&
-                !kOffScreenByTheGame.contains(scene))
+            if (c.name != "banner" && !Inside(c.rect, screen))
                 problems.push_back(c.name + " leaves the screen: " + Describe(c.rect));
             if (c.placedByEngine && std::min(c.rect.width, c.rect.height) < kThumbShare * shorter)
                 problems.push_back(c.name + " is too small for a thumb: " + Describe(c.rect));
         }
         for (std::size_t i = 0; i < controls.size(); ++i)
             for (std::size_t j = i + 1; j < controls.size(); ++j)
-                if (Overlapping(controls[i].rect, controls[j].rect)) {
-                    if (kOverlapsOfTheGame.contains({controls[i].name, controls[j].name}))
-                        met.insert(controls[i].name + " x " + controls[j].name);
-                    else
-                        problems.push_back(controls[i].name + " overlaps " + controls[j].name);
-                }
+                if (Overlapping(controls[i].rect, controls[j].rect))
+                    problems.push_back(controls[i].name + " overlaps " + controls[j].name);
 
         // Pictures the GUI draws (the dashboard's dials, needles and bars) cover no control that
         // they are drawn over; the pause menu's buttons are drawn in front of them.
@@ -312,24 +269,20 @@ class SceneLayout : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SceneLayout, HoldsAtEverySize) {
     const std::string scene = GetParam();
-    std::ostringstream row, pairs;
+    std::ostringstream row;
     row << "| " << scene << " |";
     for (Size size : kSizes) {
         std::size_t failed = 0;
-        std::set<std::string> met;
         for (const auto& [what, state] : ScreensOf(scene, size)) {
-            const std::vector<std::string> problems = ScreenState(state).Problems(scene, met);
+            const std::vector<std::string> problems = ScreenState(state).Problems();
             for (const std::string& p : problems)
                 ADD_FAILURE() << scene << (what.empty() ? "" : " " + what) << " at " << size.width
                               << "x" << size.height << ": " << p;
             failed += problems.size();
         }
         row << (failed ? " " + std::to_string(failed) + " faults |" : " held |");
-        for (const std::string& pair : met)
-            pairs << "  " << scene << " " << size.width << "x" << size.height
-                  << ": the game's own overlap " << pair << "\n";
     }
-    std::cout << row.str() << "\n" << pairs.str();
+    std::cout << row.str() << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, SceneLayout, ::testing::ValuesIn(SceneNames()),
