@@ -137,15 +137,16 @@ TEST_P(LevelByAutopilot, FullBrakeFromTheTopOfFirstGearKeepsTheCargo) {
     for (GameObject* o : sim.engine().activeScene()->roots())
         for (const char* obstacle : {"yasak", "Wall", "Barrier", "Ramp"})
             if (o->name.starts_with(obstacle)) o->SetActive(false);
-    // Any king pin first, then a few metres ahead to stand in first gear.
+    // Any king pin first (the route's opening reverse), then a few metres ahead to stand in
+    // first gear.
     json route = json::array();
     float z = 0;
     const json routes = Routes();
-    for (const json& w : routes[GetParam()])
-        if (w[2].get<float>() < 0) {
-            route.push_back(w);
-            z = w[1].get<float>();
-        }
+    for (const json& w : routes[GetParam()]) {
+        if (w[2].get<float>() >= 0) break;
+        route.push_back(w);
+        z = w[1].get<float>();
+    }
     if (!route.empty()) {
         route.push_back({0, z + 3, 2});
         sim.Play({{"autopilot", {{"route", route}, {"seconds", 20}}}});
