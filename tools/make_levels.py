@@ -70,10 +70,10 @@ LEVELS = [
     # 8: couple the trailer, then a long right turn into a bay across the road.
     dict(time=65, stars=(30, 27), trailer=(0, -5), win=(43, 52, 4.2, 13, 90),
          route=[(0, -2.6, -1, 0.25), (0, 20, 5), (4, 33, 4), (12, 43, 4), (24, 50, 4), (36, 52, 4), (53, 52, 3)]),
-    # 9: a barrier gate, then a hump, then a narrow bay.
-    dict(time=40, stars=(17, 15), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 2, 0.5)], win=(0, 85, 4.35, 11.5),
-         walls=[(-3.175, 85, 1, 11.5, 2), (3.175, 85, 1, 11.5, 2)],
-         route=[(0, 25, 7), (0, 60, 4), (0, 87, 4)]),
+    # 9: swung out past a bay at the side of the road, then backed round into it.
+    dict(time=50, stars=(9, 6), win=(12, 50, 4.2, 10, 90),
+         walls=[(12, 47.225, 10, 1, 2), (12, 52.775, 10, 1, 2), (17.65, 50, 1, 6.55, 2)],
+         route=[(0, 20, 6), (0, 48, 4.5), (-14, 62, 3), (-2, 50, -1.5), (12, 50, -1.5)]),
     # 10: left round a block into a tight bay between containers.
     dict(time=33, stars=(11, 9), walls=[(-15, 25, 10, 10, 4)], win=(-30, 60, 4.2, 12),
          yasak=[(-33.1, 60, 2, 12, 4), (-26.9, 60, 2, 12, 4), (-30, 67.5, 6, 1, 4)],
