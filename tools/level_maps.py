@@ -2,7 +2,7 @@
 """Draws a small top view of every level from its description in make_levels.py to
 docs/levels/level_N.png, for the README's table of levels: the road, the truck where it starts
 (blue), the trailer (white, its king pin orange), the bay (yellow in white lines), walls (light grey),
-forbidden blocks and cones (red, orange), barrier gates, humps (brown) and the autopilot's route
+forbidden blocks and parked vans, and cones (red, orange), barrier gates, humps (brown) and the autopilot's route
 (dots; light blue where it reverses). All at one scale, +z up.
 
 Run it from the repository root after changing a level: python3 tools/level_maps.py
@@ -34,7 +34,7 @@ def boxes(desc, truck, trailer_box):
     out.append(("line", bx, bz, (bl if across else bw) + 0.3, (bw if across else bl) + 0.3))
     out.append(("bay", bx, bz, bl if across else bw, bw if across else bl))
     out += [("wall", x, z, w, l) for x, z, w, l, _ in desc.get("walls", [])]
-    out += [("yasak", x, z, w, l) for x, z, w, l, _ in desc.get("yasak", [])]
+    out += [("yasak", x, z, w, l) for x, z, w, l, _ in desc.get("yasak", []) + desc.get("parked", [])]
     out += [("cone", x, z, w, l) for x, z, w, l, *_ in desc.get("light", [])]
     out += [("yasak", x, z, 6, 0.6) for x, z, *_ in desc.get("barriers", [])]
     if trailer_box:

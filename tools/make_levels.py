@@ -28,8 +28,18 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 #   ramps          humps to drive over: x, z, width, length of each slope, height
 #   cones          traffic cones (forbidden to the cargo, knocked aside by the truck): x, z
 #   light          light forbidden blocks the truck pushes aside: x, z, width, length, height, kg
+#   parked         parked vans, forbidden to the cargo like yasak: x, z, width, length, height; a
+#                  van points along the longer of its sides (+z, or +x)
 #   trailer        the trailer's king pin stands at this x, z (the truck must reverse onto it)
 #   route          the autopilot's waypoints: x, z, speed in m/s (negative reverses)
+def s_curve(a, b, speed, legs=6):
+    """Waypoints from `a` to `b` (x, z) along a smooth S that leaves and meets the z axis's
+    direction, as a driver backs into a slot beside the road: the sideways step follows half a
+    cosine wave."""
+    return [(round(a[0] + (b[0] - a[0]) * (1 - math.cos(math.pi * k / legs)) / 2, 2),
+             round(a[1] + (b[1] - a[1]) * k / legs, 2), speed) for k in range(1, legs + 1)]
+
+
 LEVELS = [
     # 1: straight ahead into a wide zone.
     dict(time=30, stars=(14, 13), win=(0, 60, 6, 14), light=[(12, 30, 1, 1, 1, 40)],
@@ -55,15 +65,15 @@ LEVELS = [
          walls=[(-3.5, 75, 1, 12, 2), (3.5, 75, 1, 12, 2), (-3.3, 55, 3, 1, 2.5), (3.3, 55, 3, 1, 2.5)],
          route=[(0, 20, 7), (0, 50, 4), (0, 77, 4)]),
     # 7: a chicane between two blocks.
-    dict(time=41, stars=(19, 16), walls=[(-1, 37.5, 6, 10, 3), (7, 62, 6, 10, 3)], win=(0, 85, 4.5, 11.5),
-         route=[(0, 15, 6), (6, 30, 5), (6, 45, 5), (0, 58, 5), (0, 87, 4)]),
+    dict(time=41, stars=(18, 15), walls=[(-1, 37.5, 6, 10, 3), (7, 62, 6, 10, 3)], win=(0, 85, 4.5, 11.5),
+         route=[(0, 15, 6), (6, 30, 4.5), (6, 45, 4.5), (0, 58, 4.5), (0, 87, 4)]),
     # 8: couple the trailer, then a long right turn into a bay across the road.
     dict(time=65, stars=(30, 27), trailer=(0, -5), win=(43, 52, 4.2, 13, 90),
          route=[(0, -2.6, -1, 0.25), (0, 20, 5), (4, 33, 4), (12, 43, 4), (24, 50, 4), (36, 52, 4), (53, 52, 3)]),
-    # 9: a barrier gate, then a hump, then a narrow bay.
-    dict(time=40, stars=(17, 15), barriers=[(0, 20, 14, 6)], ramps=[(0, 45, 6, 2, 0.5)], win=(0, 85, 4.35, 11.5),
-         walls=[(-3.175, 85, 1, 11.5, 2), (3.175, 85, 1, 11.5, 2)],
-         route=[(0, 25, 7), (0, 60, 4), (0, 87, 4)]),
+    # 9: swung out past a bay at the side of the road, then backed round into it.
+    dict(time=50, stars=(9, 6), win=(12, 50, 4.2, 10, 90),
+         walls=[(12, 47.225, 10, 1, 2), (12, 52.775, 10, 1, 2), (17.65, 50, 1, 6.55, 2)],
+         route=[(0, 20, 6), (0, 48, 4.5), (-14, 62, 3), (-2, 50, -1.5), (12, 50, -1.5)]),
     # 10: left round a block into a tight bay between containers.
     dict(time=33, stars=(11, 9), walls=[(-15, 25, 10, 10, 4)], win=(-30, 60, 4.2, 12),
          yasak=[(-33.1, 60, 2, 12, 4), (-26.9, 60, 2, 12, 4), (-30, 67.5, 6, 1, 4)],
@@ -76,10 +86,10 @@ LEVELS = [
     dict(time=58, stars=(22, 19), trailer=(0, -5), barriers=[(0, 30, 40, 6)], win=(0, 70, 4.35, 12),
          yasak=[(-3.175, 70, 1, 16, 3), (3.175, 70, 1, 16, 3)],
          route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 78, 3)]),
-    # 13: over a hump, right round a block, into a tight bay.
-    dict(time=42, stars=(14, 11), ramps=[(0, 25, 6, 2, 0.5)], walls=[(15, 40, 10, 8, 4)], win=(30, 80, 4.2, 10),
-         yasak=[(26.9, 80, 2, 10, 4), (33.1, 80, 2, 10, 4)],
-         route=[(0, 38, 4), (2.9, 45.1, 4), (10, 48, 4), (20, 48, 5), (27.1, 50.9, 4), (30, 58, 4), (30, 82, 4)]),
+    # 13: parallel parking: past a gap between two parked vans, then back into it.
+    dict(time=52, stars=(14, 11), win=(6.2, 50, 4.6, 15),
+         parked=[(6.2, 39.5, 2.2, 5.2, 2.4), (6.2, 60.5, 2.2, 5.2, 2.4)],
+         route=[(2.2, 30, 6), (2.2, 70, 4)] + s_curve((2.2, 70), (6.2, 53), -1.5) + [(6.2, 50, -1.5)]),
     # 14: a slalom between posts, then a bay.
     dict(time=40, stars=(13, 11),
          yasak=[(0, 20, 1, 1, 3), (0, 45, 1, 1, 3), (0, 70, 1, 1, 3)], win=(0, 95, 4.5, 10),
@@ -91,10 +101,10 @@ LEVELS = [
          yasak=[(-33.1, 95, 2, 10, 4), (-26.9, 95, 2, 10, 4)],
          route=[(0, 25, 7), (0, 61, 5), (-2.3, 66.7, 4), (-8, 69, 4), (-22, 69, 4), (-27.7, 71.3, 4), (-30, 77, 4),
                 (-30, 97, 3)]),
-    # 16: couple the trailer and take it through a chicane into a narrow bay.
-    dict(time=48, stars=(4, 2), trailer=(0, -5), walls=[(-2, 40, 6, 10, 3), (9, 70, 6, 10, 3)],
-         win=(0, 100, 4.2, 12), yasak=[(-3.1, 100, 1, 16, 3), (3.1, 100, 1, 16, 3)],
-         route=[(0, -2.6, -1, 0.25), (0, 20, 5), (6, 35, 4), (6, 50, 4), (0, 65, 4), (0, 109, 3)]),
+    # 16: couple the trailer, set it up on a slant past a loading dock, then back it in.
+    dict(time=82, stars=(14, 6), trailer=(0, -5), win=(14.5, 60, 5, 13.5, 90),
+         walls=[(15, 56.6, 14.5, 1, 2.5), (15, 63.4, 14.5, 1, 2.5), (22, 60, 1, 7.8, 2.5)],
+         route=[(0, -2.6, -1, 0.25), (0, 20, 5), (0, 54, 4), (-20, 74, 3), (-6, 60, -1.2), (14.5, 60, -1.2)]),
 ]
 
 
@@ -115,7 +125,8 @@ def obj(name, position, components=(), children=(), rotation=None, scale=None, a
 COLOURS = {"Steel": [0.6, 0.62, 0.65, 1], "BarStripes": [0.9, 0.15, 0.1, 1], "Concrete": [0.55, 0.55, 0.5, 1],
            "Forbidden": [0.8, 0.12, 0.1, 1], "Tyre": [0.08, 0.08, 0.08, 1], "TrailerPaint": [0.85, 0.85, 0.8, 1],
            "Zone": [1, 0.82, 0.1, 1], "BayLine": [0.97, 0.97, 0.95, 1], "PinMark": [1, 0.42, 0.05, 1],
-           "GuideMark": [0.15, 0.85, 1, 1]}
+           "GuideMark": [0.15, 0.85, 1, 1], "VanPaint": [0.92, 0.93, 0.95, 1], "VanBlue": [0.2, 0.38, 0.7, 1],
+           "Glass": [0.12, 0.16, 0.2, 1]}
 
 # Parked means inside the bay's lines and pointing along the bay within this many degrees.
 MAX_ANGLE = 6
@@ -147,6 +158,25 @@ def light_block(x, z, w, l, h, kg):
     b = block("yasak", x, z, w, l, h, "Forbidden")
     b["components"].insert(0, {"type": "Rigidbody", "mass": kg, "angularDrag": 0.5})
     return b
+
+
+def parked_van(i, x, z, w, l, h):
+    """A van at the kerb, one solid box drawn as a box body with a lower cab, its windscreen and
+    four wheels, pointing along its longer side; forbidden to the cargo, like a yasak block."""
+    along_x = w > l
+    width, length = (l, w) if along_x else (w, l)
+    paint = ("VanPaint", "VanBlue")[i % 2]
+    cab = min(1.6, length * 0.3)
+    parts = [model("Body", (0, 0.15, -cab / 2), (width, h - 0.3, length - cab), paint),
+             model("Cab", (0, -0.15 - h * 0.05, length / 2 - cab / 2), (width, h * 0.9 - 0.3, cab), paint),
+             model("Windscreen", (0, h * 0.12, length / 2 + 0.01), (width - 0.3, h * 0.3, 0.04), "Glass")]
+    for k, (wx, wz) in enumerate((a, b) for a in (-1, 1) for b in (-1, 1)):
+        parts.append(model(f"Wheel{k + 1}", (wx * (width / 2 - 0.2), 0.35 - h / 2, wz * (length / 2 - 0.9)),
+                           (0.3, 0.7, 0.7), "Tyre"))
+    body = obj("Van", (0, 0, 0), [], parts, rotation=(0, 90, 0) if along_x else None)
+    van = obj("yasak", (x, h / 2, z), [{"type": "BoxCollider", "size": [w, h, l]}],
+              [body, level_art.shadow((0, level_art.SHADOW_Y - h / 2, 0), w + 0.6, l + 0.6)])
+    return van
 
 
 def cone(x, z, height=0.8, base=0.5):
@@ -508,6 +538,8 @@ def level(n, desc, base, scenery):
     add_lessons(doc, n, desc)
     for (x, z, w, l, h) in desc.get("yasak", []):
         extra.append(block("yasak", x, z, w, l, h, "Forbidden"))
+    for i, v in enumerate(desc.get("parked", [])):
+        extra.append(parked_van(i, *v))
     for (x, z) in desc.get("cones", []):
         extra.append(cone(x, z))
     for b in desc.get("light", []):
@@ -528,8 +560,8 @@ def level(n, desc, base, scenery):
 
 def stand_point(doc, desc):
     """The route's last waypoint, moved to where the truck stands with the vehicle to park at the
-    bay's centre, lined up along the bay's axis (the last leg must come in along it): parking
-    is standing there."""
+    bay's centre, lined up along the bay's axis (the last leg must come in along it, nose first
+    or backing): parking is standing there."""
     x, z, _, _, *yaw = desc["win"]
     a = math.radians(yaw[0] if yaw else 0)
     by_name = {o["name"]: o for o in doc["objects"]}
@@ -538,8 +570,14 @@ def stand_point(doc, desc):
     if "trailer" in desc:
         # The trailer's root is 3.8 m behind its king pin, which the truck holds 2.5 m behind its own.
         sz -= 3.8 + 2.5
-    last = desc["route"][-1]
-    # The sensor's place in the vehicle's frame, turned by the bay's yaw, taken off the centre.
+    route = desc["route"]
+    last = route[-1]
+    before = route[-2][:2] if len(route) > 1 else desc.get("start", (0, 0))
+    # Backing in, the vehicle points against the way the last leg goes.
+    heading = [(last[0] - before[0]) * math.copysign(1, last[2]), (last[1] - before[1]) * math.copysign(1, last[2])]
+    if heading[0] * math.sin(a) + heading[1] * math.cos(a) < 0:
+        a += math.pi
+    # The sensor's place in the vehicle's frame, turned by its heading, taken off the centre.
     at = (x - (sx * math.cos(a) + sz * math.sin(a)), z - (-sx * math.sin(a) + sz * math.cos(a)))
     return [round(at[0], 3), round(at[1], 3)] + list(last[2:])
 

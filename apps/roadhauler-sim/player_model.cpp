@@ -29,7 +29,7 @@ std::uint32_t Seed(const json& args) {
 }  // namespace
 
 PlayerModel::PlayerModel(const json& args, float frameSeconds)
-    : bits_(Seed(args)), frameSeconds_(frameSeconds) {
+    : bits_(Seed(args)), hitchBits_(~Seed(args)), frameSeconds_(frameSeconds) {
     // The ranges of people who play on a phone: a pace of 80-105 % of the route's; a reaction
     // of 0.2-0.4 s, half to all of whose roll the driver reckons in; a thumb that slides the wheel
     // round at a turn or so a second; speed read off the scenery within 15 %, wavering by 5-15 %
@@ -47,21 +47,23 @@ PlayerModel::PlayerModel(const json& args, float frameSeconds)
     anticipation_ = Uniform(0.5f, 1);
     pressFrames_ = Frames(Uniform(0.15f, 0.35f), frameSeconds);
     releaseFrames_ = Frames(Uniform(0.08f, 0.2f), frameSeconds);
+    // A trailer's bend, seen in the mirrors, is misjudged by 1-4 degrees.
+    hitchSigma_ = Uniform(hitchBits_, 1, 4) * 0.01745329f;
 }
 
-float PlayerModel::Uniform(float min, float max) {
+float PlayerModel::Uniform(std::mt19937& bits, float min, float max) {
     // Our own float from the engine's bits, the same in every standard library.
-    return min + (max - min) * platform::Random::UnitFloat(static_cast<std::uint32_t>(bits_()));
+    return min + (max - min) * platform::Random::UnitFloat(static_cast<std::uint32_t>(bits()));
 }
 
-float PlayerModel::Normal() {
-    const float u = 1.0f - Uniform(0, 1), v = Uniform(0, 1);
+float PlayerModel::Normal(std::mt19937& bits) {
+    const float u = 1.0f - Uniform(bits, 0, 1), v = Uniform(bits, 0, 1);
     return std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
 }
 
-void PlayerModel::Wander(float& error, float sigma) {
+void PlayerModel::Wander(float& error, float sigma, std::mt19937& bits) const {
     const float keep = std::exp(-frameSeconds_ / kWanderSeconds);
-    error = error * keep + sigma * std::sqrt(1 - keep * keep) * Normal();
+    error = error * keep + sigma * std::sqrt(1 - keep * keep) * Normal(bits);
 }
 
 PlayerModel::Sight PlayerModel::Perceive(const Sight& now, Vector2 mark) {
@@ -79,6 +81,10 @@ PlayerModel::Sight PlayerModel::Perceive(const Sight& now, Vector2 mark) {
     late.position =
         mark + Vector2{c * way.x - s * way.y, s * way.x + c * way.y} * (1 + distanceError_);
     late.speed *= speedFactor_ + speedError_;
+    if (now.hitch != 0) {
+        Wander(hitchError_, hitchSigma_, hitchBits_);
+        late.hitch += hitchError_;
+    }
     return late;
 }
 

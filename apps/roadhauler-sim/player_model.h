@@ -21,10 +21,12 @@ using platform::Vector2;
 class PlayerModel {
   public:
     // What a driver reads off the screen: where the vehicle is, where it points (a unit
-    // vector) and how fast it goes along it (m/s, negative backing).
+    // vector), how fast it goes along it (m/s, negative backing), and how far a towed trailer
+    // is bent off its line (radians, positive with the truck turned right of the trailer).
     struct Sight {
         Vector2 position, forward;
         float speed;
+        float hitch = 0;
     };
 
     // `args` is the autopilot's "player" object: {"seed": N}.
@@ -51,13 +53,18 @@ class PlayerModel {
         bool down = false;
         int frames = 0;  // since it last went down or up
     };
-    float Uniform(float min, float max);
-    float Normal();
-    // One frame of a slowly wandering error of spread `sigma`.
-    void Wander(float& error, float sigma);
+    float Uniform(float min, float max) { return Uniform(bits_, min, max); }
+    static float Uniform(std::mt19937& bits, float min, float max);
+    static float Normal(std::mt19937& bits);
+    // One frame of a slowly wandering error of spread `sigma`, from `bits`.
+    void Wander(float& error, float sigma, std::mt19937& bits) const;
+    void Wander(float& error, float sigma) { Wander(error, sigma, bits_); }
     bool Press(Pedal& pedal, bool want) const;
 
     std::mt19937 bits_;
+    // The trailer's bend is judged with noise of its own, so that the rest of a person's
+    // judgement stays the same on every level.
+    std::mt19937 hitchBits_;
     float frameSeconds_;
     std::size_t delayFrames_;
     float wheelTurnPerFrame_;
@@ -68,9 +75,10 @@ class PlayerModel {
     // The spread of the wandering misjudgements: shares of the way to the mark and of the
     // speed (a truck that stands is seen to stand), and radians of the mark's direction.
     float distanceSigma_, speedSigma_, directionSigma_;
+    float hitchSigma_;  // radians the trailer's bend is misjudged by
     int pressFrames_, releaseFrames_;
     std::deque<Sight> seen_;
-    float distanceError_ = 0, directionError_ = 0, speedError_ = 0;
+    float distanceError_ = 0, directionError_ = 0, speedError_ = 0, hitchError_ = 0;
     Pedal throttle_, brake_;
 };
 

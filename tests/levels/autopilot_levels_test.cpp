@@ -107,12 +107,15 @@ TEST_P(LevelByAutopilot, AtHalfTheSpeedEarnsOneStarAtBest) {
         << level << " gave " << stars << " stars to a crawl";
 }
 
-// The route's legs onto any king pin: the reversing ones (none without a trailer).
+// The route's legs onto any king pin: its opening reverse (none without a trailer; later
+// reverses back into a slot).
 json KingPinLegs(const std::string& level) {
     json legs = json::array();
     const json routes = Routes();
-    for (const json& w : routes[level])
-        if (w[2].get<float>() < 0) legs.push_back(w);
+    for (const json& w : routes[level]) {
+        if (w[2].get<float>() >= 0) break;
+        legs.push_back(w);
+    }
     return legs;
 }
 
