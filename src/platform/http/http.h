@@ -85,7 +85,8 @@ class HttpService : public Subsystem, public SimulatorHooks {
     // however fast the network is, so that a script plays the same way every time (a scripted
     // reply that a test delays arrives at the start of the frame its delay ends in).
     void SettleEachFrame(bool settle);
-    // Tests: while held no picture is decoded; WaitForPictures waits for those handed over.
+    // Tests: while held no picture is decoded (so a script's frame, which waits for the
+    // decoding, must not be played then); WaitForPictures waits for those handed over.
     void HoldPictures(bool held);
     void WaitForPictures();
     void BeginFrame() override;
