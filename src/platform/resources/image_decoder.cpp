@@ -6,8 +6,8 @@ namespace {
 
 void Decode(ImageDecoder::Job& job) {
     const auto* data = reinterpret_cast<const unsigned char*>(job.bytes.data());
-    job.image = DecodeImage(job.name, {data, job.bytes.size()}, job.reason, job.bounds,
-                            &job.shrunk);
+    job.image =
+        DecodeImage(job.name, {data, job.bytes.size()}, job.reason, job.bounds, &job.shrunk);
     std::string().swap(job.bytes);
     job.ready.store(true, std::memory_order_release);
 }
