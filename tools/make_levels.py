@@ -394,16 +394,32 @@ def add_lessons(doc, n, desc):
         {"type": "HideWhilePaused"}]))
 
 
+def add_panel_line(doc, field, name, after, text, placement):
+    """A line of the end-of-level panel, placed by the stars, that the controller's `field` writes;
+    it comes after the panel's child `after`."""
+    by_name = {o["name"]: o for o in doc["objects"]}
+    by_name["LevelManager"]["components"][0][field] = f"#GUIResults/{name}"
+    results = by_name["GUIResults"]["children"]
+    at = next(i for i, o in enumerate(results) if o["name"] == after) + 1
+    results.insert(at, obj(name, (0.5, 0.5, 0), [
+        {"type": "ScreenText", **text},
+        {"type": "ScreenPlacement", "relativeTo": "#GUIResults/Stars", **placement}]))
+
+
 def add_loss_cause(doc):
     """The panel's second line after a loss: why, in the stars' place (a loss shows none)."""
-    by_name = {o["name"]: o for o in doc["objects"]}
-    by_name["LevelManager"]["components"][0]["causeLabel"] = "#GUIResults/Cause"
-    results = by_name["GUIResults"]["children"]
-    at = next(i for i, o in enumerate(results) if o["name"] == "Result") + 1
-    results.insert(at, obj("Cause", (0.5, 0.5, 0), [
-        {"type": "ScreenText", "fontSize": 28, "anchor": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
-        {"type": "ScreenPlacement", "relativeTo": "#GUIResults/Stars", "anchor": "MiddleCenter",
-         "pivot": "MiddleCenter", "fontSize": 0.045}]))
+    add_panel_line(doc, "causeLabel", "Cause", "Result",
+                   {"fontSize": 28, "anchor": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
+                   {"anchor": "MiddleCenter", "pivot": "MiddleCenter", "fontSize": 0.045})
+
+
+def add_unsaved_stars(doc):
+    """Beside a won level's stars while the disk has not taken them: that they are not saved, on
+    two lines, which the panel has room for beside the stars on every screen from 4:3 on."""
+    add_panel_line(doc, "unsavedLabel", "Unsaved", "Cause",
+                   {"fontSize": 24, "anchor": "MiddleLeft", "color": [1, 0.85, 0.3, 1]},
+                   {"anchor": "MiddleRight", "pivot": "MiddleLeft", "offset": [0.015, 0],
+                    "fontSize": 0.034})
 
 
 def add_sounds(doc):
@@ -535,6 +551,7 @@ def level(n, desc, base, scenery):
         add_trailer_hints(doc)
     add_parking_meter(doc, parked)
     add_loss_cause(doc)
+    add_unsaved_stars(doc)
     add_lessons(doc, n, desc)
     for (x, z, w, l, h) in desc.get("yasak", []):
         extra.append(block("yasak", x, z, w, l, h, "Forbidden"))

@@ -1,5 +1,7 @@
 #include "ads/promotion_feed.h"
 
+#include <cmath>
+
 #include "platform/ads/ads.h"
 #include "platform/core/facades.h"
 #include "platform/core/registry.h"
@@ -17,6 +19,13 @@ namespace {
 
 void SetActive(const Ref<GameObject>& object, bool active) {
     if (object) object->SetActive(active);
+}
+
+// The picture's place on the screen: its width and height once the picture has arrived.
+Vector2 PictureSize() {
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    return {w + w / -9.0f, h / 1.2f};
 }
 
 }  // namespace
@@ -66,14 +75,21 @@ Routine debe::FeedRoutine() {
     Debug::Log(marketlink);
     Debug::Log(url);
 
-    picture_ = Http::Get(url);
+    // A picture larger than its place is kept at the size it is drawn at.
+    const Vector2 place = PictureSize();
+    picture_ =
+        Http::Get(url, HttpBody::Picture, {int(std::ceil(place.x)), int(std::ceil(place.y))});
     co_await picture_;
     // Without its picture the promotion would be an empty screen whose close button cannot be
     // seen: the menu comes back, as for a failed reply.
     if (!picture_.error().empty() || !picture_.texture()) {
+        Debug::LogWarning("The promotion's picture '" + url + "' is not shown: " +
+                          (picture_.error().empty() ? picture_.imageNote() : picture_.error()));
         Dismiss(false);
         co_return;
     }
+    if (!picture_.imageNote().empty())
+        Debug::Log("The promotion's picture '" + url + "' is " + picture_.imageNote());
     if (auto* picture = GetComponent<ScreenTexture>()) picture->texture = picture_.texture();
     ciz = 1;
     cizbutton = 1;
@@ -85,8 +101,9 @@ void debe::Update() {
     if (ciz == 1) {
         const float w = static_cast<float>(Screen::width());
         const float h = static_cast<float>(Screen::height());
+        const Vector2 size = PictureSize();
         Rect& r = picture->pixelInset;
-        r = {(w - r.width) * 0.5f, (h - r.height) * 0.5f - 10.0f, w + w / -9.0f, h / 1.2f};
+        r = {(w - r.width) * 0.5f, (h - r.height) * 0.5f - 10.0f, size.x, size.y};
         ciz = 0;
     }
     // Counted before acting, as the first touch hides the picture and every finger acts.

@@ -43,6 +43,7 @@ enum class Text {
     Stand,
     Reverse,
     KingPin,
+    StarsNotSaved,
     Count
 };
 
@@ -74,7 +75,8 @@ constexpr std::array<Language, 4> kTexts{{
       "Brake with the left pedal",
       "Stand inside the lines until the bar fills",
       "Tap the down arrow twice for reverse",
-      "Back under the orange king pin along the blue marks"}},
+      "Back under the orange king pin along the blue marks",
+      "Stars\nnot saved"}},
     {"tr",
      {"Görev: Park alanına park etmek",
       "Görev: Römork'u bağlamak",
@@ -97,7 +99,8 @@ constexpr std::array<Language, 4> kTexts{{
       "Sol pedalla fren yapın",
       "Çubuk dolana kadar çizgilerin içinde durun",
       "Geri vites için aşağı oka iki kez dokunun",
-      "Mavi işaretleri izleyerek turuncu pimin altına geri gelin"}},
+      "Mavi işaretleri izleyerek turuncu pimin altına geri gelin",
+      "Yıldızlar\nkaydedilmedi"}},
     {"ru",
      {"Задача: Парк в зоне парковки",
       "Задача: Прикрепите трейлер",
@@ -120,7 +123,8 @@ constexpr std::array<Language, 4> kTexts{{
       "Тормозите левой педалью",
       "Стойте внутри линий, пока полоса не заполнится",
       "Дважды нажмите стрелку вниз для заднего хода",
-      "Сдавайте назад под оранжевый шкворень по синим меткам"}},
+      "Сдавайте назад под оранжевый шкворень по синим меткам",
+      "Звёзды\nне сохранены"}},
     {"alman",
      {"Aufgabe: Park in der Parkzone",
       "Aufgabe: Bringen Sie den Trailer",
@@ -143,7 +147,8 @@ constexpr std::array<Language, 4> kTexts{{
       "Bremsen Sie mit dem linken Pedal",
       "Bleiben Sie zwischen den Linien stehen, bis der Balken voll ist",
       "Tippen Sie zweimal auf den Pfeil nach unten für den Rückwärtsgang",
-      "Fahren Sie entlang der blauen Markierungen rückwärts unter den orangen Königszapfen"}},
+      "Fahren Sie entlang der blauen Markierungen rückwärts unter den orangen Königszapfen",
+      "Sterne nicht\ngespeichert"}},
 }};
 
 const Language* Find(std::string_view code) {
@@ -208,8 +213,10 @@ void LevelManager::Win() {
     Sound::Play("win", 1, 1, SoundGroup::Interface);
 
     int stars = time >= timeFor3Stars ? 3 : time >= timeFor2Stars ? 2 : 1;
-    if (n >= 1 && n <= GameManager::kLevels)
-        PlayerPrefs::SetString("level" + std::to_string(n) + "star", std::to_string(stars));
+    if (n >= 1 && n <= GameManager::kLevels) {
+        written_.push_back("level" + std::to_string(n) + "star");
+        PlayerPrefs::SetString(written_.back(), std::to_string(stars));
+    }
     if (starsResult) starsResult->texture = Images::Load("Stars_" + std::to_string(stars));
     SetText(resultLabel, stars == 3   ? Text::ThreeStars
                          : stars == 2 ? Text::TwoStars
@@ -219,8 +226,26 @@ void LevelManager::Win() {
         SetText(resultLabel, Text::LastLevel);
         SetActive(GUIButtonNextLevel, false);
     } else if (nextLevel >= 1 && nextLevel <= GameManager::kLevels) {
-        PlayerPrefs::SetString("level" + std::to_string(nextLevel), "unlocked");
+        written_.push_back("level" + std::to_string(nextLevel));
+        PlayerPrefs::SetString(written_.back(), "unlocked");
     }
+    TellIfUnsaved();
+}
+
+void LevelManager::Update() {
+    // The store tries again once a second; the panel follows it.
+    if (!written_.empty()) TellIfUnsaved();
+}
+
+void LevelManager::TellIfUnsaved() {
+    std::erase_if(written_, [](const std::string& key) { return PlayerPrefs::IsSaved(key); });
+    if (unsavedLabel) unsavedLabel->text = written_.empty() ? std::string() : StarsNotSavedText();
+}
+
+std::string LevelManager::StarsNotSavedText(std::string_view language) {
+    const Language* spoken = Find(language);
+    return spoken ? std::string(spoken->texts[static_cast<int>(Text::StarsNotSaved)])
+                  : std::string();
 }
 
 void LevelManager::GameOver(std::string reason) {
@@ -300,6 +325,7 @@ void LevelManager::Describe(platform::ClassBuilder<LevelManager>& c) {
         .field("starsResult", &LevelManager::starsResult)
         .field("resultLabel", &LevelManager::resultLabel)
         .field("causeLabel", &LevelManager::causeLabel)
+        .field("unsavedLabel", &LevelManager::unsavedLabel)
         .field("karar", &LevelManager::karar)
         .field("cause", &LevelManager::cause)
         .shared("requireTrailerToWin", &LevelManager::requireTrailerToWin)

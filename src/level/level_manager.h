@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -34,6 +35,8 @@ class LevelManager : public platform::Component {
     platform::Ref<platform::ScreenText> resultLabel;
     // The second line of a lost level's panel: why it was lost.
     platform::Ref<platform::ScreenText> causeLabel;
+    // Beside the stars of a won level: says they are not saved while the disk refuses them.
+    platform::Ref<platform::ScreenText> unsavedLabel;
     bool karar = false;
     std::string cause;  // state: the last loss's cause, as the panel says it
 
@@ -45,6 +48,7 @@ class LevelManager : public platform::Component {
     static constexpr const char* kLanguage = "eng";
 
     void Start() override;
+    void Update() override;
     void Win();
     void GameOver(std::string reason);
     // Why a level is lost, said on the panel's second line.
@@ -72,10 +76,16 @@ class LevelManager : public platform::Component {
         KingPin
     };
     static std::string HintText(Hint hint, std::string_view language = kLanguage);
+    // What the panel says of a won level's stars that the disk did not take.
+    static std::string StarsNotSavedText(std::string_view language = kLanguage);
 
   private:
     // The end-of-level panel in place of the level's controls and instruments.
     void ShowResults();
+    // Says beside the stars whether the win's writes are still waiting for the disk.
+    void TellIfUnsaved();
+
+    std::vector<std::string> written_;  // the keys the win wrote
 
   public:
     static void Describe(platform::ClassBuilder<LevelManager>& c);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <stb/stb_image_write.h>
+
 #include "ads/promotion_feed.h"
 #include "ads/promotion_screen.h"
 #include "platform/ads/ads.h"
@@ -22,6 +24,18 @@ using ads::debe;
 std::string PictureBytes() {
     std::ifstream in(testing_support::FixturePath("content/images/Stars_1.png"), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A PNG of one colour, `width` x `height`; the header is all that a refused one needs.
+std::string PngBytes(int width, int height) {
+    std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 3, 90);
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data), size_t(size));
+        },
+        &png, width, height, 3, pixels.data(), width * 3);
+    return png;
 }
 
 void ExpectRect(const Rect& r, Rect expected) {
@@ -96,17 +110,50 @@ TEST_F(PromotionTest, TrailingLineBreakIsNoPartOfThePictureAddress) {
 }
 
 TEST_F(PromotionTest, PictureThatFailsRestoresTheMenu) {
-    for (const char* picture : {"/missing.png", "/not-a-picture"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/missing.png", "HTTP 404"},
+        {"/not-a-picture", "is not shown"},
+        {"/huge.png", "the image is 5000 x 2 pixels; at most 4096 x 4096 is read"},
+    };
+    for (const auto& [picture, logged] : cases) {
         SCOPED_TRACE(picture);
         SetUp();
         net_->Answer("http://127.0.0.1/not-a-picture", ScriptedReply::Ok("<html>moved</html>"));
+        net_->Answer("http://127.0.0.1/huge.png", ScriptedReply::Ok(PngBytes(5000, 2)));
         Reply(200, "market://details?id=com.other,http://127.0.0.1" + std::string(picture));
         OpenFeedAndWait();
         EXPECT_TRUE(Object("Menu").activeSelf());
         EXPECT_FALSE(Object("Feed").activeSelf());
         EXPECT_EQ(Button("Stars_2"), nullptr) << "no close button over nothing";
         EXPECT_EQ(debe::goster, 1) << "the next start tries again";
+        EXPECT_TRUE(engine().log.Contains(logged));
     }
+}
+
+// A large picture is decoded on a worker while the frames go on, and kept no larger than the
+// place it is drawn in.
+TEST_F(PromotionTest, FramesGoOnWhileALargePictureDecodesAndItKeepsItsPlacesSize) {
+    net_->Answer("http://127.0.0.1/large.png", ScriptedReply::Ok(PngBytes(2000, 1500)));
+    Reply(200, "market://details?id=com.other,http://127.0.0.1/large.png");
+    // As the desktop game runs: no frame waits for the network or the decoder.
+    auto& http = *engine().services.Get<HttpService>();
+    http.SettleEachFrame(false);
+    http.HoldPictures(true);
+    Open("promo_feed");
+    Frames(30);
+    EXPECT_EQ(net_->requestedUrls().back(), "http://127.0.0.1/large.png");
+    EXPECT_EQ(Feed().cizbutton, 0) << "the picture is not decoded yet";
+    EXPECT_EQ(FeedPicture().texture->name, "Stars_0") << "the scene's picture shows meanwhile";
+
+    http.HoldPictures(false);
+    http.WaitForPictures();
+    Frames(2);
+    EXPECT_EQ(Feed().cizbutton, 1);
+    ASSERT_NE(FeedPicture().texture, nullptr);
+    EXPECT_EQ(FeedPicture().texture->width, 1138);
+    EXPECT_EQ(FeedPicture().texture->height, 600);
+    EXPECT_TRUE(engine().log.Contains("shrunk from 2000 x 1500 to 1138 x 600 pixels"));
+    ExpectRect(FeedPicture().pixelInset, {71.11f, 50, 1137.78f, 600});
 }
 
 TEST_F(PromotionTest, BadReplyRestoresTheMenuAndRemovesTheFeed) {

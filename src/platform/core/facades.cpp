@@ -157,6 +157,9 @@ void SetInt(std::string_view key, int value) {
 std::uint64_t revision() {
     return Engine::Current().prefs->revision();
 }
+bool IsSaved(std::string_view key) {
+    return Engine::Current().prefs->IsSaved(key);
+}
 }  // namespace PlayerPrefs
 
 namespace Settings {

@@ -68,6 +68,9 @@ void SetString(std::string_view key, std::string_view value);
 void SetInt(std::string_view key, int value);
 // Moves with every change of the saved progress: what was read stays true while it stands.
 std::uint64_t revision();
+// False while the last write of `key` has not reached the disk (full, read-only); it is tried
+// again once a second.
+bool IsSaved(std::string_view key);
 }  // namespace PlayerPrefs
 
 // The build's settings (the "settings" object of content/build.json): store identifiers, web

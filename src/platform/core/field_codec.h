@@ -43,8 +43,9 @@ void CheckRange(Vector3 value, const FieldRange& range);
 
 // Positions and rotations of the world: far beyond any level, still exact in a float.
 inline constexpr FieldRange kCoordinateRange{-1e6, 1e6};
-// A size or a distance in metres.
-inline constexpr FieldRange kSizeRange{0, 1e4};
+// A collider's size or radius in metres: at least 0.0001 across, as a scale is on each side (one
+// thinner drives the physics to NaN), and at most 10 km.
+inline constexpr FieldRange kSizeRange{1e-4, 1e4};
 
 // What reading a field may need besides its JSON value.
 struct FieldContext {

@@ -88,7 +88,7 @@ bool HttpRequest::IsDone() const {
     if (!transfer_) return true;
     if (!transfer_->done && transfer_->pumpOnPoll)
         if (auto backend = transfer_->backend.lock()) backend->Pump();
-    return transfer_->done;
+    return transfer_->done && transfer_->TakeImage();
 }
 
 const std::string& HttpRequest::error() const {
@@ -102,18 +102,19 @@ const std::string& HttpRequest::text() const {
 }
 
 const Image* HttpRequest::texture() const {
-    if (!transfer_ || !transfer_->done || !transfer_->error.empty()) return nullptr;
-    if (!transfer_->image) {
-        std::string reason;
-        transfer_->image = DecodeImage(
-            transfer_->url,
-            std::vector<unsigned char>(transfer_->body.begin(), transfer_->body.end()), reason);
-    }
-    return *transfer_->image ? &**transfer_->image : nullptr;
+    if (!IsDone() || !transfer_ || !transfer_->error.empty()) return nullptr;
+    return transfer_->image ? &*transfer_->image : nullptr;
+}
+
+const std::string& HttpRequest::imageNote() const {
+    static const std::string none;
+    return IsDone() && transfer_ ? transfer_->imageNote : none;
 }
 
 HttpService::HttpService(std::shared_ptr<HttpBackend> backend, bool loopbackOnly)
-    : gate_(std::make_shared<HttpGate>(HttpGate{loopbackOnly, {}})), backend_(std::move(backend)) {}
+    : gate_(std::make_shared<HttpGate>(HttpGate{loopbackOnly, {}})),
+      pictures_(std::make_shared<ImageDecoder>()),
+      backend_(std::move(backend)) {}
 HttpService::~HttpService() = default;
 
 bool HttpService::loopbackOnly() const {
@@ -129,14 +130,29 @@ void HttpService::SettleEachFrame(bool settle) {
 }
 
 void HttpService::BeginFrame() {
-    if (settleEachFrame_) backend_->Settle();
+    if (!settleEachFrame_) return;
+    backend_->Settle();
+    // Decoded pictures too come in the frame after their request, however slow the decoding.
+    pictures_->WaitIdle();
+}
+
+void HttpService::HoldPictures(bool held) {
+    pictures_->Hold(held);
+}
+
+void HttpService::WaitForPictures() {
+    pictures_->WaitIdle();
 }
 
 HttpRequest HttpService::Start(const std::string& url, bool probe, std::size_t maxBodyBytes,
-                               long timeoutMs) {
+                               long timeoutMs, std::optional<PictureBounds> picture) {
     auto t = std::make_shared<HttpTransfer>();
     t->url = url;
     t->probe = probe;
+    if (picture) {
+        t->decoder = pictures_;
+        t->bounds = *picture;
+    }
     t->gate = gate_;
     t->backend = backend_;
     t->maxBodyBytes = maxBodyBytes;
@@ -151,14 +167,16 @@ HttpRequest HttpService::Start(const std::string& url, bool probe, std::size_t m
     return HttpRequest(std::move(t));
 }
 
-HttpRequest HttpService::Get(const std::string& url, HttpBody kind) {
+HttpRequest HttpService::Get(const std::string& url, HttpBody kind, PictureBounds bounds) {
     requested_.push_back(url);
     return Start(url, false, MaxBodyBytes(kind),
-                 TimeoutMs("httpTimeoutSeconds", kRequestTimeoutSeconds));
+                 TimeoutMs("httpTimeoutSeconds", kRequestTimeoutSeconds),
+                 kind == HttpBody::Picture ? std::optional(bounds) : std::nullopt);
 }
 
 HttpRequest HttpService::Probe(const std::string& url) {
-    return Start(url, true, 0, TimeoutMs("probeTimeoutSeconds", kProbeTimeoutSeconds));
+    return Start(url, true, 0, TimeoutMs("probeTimeoutSeconds", kProbeTimeoutSeconds),
+                 std::nullopt);
 }
 
 void HttpService::DumpState(nlohmann::json& state) const {
@@ -183,9 +201,9 @@ HttpRequest WithoutService(const std::string& url) {
 
 }  // namespace
 
-HttpRequest Get(const std::string& url, HttpBody kind) {
+HttpRequest Get(const std::string& url, HttpBody kind, PictureBounds bounds) {
     if (auto* service = Engine::Current().services.Get<HttpService>())
-        return service->Get(url, kind);
+        return service->Get(url, kind, bounds);
     return WithoutService(url);
 }
 

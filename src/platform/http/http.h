@@ -8,21 +8,23 @@
 //   if (www.error().empty()) Use(www.text(), www.texture());
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/resources/resources.h"
 
 namespace platform {
 
-struct Image;
 struct HttpTransfer;
 struct HttpGate;
 class HttpBackend;
+class ImageDecoder;
 
 // What a body is for, which sets how large it may grow: a reply past its limit is stopped at once
-// and fails.
+// and fails. A picture's body is decoded off the main thread.
 enum class HttpBody { Text, Picture };
 inline constexpr std::size_t kMaxTextBodyBytes = 256 * 1024;
 inline constexpr std::size_t kMaxPictureBodyBytes = 8 * 1024 * 1024;
@@ -39,15 +41,20 @@ class HttpRequest {
     explicit HttpRequest(std::shared_ptr<HttpTransfer> transfer) : transfer_(std::move(transfer)) {}
 
     const std::string& url() const;
-    // Moves the transfer on without waiting; true once it has succeeded or failed.
+    // Moves the transfer on without waiting; true once it has succeeded or failed (and a
+    // picture's body has been decoded).
     bool IsDone() const;
     // Empty on success (and while running); else why it failed ("HTTP 404", "Timeout was
     // reached", ...).
     const std::string& error() const;
     // The body as received.
     const std::string& text() const;
-    // The body decoded as an image, or null when it is not one (or the request failed).
+    // A picture request's body decoded as an image, or null when it is not one (or the request
+    // failed, or asked for text).
     const Image* texture() const;
+    // Why the body gave no image ("the image is 8000 x 8000 pixels; ..."), or how the image was
+    // shrunk to its bounds; empty otherwise.
+    const std::string& imageNote() const;
 
   private:
     std::shared_ptr<HttpTransfer> transfer_;
@@ -66,7 +73,9 @@ class HttpService : public Subsystem, public SimulatorHooks {
     void SetBackend(std::shared_ptr<HttpBackend> backend);
     bool loopbackOnly() const;
 
-    HttpRequest Get(const std::string& url, HttpBody kind = HttpBody::Picture);
+    // A picture is shrunk to `bounds`, the most pixels its place on the screen shows.
+    HttpRequest Get(const std::string& url, HttpBody kind = HttpBody::Picture,
+                    PictureBounds bounds = {});
     // Asks the page at `url` without waiting; the request is done once the page answered with a
     // success (no error) or the check failed: no network, failed name lookup, refused
     // connection, an error status or the time-out. Only the response's head is read.
@@ -76,13 +85,20 @@ class HttpService : public Subsystem, public SimulatorHooks {
     // however fast the network is, so that a script plays the same way every time (a scripted
     // reply that a test delays arrives at the start of the frame its delay ends in).
     void SettleEachFrame(bool settle);
+    // Tests: while held no picture is decoded (so a script's frame, which waits for the
+    // decoding, must not be played then); WaitForPictures waits for those handed over.
+    void HoldPictures(bool held);
+    void WaitForPictures();
     void BeginFrame() override;
     void DumpState(nlohmann::json& state) const override;
 
   private:
-    HttpRequest Start(const std::string& url, bool probe, std::size_t maxBodyBytes, long timeoutMs);
+    // `picture`: the body is decoded, to these bounds.
+    HttpRequest Start(const std::string& url, bool probe, std::size_t maxBodyBytes, long timeoutMs,
+                      std::optional<PictureBounds> picture);
 
     std::shared_ptr<HttpGate> gate_;
+    std::shared_ptr<ImageDecoder> pictures_;
     bool settleEachFrame_ = false;
     std::shared_ptr<HttpBackend> backend_;
     std::vector<std::string> requested_;
@@ -91,7 +107,8 @@ class HttpService : public Subsystem, public SimulatorHooks {
 
 namespace Http {
 // Through the running engine's service; without one, requests fail at once.
-HttpRequest Get(const std::string& url, HttpBody kind = HttpBody::Picture);
+HttpRequest Get(const std::string& url, HttpBody kind = HttpBody::Picture,
+                PictureBounds bounds = {});
 HttpRequest Probe(const std::string& url);
 }  // namespace Http
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/http/http.h"
+#include "platform/resources/image_decoder.h"
 #include "platform/resources/resources.h"
 
 namespace platform {
@@ -38,7 +39,13 @@ struct HttpTransfer {
     bool done = false;
     std::string error;
     std::string body;
-    std::optional<std::optional<Image>> image;  // decoded on first ask
+    // A picture's body goes to the decoder once it has all come; the request is done when the
+    // image (or why there is none) is back.
+    std::weak_ptr<ImageDecoder> decoder;
+    PictureBounds bounds;
+    std::shared_ptr<ImageDecoder::Job> decoding;
+    std::optional<Image> image;
+    std::string imageNote;
     std::weak_ptr<HttpBackend> backend;
     std::size_t maxBodyBytes = kMaxPictureBodyBytes;
     bool tooLarge = false;
@@ -56,6 +63,7 @@ struct HttpTransfer {
         return true;
     }
     // Done, with why it failed (empty on success); a body past its limit fails as too large.
+    // A picture that came whole is handed to the decoder.
     void Finish(std::string why) {
         done = true;
         error = std::move(why);
@@ -64,6 +72,17 @@ struct HttpTransfer {
             body.clear();
             body.shrink_to_fit();
         }
+        if (!error.empty()) return;
+        if (auto pictures = decoder.lock()) decoding = pictures->Submit(url, body, bounds);
+    }
+    // True once the body's image is back from the decoder, or none was asked for.
+    bool TakeImage() {
+        if (!decoding) return true;
+        if (!decoding->ready.load(std::memory_order_acquire)) return false;
+        image = std::move(decoding->image);
+        imageNote = image ? std::move(decoding->shrunk) : std::move(decoding->reason);
+        decoding.reset();
+        return true;
     }
 };
 

@@ -2,7 +2,10 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -64,12 +67,11 @@ std::optional<Image> Resources::Decode(std::string_view name) {
     return image;
 }
 
-std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned char>& bytes,
-                                 std::string& reason) {
+std::optional<Image> DecodeImage(std::string name, std::span<const unsigned char> bytes,
+                                 std::string& reason, PictureBounds bounds, std::string* shrunk) {
     int width = 0;
     int height = 0;
     int channels = 0;
-    stbi_uc* pixels = nullptr;
     if (bytes.size() > size_t(std::numeric_limits<int>::max())) {
         reason = "file too large";
         return std::nullopt;
@@ -84,16 +86,33 @@ std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned ch
                  std::to_string(kMaxImageSide) + " is read";
         return std::nullopt;
     }
-    pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
-                                   &channels, 4);
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                              &channels, 4),
+        stbi_image_free);
     if (!pixels) {
         const char* why = stbi_failure_reason();
         reason = why ? why : "file too large";
         return std::nullopt;
     }
-    Image image{std::move(name), width, height,
-                std::vector<uint8_t>(pixels, pixels + size_t(width) * size_t(height) * 4)};
-    stbi_image_free(pixels);
+    const int keptWidth = bounds.width > 0 ? std::min(width, bounds.width) : width;
+    const int keptHeight = bounds.height > 0 ? std::min(height, bounds.height) : height;
+    Image image{std::move(name), keptWidth, keptHeight,
+                std::vector<uint8_t>(size_t(keptWidth) * size_t(keptHeight) * 4)};
+    if (keptWidth == width && keptHeight == height) {
+        std::copy_n(pixels.get(), image.rgba.size(), image.rgba.begin());
+        return image;
+    }
+    // Filtered in linear light, weighted by alpha, as the GPU's own shrinking would be.
+    if (!stbir_resize_uint8_srgb(pixels.get(), width, height, 0, image.rgba.data(), keptWidth,
+                                 keptHeight, 0, 4, 3, 0)) {
+        reason = "the image could not be shrunk";
+        return std::nullopt;
+    }
+    if (shrunk)
+        *shrunk = "shrunk from " + std::to_string(width) + " x " + std::to_string(height) + " to " +
+                  std::to_string(keptWidth) + " x " + std::to_string(keptHeight) +
+                  " pixels, the size it is drawn at";
     return image;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,10 +34,19 @@ inline constexpr int kMaxImageSide = 4096;
 // ROADHAULER_CONTENT names.
 std::filesystem::path DefaultContentDir();
 
-// Decodes PNG, JPEG or another format that the image loader knows; on failure returns nothing
-// and says why in `reason`.
-std::optional<Image> DecodeImage(std::string name, const std::vector<unsigned char>& bytes,
-                                 std::string& reason);
+// The most pixels a decoded picture keeps across and down; 0 sets no bound but kMaxImageSide.
+// Each side is bounded on its own: a picture is drawn stretched to its place, so one larger
+// than the place would only be shrunk on the GPU, at a cost in memory.
+struct PictureBounds {
+    int width = 0;
+    int height = 0;
+};
+
+// Decodes PNG, JPEG or another format that the image loader knows, shrunk to `bounds`; on
+// failure returns nothing and says why in `reason`. `shrunk`, when given, tells of a shrink.
+std::optional<Image> DecodeImage(std::string name, std::span<const unsigned char> bytes,
+                                 std::string& reason, PictureBounds bounds = {},
+                                 std::string* shrunk = nullptr);
 
 class Resources {
   public:

@@ -6,6 +6,7 @@
 #include "platform/gui/gui_system.h"
 #include "platform/prefs/pref_values.h"
 #include "platform/prefs/prefs.h"
+#include "platform/screen/screen_elements.h"
 #include "support/game_test.h"
 
 namespace {
@@ -64,6 +65,29 @@ TEST_F(UnsavedProgress, ShowsANoticeAndIsTracedAsNotSavedUntilTheDiskTakesIt) {
     EXPECT_FALSE(NoticeShown());
     EXPECT_TRUE(sim().State()["prefsUnsaved"].empty());
     EXPECT_TRUE(traced("] saved level4 = \"unlocked\""));
+}
+
+// The game's own level won on a disk that takes nothing: its panel says beside the stars that
+// they are not saved, and stops saying so once a retry has saved them.
+TEST(UnsavedStars, TheWonLevelsPanelSaysTheStarsAreNotSavedUntilTheyAre) {
+    bool full = true;
+    auto sim = testing_support::OpenGameLevel("level_3");
+    Engine& engine = sim->engine();
+    engine.prefs = MakeDiskPrefs(PrefValues(), std::make_unique<FullDisk>(full), engine.log);
+    auto text = [&](const char* path) {
+        return engine.activeScene()->Find(path)->GetComponent<ScreenText>()->text;
+    };
+    sim->Play(
+        {{"call", {{"object", "LevelManager"}, {"component", "LevelManager"}, {"method", "Win"}}}});
+    sim->RunFrames(1);
+    EXPECT_EQ(text("GUIResults/Unsaved"), "Stars\nnot saved");
+    EXPECT_EQ(sim->State()["prefsUnsaved"], nlohmann::json({"level3star", "level4"}));
+
+    full = false;
+    sim->RunFrames(61);
+    EXPECT_TRUE(sim->State()["prefsUnsaved"].empty());
+    EXPECT_EQ(text("GUIResults/Unsaved"), "");
+    EXPECT_FALSE(engine.prefs->GetString("level3star").empty());
 }
 
 }  // namespace

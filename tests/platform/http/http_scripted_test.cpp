@@ -113,14 +113,22 @@ TEST(ScriptedHttp, PolledOutsideAScriptAReplyArrivesAtOnceAndTheEngineCancelsThe
     ScriptedHttp& net = UseScriptedHttp(*engine);
     net.Answer("http://localhost/fast", ScriptedReply::Ok("here"));
     net.Answer("http://localhost/silent", ScriptedReply::Silent());
-    HttpRequest fast = Http::Get("http://localhost/fast");
+    net.Answer("http://localhost/picture", ScriptedReply::Ok("a picture's body"));
+    HttpRequest fast = Http::Get("http://localhost/fast", HttpBody::Text);
     HttpRequest silent = Http::Get("http://localhost/silent");
+    // A picture whose body is in but whose decoding has not begun.
+    engine->services.Get<HttpService>()->HoldPictures(true);
+    HttpRequest picture = Http::Get("http://localhost/picture");
     EXPECT_TRUE(fast.IsDone());
     EXPECT_EQ(fast.text(), "here");
     EXPECT_FALSE(silent.IsDone());
+    EXPECT_FALSE(picture.IsDone());
     engine.reset();
     EXPECT_TRUE(silent.IsDone());
     EXPECT_EQ(silent.error(), "The request was cancelled");
+    EXPECT_TRUE(picture.IsDone());
+    EXPECT_EQ(picture.texture(), nullptr);
+    EXPECT_NE(picture.imageNote().find("stopped"), std::string::npos) << picture.imageNote();
 }
 
 TEST_F(ScriptedHttpTest, ProbeAnswersWithinItsTimeOutOnly) {

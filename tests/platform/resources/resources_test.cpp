@@ -161,6 +161,37 @@ TEST_F(ResourcesTest, APictureWiderOrTallerThanTheLimitIsRefusedByItsHeader) {
     }
 }
 
+TEST_F(ResourcesTest, APictureIsShrunkToItsBoundsEachSideOnItsOwn) {
+    // One colour, half transparent: shrinking must keep it, alpha and channel order included.
+    const std::uint8_t colour[4] = {200, 40, 90, 128};
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 300 * 200; ++i) pixels.insert(pixels.end(), colour, colour + 4);
+    WritePng(images_ / "p.png", 300, 200, 4, pixels);
+    const std::string bytes = ReadBytes(images_ / "p.png");
+    struct Case {
+        PictureBounds bounds;
+        int width, height;
+    } cases[] = {
+        {{}, 300, 200},         {{300, 200}, 300, 200},
+        {{640, 480}, 300, 200}, {{100, 0}, 100, 200},  // 0: that side is not bounded
+        {{1000, 50}, 300, 50},  {{120, 80}, 120, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bounds.width) + " x " + std::to_string(c.bounds.height));
+        std::string reason, shrunk;
+        auto image = DecodeImage(
+            "p", std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+            reason, c.bounds, &shrunk);
+        ASSERT_TRUE(image) << reason;
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        ASSERT_EQ(image->rgba.size(), size_t(c.width * c.height * 4));
+        EXPECT_EQ(shrunk.empty(), c.width == 300 && c.height == 200) << shrunk;
+        for (size_t i = 0; i < image->rgba.size(); ++i)
+            ASSERT_NEAR(image->rgba[i], colour[i % 4], 2) << "byte " << i;
+    }
+}
+
 TEST_F(ResourcesTest, NamesThatCouldLeaveTheFolderAreMisses) {
     // Each name would find a real image if it were used as a path.
     const std::vector<uint8_t> pixel(4, 255);

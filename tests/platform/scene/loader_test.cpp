@@ -123,7 +123,28 @@ INSTANTIATE_TEST_SUITE_P(
             "NegativeSize",
             R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider", "size": [1, -2, 1]}]}]})",
             "scenes/s.json: object 'B', component 'BoxCollider', field 'size': takes a number "
-            "from 0 to 10000, got -2"},
+            "from 0.0001 to 10000, got -2"},
+        // Sizes near nothing, as the scales' rule has it: the physics would divide them to NaN.
+        BadScene{
+            "FlatBox",
+            R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider", "size": [1, 0, 1]}]}]})",
+            "scenes/s.json: object 'B', component 'BoxCollider', field 'size': takes a number "
+            "from 0.0001 to 10000, got 0"},
+        BadScene{
+            "SphereOfNoRadius",
+            R"({"objects": [{"name": "S", "components": [{"type": "SphereCollider", "radius": 1e-30}]}]})",
+            "scenes/s.json: object 'S', component 'SphereCollider', field 'radius': takes a "
+            "number from 0.0001 to 10000, got 1e-30"},
+        BadScene{
+            "ThinCapsule",
+            R"({"objects": [{"name": "C", "components": [{"type": "CapsuleCollider", "radius": 0.00005}]}]})",
+            "scenes/s.json: object 'C', component 'CapsuleCollider', field 'radius': takes a "
+            "number from 0.0001 to 10000, got 5e-05"},
+        BadScene{
+            "CapsuleOfNoHeight",
+            R"({"objects": [{"name": "C", "components": [{"type": "CapsuleCollider", "height": 0}]}]})",
+            "scenes/s.json: object 'C', component 'CapsuleCollider', field 'height': takes a "
+            "number from 0.0001 to 10000, got 0"},
         BadScene{
             "WheelOfNoRadius",
             R"({"objects": [{"name": "W", "components": [{"type": "WheelCollider", "radius": 0}]}]})",

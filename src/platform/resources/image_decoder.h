@@ -1,0 +1,66 @@
+#pragma once
+// Pictures decoded away from the frame. A downloaded picture of many megapixels takes a decoder
+// a good part of a second, which the main thread must not spend: one worker thread, started with
+// the first picture, decodes them in turn, and the main thread takes each result once it is
+// ready. A build without threads (the browser's, built without pthreads) decodes each picture as
+// it is handed over instead, within the same bounds.
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/resources/resources.h"
+
+namespace platform {
+
+class ImageDecoder {
+  public:
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool kThreaded = false;
+#else
+    static constexpr bool kThreaded = true;
+#endif
+
+    // One picture. Its fields but `ready` belong to the worker until `ready` is true, and to
+    // the caller from then on.
+    struct Job {
+        std::string name;
+        std::string bytes;
+        PictureBounds bounds;
+        std::optional<Image> image;
+        std::string reason;  // why there is no image
+        std::string shrunk;  // how the image was shrunk to its bounds, if it was
+        std::atomic<bool> ready{false};
+    };
+
+    ImageDecoder() = default;
+    // A picture still waiting ends without an image; the one being decoded is finished first.
+    ~ImageDecoder();
+    ImageDecoder(const ImageDecoder&) = delete;
+    ImageDecoder& operator=(const ImageDecoder&) = delete;
+
+    std::shared_ptr<Job> Submit(std::string name, std::string bytes, PictureBounds bounds);
+    // Waits until every picture handed over is ready (a script's frame, which waits for the
+    // network too). Not while held.
+    void WaitIdle();
+    // While held the worker starts no picture: tests see the frames go on meanwhile.
+    void Hold(bool held);
+
+  private:
+    void Work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;  // a job, a release or the end, for the worker
+    std::condition_variable idle_;  // a job done, for WaitIdle
+    std::deque<std::shared_ptr<Job>> queue_;
+    bool busy_ = false;
+    bool held_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace platform
