@@ -54,7 +54,7 @@ LEVELS = [
     dict(time=34, stars=(13, 11), win=(25, 65, 6, 13), walls=[(14, 20, 8, 8, 4)],
          route=[(0, 22, 6), (8, 33, 4), (20, 38, 4), (25, 45, 4), (25, 67, 4)]),
     # 4: couple the trailer behind, then haul it ahead.
-    dict(time=50, stars=(20, 17), trailer=(0, -5), win=(0, 55, 4.5, 12.5),
+    dict(time=50, stars=(23, 20), trailer=(0, -5), win=(0, 55, 4.5, 13.5),
          route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 63, 3)]),
     # 5: through a barrier gate, then left into a bay between containers.
     dict(time=39, stars=(14, 12), barriers=[(0, 25, 12, 6)], win=(-25, 75, 5, 13.5),
@@ -68,7 +68,7 @@ LEVELS = [
     dict(time=41, stars=(18, 15), walls=[(-1, 37.5, 6, 10, 3), (7, 62, 6, 10, 3)], win=(0, 85, 4.5, 11.5),
          route=[(0, 15, 6), (6, 30, 4.5), (6, 45, 4.5), (0, 58, 4.5), (0, 87, 4)]),
     # 8: couple the trailer, then a long right turn into a bay across the road.
-    dict(time=65, stars=(30, 27), trailer=(0, -5), win=(43, 52, 4.2, 13, 90),
+    dict(time=65, stars=(35, 31), trailer=(0, -5), win=(43, 52, 4.2, 15, 90),
          route=[(0, -2.6, -1, 0.25), (0, 20, 5), (4, 33, 4), (12, 43, 4), (24, 50, 4), (36, 52, 4), (53, 52, 3)]),
     # 9: swung out past a bay at the side of the road, then backed round into it.
     dict(time=50, stars=(9, 6), win=(12, 50, 4.2, 10, 90),
@@ -83,7 +83,7 @@ LEVELS = [
          yasak=[(-3.1, 80, 1, 10.5, 3), (3.1, 80, 1, 10.5, 3)],
          route=[(0, 25, 8), (0, 55, 7), (0, 82, 4)]),
     # 12: couple the trailer, pass a barrier gate and park it.
-    dict(time=58, stars=(22, 19), trailer=(0, -5), barriers=[(0, 30, 40, 6)], win=(0, 70, 4.35, 12),
+    dict(time=58, stars=(27, 24), trailer=(0, -5), barriers=[(0, 30, 40, 6)], win=(0, 70, 4.35, 12.5),
          yasak=[(-3.175, 70, 1, 16, 3), (3.175, 70, 1, 16, 3)],
          route=[(0, -2.6, -1, 0.25), (0, 25, 5), (0, 78, 3)]),
     # 13: parallel parking: past a gap between two parked vans, then back into it.
@@ -102,7 +102,7 @@ LEVELS = [
          route=[(0, 25, 7), (0, 61, 5), (-2.3, 66.7, 4), (-8, 69, 4), (-22, 69, 4), (-27.7, 71.3, 4), (-30, 77, 4),
                 (-30, 97, 3)]),
     # 16: couple the trailer, set it up on a slant past a loading dock, then back it in.
-    dict(time=82, stars=(14, 6), trailer=(0, -5), win=(14.5, 60, 5, 13.5, 90),
+    dict(time=82, stars=(22, 16), trailer=(0, -5), win=(14.5, 60, 5.6, 13.5, 90),
          walls=[(15, 56.6, 14.5, 1, 2.5), (15, 63.4, 14.5, 1, 2.5), (22, 60, 1, 7.8, 2.5)],
          route=[(0, -2.6, -1, 0.25), (0, 20, 5), (0, 54, 4), (-20, 74, 3), (-6, 60, -1.2), (14.5, 60, -1.2)]),
 ]

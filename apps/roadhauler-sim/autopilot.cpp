@@ -32,11 +32,11 @@ constexpr float kTandemScrub = 2.5f;
 // Backing a trailer: how hard the wheel answers the rig's bend being off the one wanted (of
 // the tangent of the wheels' angle a radian), and the most bend it asks for, short of where
 // the rig would fold.
-constexpr float kHitchGain = 0.8f;
+constexpr float kHitchGain = 1.2f;
 constexpr float kMostHitch = 40 * kRadians;
 // The trailer comes round on a wider circle than the truck: it steers for a mark this many times
 // further along the way.
-constexpr float kTrailerLookFurther = 1.5f;
+constexpr float kTrailerLookFurther = 1.75f;
 
 float SignedAngle(Vector2 from, Vector2 to) {
     // Positive when `to` lies to the right of `from` seen from above (x right, z forward).
