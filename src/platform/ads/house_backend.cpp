@@ -2,6 +2,7 @@
 #include <map>
 
 #include "platform/ads/backends.h"
+#include "platform/core/facades.h"
 #include "platform/http/http.h"
 #include "platform/resources/resources.h"
 
@@ -129,8 +130,10 @@ class HouseBackend : public AdBackend {
             }
             const json& click = entry->value("clickUrl", json(""));
             p.clickUrl = click.is_string() ? click.get<std::string>() : "";
-            p.picture =
-                std::make_shared<HttpRequest>(Http::Get((*entry)["image"].get<std::string>()));
+            // A creative is never drawn larger than the screen: a bigger picture is shrunk.
+            p.picture = std::make_shared<HttpRequest>(
+                Http::Get((*entry)["image"].get<std::string>(), HttpBody::Picture,
+                          {Screen::width(), Screen::height()}));
         }
         if (!p.picture->IsDone()) return std::nullopt;
         if (!p.picture->error().empty() || !p.picture->texture()) {
