@@ -287,12 +287,18 @@ void Simulator::Touch(const json& args, TouchPhase phase) {
         return;
     }
     if (it == touches.end()) throw ScriptError("finger " + std::to_string(id) + " is not down");
+    // A touch the game has not seen begin yet: as on a real screen, it begins where the finger
+    // is when the frame comes, and it cannot end before it has begun.
+    const bool unseen = it->phase == TouchPhase::Began;
+    if (unseen && (phase == TouchPhase::Ended || phase == TouchPhase::Canceled))
+        throw ScriptError("finger " + std::to_string(id) +
+                          " lifts in the frame it went down: play a frame first, or tap");
     if (args.contains("x") || args.contains("at")) {
         Vector2 p = PointOf(args);
-        it->deltaPosition = p - it->position;
+        if (!unseen) it->deltaPosition = p - it->position;
         it->position = p;
     }
-    it->phase = phase;
+    if (!unseen) it->phase = phase;
 }
 
 void Simulator::Tap(const json& args) {
@@ -476,7 +482,8 @@ const std::vector<ScriptStep> Simulator::kBuiltInSteps = {
      R"(a finger goes down for the next frame; "at": "Path" instead of x and y touches the centre of that object's screen texture)",
      Steps::Finger<TouchPhase::Began>},
     {"touch_move", R"({"touch_move": {"id": 0, "x": 120, "y": 50}})",
-     "the finger moves (to x and y, or \"at\") for the next frame; after it, it is stationary",
+     "the finger moves (to x and y, or \"at\") for the next frame; after it, it is stationary "
+     "(before the frame its touch begins in, it begins there instead)",
      Steps::Finger<TouchPhase::Moved>},
     {"touch_stationary", R"({"touch_stationary": {"id": 0}})",
      "the finger rests (where x and y or \"at\" say, if given) for the next frame",

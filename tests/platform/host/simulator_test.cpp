@@ -77,6 +77,8 @@ TEST_F(SimulatorProgram, HostileScriptsAndOptionsAreRefusedWithOneClearLine) {
          "step 1: \"load_scene\": type must be string, but is number"},
         {R"({"scene": "level_3", "steps": [{"frames": 1, "tap": {"x": 1, "y": 1}}]})",
          "step 1: a step holds one verb, not 2 (frames, tap)"},
+        {R"({"scene": "level_3", "steps": [{"touch_begin": {"id": 0, "x": 5, "y": 5}}, {"touch_end": {"id": 0}}]})",
+         "step 2: finger 0 lifts in the frame it went down: play a frame first, or tap"},
     };
     std::vector<std::pair<std::string, const char*>> runs;
     for (const auto& [script, message] : scripts) {
