@@ -520,6 +520,8 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
     font_.ReleaseReplacedTextures();  // the frame before, which may have used them, is drawn
     frame_ = &frame;
     drawCalls_ = 0;
+    if (Scene* scene = engine_.activeScene())
+        staticBatches_.Update(frame.renderers, scene->changes());
     qualityLevel_ = frame.qualityLevel;
     BindScreen();
     glDisable(GL_SCISSOR_TEST);
@@ -601,10 +603,12 @@ void GlDevice::DrawCamera(const Camera& camera, const RenderFrame& frame, float 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
+    for (const StaticBatches::Batch& b : staticBatches_.batches())
+        DrawSubMesh(MeshOf(b.mesh), 0, *b.material, Matrix4(1.0f), light);
     for (const MeshRenderer* r : frame.renderers)
         for (std::size_t i = 0; i < r->sharedMaterials.size(); ++i)
             if (const Material* m = r->sharedMaterials[i].get();
-                m && m->renderQueue >= Material::kGeometryQueue)
+                m && m->renderQueue >= Material::kGeometryQueue && !staticBatches_.Batched(r, i))
                 DrawMaterial(*r, i, light);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
@@ -615,9 +619,12 @@ void GlDevice::DrawCamera(const Camera& camera, const RenderFrame& frame, float 
 void GlDevice::DrawMaterial(const MeshRenderer& r, std::size_t index, const WorldLight& light) {
     auto* filter = r.GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh || filter->sharedMesh->subMeshes.empty()) return;
-    GpuMesh& mesh = MeshOf(filter->sharedMesh);
-    const Material& m = *r.sharedMaterials[index];
-    const Matrix4 model = r.transform().localToWorldMatrix();
+    DrawSubMesh(MeshOf(filter->sharedMesh), index, *r.sharedMaterials[index],
+                r.transform().localToWorldMatrix(), light);
+}
+
+void GlDevice::DrawSubMesh(GpuMesh& mesh, std::size_t index, const Material& m,
+                           const Matrix4& model, const WorldLight& light) {
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
     // A renderer with more materials than sub-meshes draws its last sub-mesh again.
     auto [first, count] = mesh.subMeshes[std::min(index, mesh.subMeshes.size() - 1)];
@@ -644,7 +651,7 @@ void GlDevice::DrawMaterial(const MeshRenderer& r, std::size_t index, const Worl
     if (frame_->globals) SetValues(*program, *frame_->globals);
     SetValues(*program, m);
     SetTextures(*program, m, 0);
-    const bool transparent = m.vectors.contains("_Color") && m.GetVector("_Color").w < 1;
+    const bool transparent = Transparent(m);
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -17,6 +17,7 @@
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_texture.h"
+#include "platform/render/static_batches.h"
 
 namespace platform {
 
@@ -76,6 +77,9 @@ class GlDevice {
     };
     // One material of a renderer with its sub-mesh, in the depth state set by the caller.
     void DrawMaterial(const MeshRenderer& renderer, std::size_t index, const WorldLight& light);
+    // Sub-mesh `index` (or the last) of a mesh placed by `model`, drawn with material `m`.
+    void DrawSubMesh(GpuMesh& mesh, std::size_t index, const Material& m, const Matrix4& model,
+                     const WorldLight& light);
     void DrawScreenElements();
     // One screen texture or text, its quads added to the frame's batch.
     void AddScreenElement(Component& element);
@@ -123,6 +127,7 @@ class GlDevice {
         int queue;
     };
     std::vector<QueuedMaterial> background_;
+    StaticBatches staticBatches_;
     // The screen elements of a frame, batched: their vertices, and each run of one texture and
     // sampler.
     struct ScreenRun {
