@@ -16,18 +16,20 @@ ShownShape ShownShapeOf(const Image& image) {
     s = {w, h, w, h, 0, 0, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}};
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = image.rgba.data() + static_cast<std::size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x) {
-            if (row[x * 4 + 3] == 0) continue;
-            s.x0 = std::min(s.x0, x);
-            s.y0 = std::min(s.y0, y);
-            s.x1 = std::max(s.x1, x + 1);
-            s.y1 = std::max(s.y1, y + 1);
-            // The texel's corner nearest each of the image's corners.
-            s.corners[0] = std::min(s.corners[0], x + y);
-            s.corners[1] = std::min(s.corners[1], (w - x - 1) + y);
-            s.corners[2] = std::min(s.corners[2], (w - x - 1) + (h - y - 1));
-            s.corners[3] = std::min(s.corners[3], x + (h - y - 1));
-        }
+        // Of each row only its first and last shown texels matter, to the box and the corners;
+        // most pictures show from their edges, so this reads few texels.
+        int first = 0, last = w - 1;
+        while (first < w && row[first * 4 + 3] == 0) ++first;
+        if (first == w) continue;
+        while (row[last * 4 + 3] == 0) --last;
+        s.x0 = std::min(s.x0, first);
+        s.y0 = std::min(s.y0, y);
+        s.x1 = std::max(s.x1, last + 1);
+        s.y1 = std::max(s.y1, y + 1);
+        s.corners[0] = std::min(s.corners[0], first + y);
+        s.corners[1] = std::min(s.corners[1], (w - last - 1) + y);
+        s.corners[2] = std::min(s.corners[2], (w - last - 1) + (h - y - 1));
+        s.corners[3] = std::min(s.corners[3], first + (h - y - 1));
     }
     return s;
 }
