@@ -1,6 +1,9 @@
 #include "platform/render/static_batches.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <tuple>
 
 #include "platform/physics/physics.h"
 #include "platform/render/material.h"
@@ -22,6 +25,28 @@ bool SameLook(const Material& a, const Material& b) {
 
 bool Transparent(const Material& m) {
     return m.vectors.contains("_Color") && m.GetVector("_Color").w < 1;
+}
+
+StaticBatches::Cell StaticBatches::CellOf(const Matrix4& world) {
+    const auto at = [](float v) { return static_cast<int>(std::floor(v / kCellMetres)); };
+    return {at(world[3].x), at(world[3].y), at(world[3].z)};
+}
+
+bool InView(const StaticBatches::Batch& batch, const Matrix4& viewProjection) {
+    // Outside when every corner of its box lies beyond one and the same side of the view.
+    int beyond[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const Vector4 p = viewProjection * Vector4(i & 1 ? batch.high.x : batch.low.x,
+                                                   i & 2 ? batch.high.y : batch.low.y,
+                                                   i & 4 ? batch.high.z : batch.low.z, 1);
+        beyond[0] += p.x < -p.w;
+        beyond[1] += p.x > p.w;
+        beyond[2] += p.y < -p.w;
+        beyond[3] += p.y > p.w;
+        beyond[4] += p.z < -p.w;
+        beyond[5] += p.z > p.w;
+    }
+    return std::none_of(std::begin(beyond), std::end(beyond), [](int n) { return n == 8; });
 }
 
 bool StaticBatches::Batched(const MeshRenderer* renderer, std::size_t slot) const {
@@ -93,9 +118,11 @@ void StaticBatches::Regroup(const std::vector<const MeshRenderer*>& renderers) {
         for (std::size_t slot = 0; slot < std::min(t.materials.size(), kMaxSlots); ++slot) {
             const Material* m = t.materials[slot];
             if (!m || m->renderQueue < Material::kGeometryQueue || Transparent(*m)) continue;
-            auto g = std::find_if(groups.begin(), groups.end(),
-                                  [&](const Group& e) { return SameLook(*e.batch.material, *m); });
-            if (g == groups.end()) g = groups.insert(groups.end(), Group{{nullptr, m}, {}});
+            const Cell cell = CellOf(t.world);
+            auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& e) {
+                return e.cell == cell && SameLook(*e.batch.material, *m);
+            });
+            if (g == groups.end()) g = groups.insert(groups.end(), Group{{nullptr, m}, cell, {}});
             g->members.push_back({r, slot, m, t.mesh});
         }
     }
@@ -120,6 +147,7 @@ void StaticBatches::Regroup(const std::vector<const MeshRenderer*>& renderers) {
             }
             g.batch.mesh = Combine(instances, false);
         }
+        std::tie(g.batch.low, g.batch.high) = g.batch.mesh->Bounds();
         for (const Member& m : g.members) tracked_[m.renderer].batchedSlots |= 1ull << m.slot;
         batches_.push_back(g.batch);
     }

@@ -31,9 +31,14 @@ class StaticBatches {
     // moves now and then (a barrier) does not have its batch combined again at each stop.
     static constexpr int kStillFrames = 30;
 
+    // Batches are of scenery near each other, in cubes of this side, so that a camera draws
+    // only those of the cubes in its view.
+    static constexpr float kCellMetres = 32;
+
     struct Batch {
         std::shared_ptr<Mesh> mesh;  // in world space
         const Material* material = nullptr;
+        Vector3 low{0, 0, 0}, high{0, 0, 0};  // the box that holds it
     };
 
     // Brings the batches up to date with the frame's drawn renderers; `changes` is the scene's
@@ -51,8 +56,15 @@ class StaticBatches {
         const Mesh* mesh;
         bool operator==(const Member&) const = default;
     };
+    struct Cell {
+        int x, y, z;
+        bool operator==(const Cell&) const = default;
+    };
+    // The cube of the grid where an object with this world matrix stands.
+    static Cell CellOf(const Matrix4& world);
     struct Group {
         Batch batch;
+        Cell cell;
         std::vector<Member> members;
     };
     struct Tracked {
@@ -76,5 +88,8 @@ class StaticBatches {
     std::vector<Group> groups_;
     std::vector<Batch> batches_;
 };
+
+// Whether any of a batch may show in the view of this view-projection matrix.
+bool InView(const StaticBatches::Batch& batch, const Matrix4& viewProjection);
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 // Static batching: still, opaque renderers of one look of material draw as one mesh; a renderer
-// that moves, is moved by a body, or has its material replaced draws on its own again.
+// that moves, is moved by a body, or has its material replaced draws on its own again; a
+// camera draws the batches in its view.
 #include "platform/render/static_batches.h"
 
 #include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
@@ -76,6 +79,35 @@ TEST_F(StaticBatchesTest, StillOpaquePartsOfOneLookDrawAsOne) {
     Object("Red1").SetActive(false);
     Run(1);
     EXPECT_TRUE(batches.batches().empty()) << "one left of its look draws alone";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StaticBatchesViewTest, OnlyBatchesInTheViewDraw) {
+    using platform::Vector3;
+    const platform::Matrix4 viewProjection =
+        glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f) *
+        glm::lookAt(Vector3(0, 0, -10), Vector3(0, 0, 0), Vector3(0, 1, 0));
+    struct Case {
+        const char* what;
+        Vector3 low, high;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"ahead", {-1, -1, -1}, {1, 1, 1}, true},
+        {"behind the eye", {-1, -1, -30}, {1, 1, -20}, false},
+        {"far off to a side", {50, -1, -1}, {60, 1, 1}, false},
+        {"beyond the far plane", {-1, -1, 200}, {1, 1, 210}, false},
+        {"round the eye, partly ahead", {-5, -5, -15}, {5, 5, -5}, true},
+    };
+    for (const Case& c : cases) {
+        platform::StaticBatches::Batch batch;
+        batch.low = c.low;
+        batch.high = c.high;
+        EXPECT_EQ(platform::InView(batch, viewProjection), c.shows) << c.what;
+    }
 }
 
 }  // namespace

@@ -609,7 +609,8 @@ void GlDevice::DrawCamera(const Camera& camera, const RenderFrame& frame, float 
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     for (const StaticBatches::Batch& b : staticBatches_.batches())
-        DrawSubMesh(MeshOf(b.mesh), 0, *b.material, Matrix4(1.0f), light);
+        if (InView(b, viewProjection))
+            DrawSubMesh(MeshOf(b.mesh), 0, *b.material, Matrix4(1.0f), light);
     for (const MeshRenderer* r : frame.renderers)
         for (std::size_t i = 0; i < r->sharedMaterials.size(); ++i)
             if (const Material* m = r->sharedMaterials[i].get();
