@@ -69,6 +69,9 @@ std::vector<Figure> Figures(const std::string& level) {
         {"start-up to first drawn frame", "StartUp", "", 50e-3},
         {"rendered frame of " + name + ", 1280 x 720", "RenderedFrame", "", 2.5e-3},
         {"  draw calls of that frame", "RenderedFrame.drawCalls", "", std::nullopt, Unit::Count},
+        {"  with 1900 extra walls", "RenderedFrame/walls", "", 5e-3},
+        {"  draw calls of that frame", "RenderedFrame/walls.drawCalls", "", std::nullopt,
+         Unit::Count},
         {"peak memory over " + name, "PeakMemory", "", 150e6, Unit::Bytes},
         {"  1200 frames unpaced, every core", "PeakMemoryUnpaced", "", 150e6, Unit::Bytes},
     };

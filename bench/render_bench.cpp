@@ -8,6 +8,8 @@
 #include "benchmarks.h"
 #include "platform/host/desktop_host.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/render/screen_capture.h"
 
 namespace {
@@ -44,7 +46,27 @@ void StartUp(benchmark::State& state, const std::string& level) {
 // Reopened well before the level's clock could end it, so every frame measured is one of play.
 constexpr int kFramesPerVisit = 600;
 
-void RenderedFrame(benchmark::State& state, const std::string& level) {
+// Walls added to the level for the walls figure: scenery that only draws, each with its own
+// copy of one material, as a scene file writes materials out, in rows over the level's ground.
+constexpr int kExtraWalls = 1900;
+
+void AddWalls(DesktopGame& game) {
+    Engine& engine = game.engine();
+    auto* line = engine.activeScene()->Find("ParkingBay/LineLeft");
+    auto* filter = line ? line->GetComponent<MeshFilter>() : nullptr;
+    auto* renderer = line ? line->GetComponent<MeshRenderer>() : nullptr;
+    if (!filter || !renderer || !renderer->sharedMaterial()) return;
+    for (int i = 0; i < kExtraWalls; ++i) {
+        GameObject& wall = engine.CreateObject("Wall");
+        wall.transform().localPosition = {float(i % 50) * 4 - 100, 0.5f, float(i / 50) * 4 - 76};
+        wall.transform().localScale = {3, 1, 0.3f};
+        wall.AddComponent<MeshFilter>().sharedMesh = filter->sharedMesh;
+        wall.AddComponent<MeshRenderer>().SetSharedMaterial(
+            std::make_shared<Material>(*renderer->sharedMaterial()));
+    }
+}
+
+void RenderedFrame(benchmark::State& state, const std::string& level, bool walls) {
     std::unique_ptr<DesktopGame> game;
     int frames = kFramesPerVisit;
     for (auto _ : state) {
@@ -53,6 +75,7 @@ void RenderedFrame(benchmark::State& state, const std::string& level) {
             game.reset();
             game = std::make_unique<DesktopGame>(Options(level));
             game->Frame();  // starts every component
+            if (walls) AddWalls(*game);
             frames = 0;
             state.ResumeTiming();
         }
@@ -64,12 +87,16 @@ void RenderedFrame(benchmark::State& state, const std::string& level) {
     nlohmann::json drawn;
     game->engine().services.Get<GlRenderer>()->DumpState(drawn);
     state.counters["drawCalls"] = drawn["renderer"]["drawCalls"].get<double>();
+    if (walls && !game->engine().activeScene()->Find("Wall"))
+        state.SkipWithError("no ParkingBay/LineLeft in the level to copy walls from");
 }
 }  // namespace
 
 void RegisterRenderBenchmarks(const std::string& level) {
     if (level.empty()) return;
     benchmark::RegisterBenchmark("StartUp", StartUp, level)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("RenderedFrame", RenderedFrame, level)
+    benchmark::RegisterBenchmark("RenderedFrame", RenderedFrame, level, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RenderedFrame/walls", RenderedFrame, level, true)
         ->Unit(benchmark::kMillisecond);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "effects/mesh_combine.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/render/mesh_combine.h"
 #include "platform/render/renderer.h"
 
 namespace effects {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "effects/mesh_combine.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_combine.h"
 #include "platform/render/renderer.h"
 #include "support/game_test.h"
 #include "support/gl_context.h"
@@ -135,7 +135,7 @@ TEST(MeshCombineUtility, PositionsAndDirectionsFollowTheMatrix) {
     auto cube = Mesh::Primitive("Cube");
     Matrix4 mirror = glm::scale(Matrix4(1), Vector3(-1, 1, 1));
     Matrix4 move = glm::translate(Matrix4(1), Vector3(5, 0, 0)) * glm::mat4_cast(Euler(0, 90, 0));
-    auto out = effects::Combine({{cube, 0, move}, {cube, 0, mirror}, {cube, 3, move}}, true);
+    auto out = platform::Combine({{cube, 0, move}, {cube, 0, mirror}, {cube, 3, move}}, true);
     ASSERT_EQ(out->vertexCount(), 2 * cube->vertexCount()) << "a missing sub-mesh is left out";
     EXPECT_EQ(out->subMeshCount(), 1);
     for (int v = 0; v < cube->vertexCount(); ++v) {

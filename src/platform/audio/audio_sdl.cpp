@@ -1,5 +1,6 @@
 #include "platform/audio/audio_sdl.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <semaphore>
 #include <span>
@@ -18,10 +19,27 @@ constexpr int kOutputRate = 44100;
 // About 23 ms at 44.1 kHz: short enough for a tap to sound at once, long enough not to starve.
 constexpr Uint16 kBufferFrames = 1024;
 
-// Closing the device and quitting SDL's audio wait for their threads (the device's, and ALSA's
-// hot-plug watch, which sleeps in steps of 100 ms), so they are done on a thread of their own
-// and the game exits at once. Held while a device closes: a later one opens after it.
+// Closing the device waits for its thread, so it is done on a thread of its own and the game
+// exits at once. Held while a device closes: a later one opens after it.
 std::binary_semaphore closing{1};
+
+// SDL's audio, once started, stays up for the rest of the process: quitting it waits for ALSA's
+// hot-plug watch, which sleeps in steps of 100 ms, and that wait would fall on the exit or on
+// the next game's start. It starts again only for another driver (SDL_AUDIODRIVER). Both are
+// touched only while `closing` is held.
+bool audioUp = false;
+std::string audioUpDriver;
+
+// Empty when SDL's audio is up for the driver asked for now, else what went wrong.
+std::string StartAudio() {
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    const std::string driver = asked ? asked : "";
+    if (audioUp && driver == audioUpDriver) return {};
+    if (audioUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    audioUpDriver = driver;
+    return audioUp ? std::string() : std::string(SDL_GetError());
+}
 
 // What the device's thread reads; it outlives the backend until the device is closed.
 struct Feed {
@@ -41,7 +59,6 @@ class SdlAudioBackend : public AudioBackend {
         closing.acquire();
         std::thread([device = device_, feed = std::move(feed_)] {
             if (device) SDL_CloseAudioDevice(device);
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             closing.release();
         }).detach();
     }
@@ -85,15 +102,16 @@ class SdlAudioBackend : public AudioBackend {
 
 std::unique_ptr<AudioBackend> MakeSdlAudioBackend(Mixer& mixer, Log& log) {
     closing.acquire();  // the device before this one is closed
+    const std::string error = StartAudio();
     closing.release();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.Warning(std::string("Sound: no audio (") + SDL_GetError() + "); playing silently");
+    if (!error.empty()) {
+        log.Warning("Sound: no audio (" + error + "); playing silently");
         return nullptr;
     }
     auto backend = std::make_unique<SdlAudioBackend>(mixer);
-    if (std::string error = backend->Open(); !error.empty()) {
-        log.Warning("Sound: no audio device (" + error + "); playing silently");
-        return nullptr;  // the backend quits the subsystem it started
+    if (std::string why = backend->Open(); !why.empty()) {
+        log.Warning("Sound: no audio device (" + why + "); playing silently");
+        return nullptr;
     }
     log.Info("Sound: " + std::string(SDL_GetCurrentAudioDriver()) + ", " +
              std::to_string(backend->rate()) + " Hz");

@@ -67,6 +67,7 @@ class Material : public ShaderValues {
     // once the render texture is gone.
     void SetTexture(std::string_view property, RenderTexture* texture);
     RenderTexture* GetRenderTexture(std::string_view property) const;
+    bool HasRenderTextures() const { return !renderTextures_.empty(); }
 
   private:
     struct RenderTextureSlot {

@@ -120,26 +120,37 @@ std::vector<Rect> SpacedApart(std::vector<Rect> controls, const std::vector<Rect
 void ControlSpacing::Render() {
     Scene* scene = engine_.activeScene();
     if (!scene) return;
+    if (listedChanges_ != scene->changes()) {
+        listedChanges_ = scene->changes();
+        textures_.clear();
+        for (Component* c : scene->ComponentsInOrder())
+            if (auto* t = dynamic_cast<ScreenTexture*>(c)) textures_.push_back(t);
+    }
     const Rect safe = engine_.screen.SafeArea();
     // Spaced afresh each frame from the places the rules give, so a control that hides or a
     // new screen size lets the others go back. A control that covers most of the screen (a
     // picture over a menu) stands over the others on purpose: it stays, and they stay under it.
     std::vector<ScreenTexture*> textures;
     std::vector<Rect> rects;
-    for (Component* c : scene->ComponentsInOrder())
-        if (auto* t = dynamic_cast<ScreenTexture*>(c)) {
-            t->spacing = {0, 0};
-            const Rect r = t->DrawnRect();
-            if (!t->blocksTouches || !t->Shown() ||
-                r.width * r.height > kCoverShare * safe.width * safe.height)
-                continue;
-            textures.push_back(t);
-            rects.push_back(r);
-        }
-    const std::vector<Rect> spaced =
-        SpacedApart(rects, fixed_ ? fixed_() : std::vector<Rect>{}, safe);
+    for (ScreenTexture* t : textures_) {
+        t->spacing = {0, 0};
+        const Rect r = t->DrawnRect();
+        if (!t->blocksTouches || !t->Shown() ||
+            r.width * r.height > kCoverShare * safe.width * safe.height)
+            continue;
+        textures.push_back(t);
+        rects.push_back(r);
+    }
+    std::vector<Rect> fixed = fixed_ ? fixed_() : std::vector<Rect>{};
+    if (rects != last_.rects || fixed != last_.fixed || safe != last_.bounds) {
+        last_.spaced = SpacedApart(rects, fixed, safe);
+        last_.rects = std::move(rects);
+        last_.fixed = std::move(fixed);
+        last_.bounds = safe;
+    }
     for (std::size_t i = 0; i < textures.size(); ++i)
-        textures[i]->spacing = {spaced[i].x - rects[i].x, spaced[i].y - rects[i].y};
+        textures[i]->spacing = {last_.spaced[i].x - last_.rects[i].x,
+                                last_.spaced[i].y - last_.rects[i].y};
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // that needs the smaller shift moves by the smallest shift that clears every other control and
 // keeps it whole inside the screen's safe area. A control that
 // collides with nothing keeps the place its rule gave it.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -16,6 +17,7 @@
 namespace platform {
 
 class Engine;
+class ScreenTexture;
 
 // Whether two rectangles share more than a pixel's sliver.
 bool Overlapping(const Rect& a, const Rect& b);
@@ -43,6 +45,15 @@ class ControlSpacing : public Subsystem {
   private:
     Engine& engine_;
     Areas fixed_;
+    // The scene's screen textures, listed again only when its change mark moves.
+    std::uint64_t listedChanges_ = ~std::uint64_t(0);
+    std::vector<ScreenTexture*> textures_;
+    // The last spacing's input and output: the same rectangles space the same way, and most
+    // frames move no control.
+    struct Spaced {
+        std::vector<Rect> rects, fixed, spaced;
+        Rect bounds{};
+    } last_;
 };
 
 }  // namespace platform

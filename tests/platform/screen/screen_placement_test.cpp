@@ -222,6 +222,41 @@ TEST_F(ScreenPlacementTest, ATouchReachesOnlyWhatIsShownOnTop) {
     EXPECT_FALSE(Texture("Over").HitTest(Vector2{150, 150})) << "a hidden control takes nothing";
 }
 
+// The spacing follows what changes between frames: a control that hides, comes back, is added
+// or is moved by its rule, with no stale place kept from a frame before.
+TEST_F(ScreenPlacementTest, SpacingFollowsControlsAsTheyChange) {
+    auto button = [](const std::string& name, json inset) {
+        return json{{"name", name},
+                    {"components",
+                     {{{"type", "ScreenTexture"},
+                       {"texture", "BotonLevel1"},
+                       {"pixelInset", inset},
+                       {"blocksTouches", true}}}}};
+    };
+    OpenDocument(
+        {{"objects", {button("Upper", {0, 150, 50, 50}), button("Lower", {0, 110, 50, 50})}}});
+    Resize(400, 200);
+    EXPECT_EQ(Texture("Lower").spacing, Vector2(0, -10)) << "the lower one has the shorter way";
+    Object("Upper").SetActive(false);
+    Frames(1);
+    EXPECT_EQ(Texture("Lower").spacing, Vector2(0, 0)) << "alone, it goes back";
+    Object("Upper").SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Texture("Lower").spacing, Vector2(0, -10));
+    Texture("Lower").pixelInset = {0, 130, 50, 50};
+    Frames(1);
+    EXPECT_EQ(Texture("Lower").spacing, Vector2(0, -30)) << "moved by its rule, spaced again";
+    auto& late = engine().CreateObject("Late").AddComponent<ScreenTexture>();
+    late.pixelInset = {20, 120, 50, 50};
+    late.blocksTouches = true;
+    Frames(1);
+    const Rect upper = Texture("Upper").DrawnRect(), lower = Texture("Lower").DrawnRect(),
+               added = late.DrawnRect();
+    EXPECT_FALSE(Overlapping(added, upper) || Overlapping(added, lower) ||
+                 Overlapping(upper, lower))
+        << "a control added later is spaced with the others";
+}
+
 }  // namespace
 
 namespace {

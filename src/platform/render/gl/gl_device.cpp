@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <imgui/imgui.h>
@@ -17,6 +19,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shown_outline.h"
 #include "platform/resources/resources.h"
 #include "platform/screen/screen_elements.h"
 
@@ -329,10 +332,12 @@ GlDevice::ImageTexture& GlDevice::TextureOf(const Image& image) {
     // An image without pixels has given them up to the texture it has.
     if (it != images_.end() && (it->second.pixels == image.rgba.data() || image.rgba.empty()))
         return it->second;
-    if (it == images_.end()) it = images_.emplace(&image, ImageTexture{nullptr, 0, false}).first;
+    if (it == images_.end())
+        it = images_.emplace(&image, ImageTexture{nullptr, 0, false, {}}).first;
     if (!it->second.id) glGenTextures(1, &it->second.id);
     it->second.pixels = image.rgba.data();
     it->second.mipmapped = false;
+    it->second.shape = ShownShapeOf(image);
     glBindTexture(GL_TEXTURE_2D, it->second.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows are stored top-down, so v = 0 is the image's top row.
@@ -520,6 +525,8 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
     font_.ReleaseReplacedTextures();  // the frame before, which may have used them, is drawn
     frame_ = &frame;
     drawCalls_ = 0;
+    if (Scene* scene = engine_.activeScene())
+        staticBatches_.Update(frame.renderers, scene->changes());
     qualityLevel_ = frame.qualityLevel;
     BindScreen();
     glDisable(GL_SCISSOR_TEST);
@@ -601,10 +608,13 @@ void GlDevice::DrawCamera(const Camera& camera, const RenderFrame& frame, float 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
+    for (const StaticBatches::Batch& b : staticBatches_.batches())
+        if (InView(b, viewProjection))
+            DrawSubMesh(MeshOf(b.mesh), 0, *b.material, Matrix4(1.0f), light);
     for (const MeshRenderer* r : frame.renderers)
         for (std::size_t i = 0; i < r->sharedMaterials.size(); ++i)
             if (const Material* m = r->sharedMaterials[i].get();
-                m && m->renderQueue >= Material::kGeometryQueue)
+                m && m->renderQueue >= Material::kGeometryQueue && !staticBatches_.Batched(r, i))
                 DrawMaterial(*r, i, light);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
@@ -615,9 +625,12 @@ void GlDevice::DrawCamera(const Camera& camera, const RenderFrame& frame, float 
 void GlDevice::DrawMaterial(const MeshRenderer& r, std::size_t index, const WorldLight& light) {
     auto* filter = r.GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh || filter->sharedMesh->subMeshes.empty()) return;
-    GpuMesh& mesh = MeshOf(filter->sharedMesh);
-    const Material& m = *r.sharedMaterials[index];
-    const Matrix4 model = r.transform().localToWorldMatrix();
+    DrawSubMesh(MeshOf(filter->sharedMesh), index, *r.sharedMaterials[index],
+                r.transform().localToWorldMatrix(), light);
+}
+
+void GlDevice::DrawSubMesh(GpuMesh& mesh, std::size_t index, const Material& m,
+                           const Matrix4& model, const WorldLight& light) {
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
     // A renderer with more materials than sub-meshes draws its last sub-mesh again.
     auto [first, count] = mesh.subMeshes[std::min(index, mesh.subMeshes.size() - 1)];
@@ -644,7 +657,7 @@ void GlDevice::DrawMaterial(const MeshRenderer& r, std::size_t index, const Worl
     if (frame_->globals) SetValues(*program, *frame_->globals);
     SetValues(*program, m);
     SetTextures(*program, m, 0);
-    const bool transparent = m.vectors.contains("_Color") && m.GetVector("_Color").w < 1;
+    const bool transparent = Transparent(m);
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -730,25 +743,76 @@ void GlDevice::AddScreenElement(Component& element) {
         // No image, or one without pixels or a texture: nothing shows.
         if (!t->texture || (t->texture->rgba.empty() && !images_.contains(t->texture))) return;
         Rect r = t->DrawnRect();
+        const ScreenImage image = ScreenImageOf(*t->texture, r.width, r.height);
+        if (const auto* outline = OutlineOf(*t->texture, r.width, r.height, image)) {
+            // The image's top-left corner, from the GUI's top-left origin, and its two sides.
+            const float screenH = static_cast<float>(engine_.screen.height);
+            OutlineVertices(*outline, *t->texture, {r.x, screenH - r.y - r.height}, {r.width, 0},
+                            {0, r.height}, Colour(t->color));
+            if (outlineVertices_.empty()) return;  // nothing of it shows
+            RunOf(image);
+            for (std::size_t i = 1; i + 1 < outlineVertices_.size(); ++i)
+                for (std::size_t k : {std::size_t(0), i, i + 1})
+                    screenVertices_.push_back(outlineVertices_[k]);
+            screenRuns_.back().count = screenVertices_.size() - screenRuns_.back().first;
+            return;
+        }
         // v = 1 at the rectangle's bottom, since the image's first row is its top.
         quads_.assign(1, GlyphQuad{r.x, r.y, r.x + r.width, r.y + r.height, 0, 1, 1, 0});
-        AddScreenQuads(ScreenImageOf(*t->texture, r.width, r.height), t->color, quads_);
+        AddScreenQuads(image, t->color, quads_);
     } else if (auto* s = dynamic_cast<ScreenText*>(&element)) {
         GLuint texture = font_.Layout(s->text, s->fontSize, s->anchor, s->ScreenPosition(), quads_);
         AddScreenQuads({texture, screenSampler_}, s->color, quads_);
     }
 }
 
-void GlDevice::AddScreenQuads(ScreenImage image, Color tint, const std::vector<GlyphQuad>& quads) {
-    if (!image.texture || quads.empty()) return;
+ImU32 GlDevice::Colour(Color tint) {
     auto channel = [](float v) {
         return static_cast<ImU32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
-    const ImU32 colour =
-        IM_COL32(channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a));
+    return IM_COL32(channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a));
+}
+
+void GlDevice::RunOf(ScreenImage image) {
     if (screenRuns_.empty() || screenRuns_.back().image.texture != image.texture ||
         screenRuns_.back().image.sampler != image.sampler)
         screenRuns_.push_back({image, screenVertices_.size(), 0});
+}
+
+const std::vector<Vector2>* GlDevice::OutlineOf(const Image& image, float drawnWidth,
+                                                float drawnHeight, ScreenImage drawn) {
+    auto it = images_.find(&image);
+    const float area = std::abs(drawnWidth * drawnHeight);
+    if (it == images_.end() || area < kOutlineFromPixels) return nullptr;
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    // A filter reads a texel's neighbours too; through mipmaps, as far as the image shrinks.
+    int margin = 1;
+    if (drawn.sampler == shrunkScreenSampler_)
+        margin += 4 * static_cast<int>(std::ceil(std::min(
+                          std::max(w / std::abs(drawnWidth), h / std::abs(drawnHeight)), w + h)));
+    outline_ = ShownOutline(it->second.shape, margin);
+    // Each corner cut adds a triangle, which costs a software renderer some pixels' worth.
+    if (DoubledArea(outline_) > 2 * kOutlineAtMost * w * h) return nullptr;
+    return &outline_;
+}
+
+void GlDevice::OutlineVertices(const std::vector<Vector2>& outline, const Image& image,
+                               ImVec2 topLeft, ImVec2 across, ImVec2 down, ImU32 colour) {
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    outlineVertices_.clear();
+    for (const Vector2& p : outline) {
+        const float u = p.x / w, v = p.y / h;
+        outlineVertices_.push_back(
+            {{topLeft.x + u * across.x + v * down.x, topLeft.y + u * across.y + v * down.y},
+             {u, v},
+             colour});
+    }
+}
+
+void GlDevice::AddScreenQuads(ScreenImage image, Color tint, const std::vector<GlyphQuad>& quads) {
+    if (!image.texture || quads.empty()) return;
+    const ImU32 colour = Colour(tint);
+    RunOf(image);
     const float screenH = static_cast<float>(engine_.screen.height);
     for (const GlyphQuad& q : quads) {
         // From the screen's bottom-left origin to the GUI's top-left one.
@@ -865,12 +929,16 @@ void GlDevice::UploadGuiFont(ImFontAtlas& fonts) {
 
 void GlDevice::DrawGuiList(const ImDrawList& list) {
     const float screenH = static_cast<float>(engine_.screen.height);
-    glBufferData(GL_ARRAY_BUFFER, list.VtxBuffer.Size * sizeof(ImDrawVert), list.VtxBuffer.Data,
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, list.IdxBuffer.Size * sizeof(ImDrawIdx),
-                 list.IdxBuffer.Data, GL_STREAM_DRAW);
-    for (const ImDrawCmd& cmd : list.CmdBuffer) {
-        if (cmd.UserCallback) continue;
+    OutlineGuiImages(list);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(guiVertices_.size() * sizeof(ImDrawVert)),
+                 guiVertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(guiIndices_.size() * sizeof(ImDrawIdx)),
+                 guiIndices_.data(), GL_STREAM_DRAW);
+    for (int n = 0; n < list.CmdBuffer.Size; ++n) {
+        const ImDrawCmd& cmd = list.CmdBuffer[n];
+        const auto [first, count] = guiRuns_[static_cast<std::size_t>(n)];
+        if (cmd.UserCallback || count == 0) continue;
         ImVec4 clip = cmd.ClipRect;
         if (clip.z <= clip.x || clip.w <= clip.y) continue;
         // GL's scissor counts from the bottom.
@@ -886,11 +954,61 @@ void GlDevice::DrawGuiList(const ImDrawList& list) {
         glBindSampler(0, drawn.sampler);
         // The GUI is never told that we draw with vertex offsets, so each list's indices start
         // at its vertex 0: plain glDrawElements, which WebGL 2 has too.
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count),
                        sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+                       reinterpret_cast<void*>(first * sizeof(ImDrawIdx)));
         ++drawCalls_;
     }
+}
+
+void GlDevice::OutlineGuiImages(const ImDrawList& list) {
+    guiVertices_.assign(list.VtxBuffer.begin(), list.VtxBuffer.end());
+    guiIndices_.clear();
+    guiRuns_.clear();
+    const auto index = [&](unsigned at) { return list.IdxBuffer[static_cast<int>(at)]; };
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        const std::size_t first = guiIndices_.size();
+        auto* image = static_cast<const Image*>(cmd.TextureId);
+        for (unsigned i = 0; i < cmd.ElemCount;) {
+            // A whole image as one quad, corners a b c d clockwise from its top-left, drawn as
+            // triangles a b c and a c d (as the GUI lays an image out).
+            const unsigned at = cmd.IdxOffset + i;
+            if (image && cmd.ElemCount - i >= 6 && index(at + 3) == index(at) &&
+                index(at + 4) == index(at + 2) &&
+                AddOutlinedImage(list, cmd, *image,
+                                 {index(at), index(at + 1), index(at + 2), index(at + 5)})) {
+                i += 6;
+                continue;
+            }
+            guiIndices_.push_back(index(at));
+            ++i;
+        }
+        guiRuns_.emplace_back(first, guiIndices_.size() - first);
+    }
+}
+
+bool GlDevice::AddOutlinedImage(const ImDrawList& list, const ImDrawCmd& cmd, const Image& image,
+                                std::array<ImDrawIdx, 4> corners) {
+    const ImDrawVert &a = list.VtxBuffer[corners[0]], &b = list.VtxBuffer[corners[1]],
+                     &c = list.VtxBuffer[corners[2]], &d = list.VtxBuffer[corners[3]];
+    const auto at = [](const ImDrawVert& v, float u, float w) {
+        return v.uv.x == u && v.uv.y == w;
+    };
+    if (!at(a, 0, 0) || !at(b, 1, 0) || !at(c, 1, 1) || !at(d, 0, 1) || a.col != c.col)
+        return false;
+    const ImVec2 size = DrawnImageSize(list, cmd);
+    const auto* outline = OutlineOf(image, size.x, size.y, ScreenImageOf(image, size.x, size.y));
+    if (!outline || guiVertices_.size() + outline->size() > std::numeric_limits<ImDrawIdx>::max())
+        return false;
+    // The quad is a parallelogram: the image's top-left corner and its two sides place it.
+    OutlineVertices(*outline, image, a.pos, {b.pos.x - a.pos.x, b.pos.y - a.pos.y},
+                    {d.pos.x - a.pos.x, d.pos.y - a.pos.y}, a.col);
+    const auto base = static_cast<ImDrawIdx>(guiVertices_.size());
+    guiVertices_.insert(guiVertices_.end(), outlineVertices_.begin(), outlineVertices_.end());
+    for (std::size_t i = 1; i + 1 < outlineVertices_.size(); ++i)
+        for (std::size_t k : {std::size_t(0), i, i + 1})
+            guiIndices_.push_back(static_cast<ImDrawIdx>(base + k));
+    return true;
 }
 
 void GlDevice::ReadScreen(int x, int y, int w, int h, std::uint8_t* rgb) {

@@ -3,6 +3,7 @@
 // frame's target. It draws a frame (cameras with their image effects, then the screen textures
 // and texts), blits between render textures, draws the GUI's triangles and reads pixels back.
 // It needs a current OpenGL 3.3 core context for its whole life.
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +18,8 @@
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_texture.h"
+#include "platform/render/shown_outline.h"
+#include "platform/render/static_batches.h"
 
 namespace platform {
 
@@ -76,10 +79,29 @@ class GlDevice {
     };
     // One material of a renderer with its sub-mesh, in the depth state set by the caller.
     void DrawMaterial(const MeshRenderer& renderer, std::size_t index, const WorldLight& light);
+    // Sub-mesh `index` (or the last) of a mesh placed by `model`, drawn with material `m`.
+    void DrawSubMesh(GpuMesh& mesh, std::size_t index, const Material& m, const Matrix4& model,
+                     const WorldLight& light);
     void DrawScreenElements();
     // One screen texture or text, its quads added to the frame's batch.
     void AddScreenElement(Component& element);
     void AddScreenQuads(ScreenImage image, Color tint, const std::vector<GlyphQuad>& quads);
+    static ImU32 Colour(Color tint);
+    // Starts a run of the frame's screen vertices for `image`, unless the last one is of it.
+    void RunOf(ScreenImage image);
+    // Round pictures (a gauge, the steering wheel) are drawn as the outline that holds what
+    // shows of them, where it leaves out this share of the square or more, and the picture
+    // covers this many pixels or more: fewer and the triangles cost more than the pixels.
+    static constexpr float kOutlineAtMost = 0.9f;
+    static constexpr float kOutlineFromPixels = 10000;
+    // The outline (texel coordinates) that `image` is drawn as at a size, or null where the
+    // whole quad is cheaper.
+    const std::vector<Vector2>* OutlineOf(const Image& image, float drawnWidth, float drawnHeight,
+                                          ScreenImage drawn);
+    // The outline's corners as GUI vertices into outlineVertices_, the image placed by its
+    // top-left corner and the sides along its rows and columns.
+    void OutlineVertices(const std::vector<Vector2>& outline, const Image& image, ImVec2 topLeft,
+                         ImVec2 across, ImVec2 down, ImU32 colour);
     // The state that everything drawn flat on the screen shares: blending without depth or
     // culling, the GUI's program for a screen of this size, its vertex array and buffer.
     void BeginFlatDraw(float width, float height);
@@ -90,6 +112,13 @@ class GlDevice {
     // The GUI's glyphs as a texture; the atlas lets its own pixels go.
     void UploadGuiFont(ImFontAtlas& fonts);
     void DrawGuiList(const ImDrawList& list);
+    // The list's vertices and indices into guiVertices_ and guiIndices_, whole round images as
+    // their outlines; guiRuns_ holds each command's first index and count.
+    void OutlineGuiImages(const ImDrawList& list);
+    // Adds the outline of `image` over the quad of `corners` (clockwise from the image's
+    // top-left); false, and nothing added, where the quad is not the whole image or is cheaper.
+    bool AddOutlinedImage(const ImDrawList& list, const ImDrawCmd& cmd, const Image& image,
+                          std::array<ImDrawIdx, 4> corners);
 
     Engine& engine_;
     std::filesystem::path shaderFolder_;
@@ -111,6 +140,7 @@ class GlDevice {
         const void* pixels;  // the image's buffer when uploaded: a replaced image uploads again
         GLuint id;
         bool mipmapped;
+        ShownShape shape;  // where it is not wholly transparent
     };
     std::map<const Image*, ImageTexture> images_;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
@@ -123,6 +153,7 @@ class GlDevice {
         int queue;
     };
     std::vector<QueuedMaterial> background_;
+    StaticBatches staticBatches_;
     // The screen elements of a frame, batched: their vertices, and each run of one texture and
     // sampler.
     struct ScreenRun {
@@ -130,6 +161,11 @@ class GlDevice {
         std::size_t first, count;
     };
     std::vector<ImDrawVert> screenVertices_;
+    std::vector<Vector2> outline_;
+    std::vector<ImDrawVert> outlineVertices_;
+    std::vector<ImDrawVert> guiVertices_;
+    std::vector<ImDrawIdx> guiIndices_;
+    std::vector<std::pair<std::size_t, std::size_t>> guiRuns_;
     std::vector<ScreenRun> screenRuns_;
     std::set<std::string, std::less<>> missingShaders_;
     int drawCalls_ = 0;

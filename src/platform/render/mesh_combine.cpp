@@ -1,10 +1,8 @@
-#include "effects/mesh_combine.h"
+#include "platform/render/mesh_combine.h"
 
 #include <algorithm>
 
-namespace effects {
-
-using namespace platform;
+namespace platform {
 
 std::shared_ptr<Mesh> Combine(const std::vector<MeshInstance>& instances, bool /*generateStrips*/) {
     auto out = std::make_shared<Mesh>();
@@ -52,4 +50,4 @@ std::shared_ptr<Mesh> Combine(const std::vector<MeshInstance>& instances, bool /
     return out;
 }
 
-}  // namespace effects
+}  // namespace platform
