@@ -142,13 +142,13 @@ def coupling(rng):
     return out
 
 
-def barrier(rng):
+def barrier(rng, rate):
     # A geared motor runs up, turns for the stroke and runs down.
-    n = n_of(1.6)
+    n = n_of(1.6, rate)
     out = []
-    hum = lowpass(noise(rng, n), 600)
+    hum = lowpass(noise(rng, n), 600, rate)
     for i in range(n):
-        t = i / RATE
+        t = i / rate
         env = min(1, t / 0.15) * min(1, (1.6 - t) / 0.25)
         speed = 0.85 + 0.15 * min(1, t / 0.3)
         phase = TAU * 110 * speed * t
@@ -158,18 +158,18 @@ def barrier(rng):
     return out
 
 
-def beeper(_rng):
+def beeper(_rng, rate):
     # Half a second on at 1 kHz, half off; soft edges so that it does not click.
-    n = n_of(1.0)
-    on = n_of(0.45)
-    edge = n_of(0.01)
+    n = n_of(1.0, rate)
+    on = n_of(0.45, rate)
+    edge = n_of(0.01, rate)
     out = []
     for i in range(n):
         if i >= on:
             out.append(0.0)
             continue
         env = min(1, i / edge, (on - i) / edge)
-        t = i / RATE
+        t = i / rate
         out.append(env * (math.sin(TAU * 1000 * t) + 0.2 * math.sin(TAU * 3000 * t)))
     return out
 
@@ -215,25 +215,24 @@ def hz(semitones_from_a4):
     return 440 * 2 ** (semitones_from_a4 / 12)
 
 
-def win(_rng):
-    out = [0.0] * n_of(1.4)
+def win(_rng, rate):
+    out = [0.0] * n_of(1.4, rate)
     for k, (semi, at) in enumerate(((3, 0.0), (7, 0.12), (10, 0.24), (15, 0.36))):
-        place(out, note(hz(semi), 0.9 if k == 3 else 0.4), at)
-    place(out, note(hz(-9), 1.0, bright=0.1), 0.36, 0.6)
+        place(out, note(hz(semi), 0.9 if k == 3 else 0.4, rate), at, rate=rate)
+    place(out, note(hz(-9), 1.0, rate, bright=0.1), 0.36, 0.6, rate)
     return out
 
 
-def lose(_rng):
-    out = [0.0] * n_of(1.5)
+def lose(_rng, rate):
+    out = [0.0] * n_of(1.5, rate)
     for semi, at, length in ((-2, 0.0, 0.35), (-3, 0.3, 0.35), (-4, 0.6, 0.35), (-5, 0.9, 0.6)):
-        place(out, note(hz(semi), length, bright=0.6, attack=0.02), at)
+        place(out, note(hz(semi), length, rate, bright=0.6, attack=0.02), at, rate=rate)
     return out
 
 
-def music(_rng):
-    # Four bars at 100 beats a minute, made at a low rate (the tones stay under 1.5 kHz):
-    # a walking bass, soft chords and a simple tune, looped on the menu screens.
-    rate = 11025
+def music(_rng, rate):
+    # Four bars at 100 beats a minute: a walking bass, soft chords and a simple tune, looped on
+    # the menu screens.
     beat = 0.6
     out = [0.0] * n_of(16 * beat, rate)
     chords = [(-9, -5, -2), (-4, 0, 3), (-7, -3, 0), (-5, -1, 2)]  # C, F, D minor, G
@@ -247,7 +246,7 @@ def music(_rng):
                 for semi in chords[bar]:
                     place(out, note(hz(semi), 2 * beat, rate, 0.05, 0.05), at, 0.25, rate)
             place(out, note(hz(tune[bar * 4 + b] + 12), beat * 0.9, rate, 0.1), at, 0.45, rate)
-    return out, rate
+    return out
 
 
 SOUNDS = {
@@ -255,16 +254,21 @@ SOUNDS = {
     "bump": lambda rng: thump(rng, 0.25, 110, 0.5),
     "crash": lambda rng: thump(rng, 0.7, 60, 1.0, 0.5),
     "cargo_fall": cargo_fall, "coupling": coupling, "barrier": barrier, "beeper": beeper,
-    "tap": tap, "win": win, "lose": lose, "tick": tick, "sensor": pip,
+    "tap": tap, "win": win, "lose": lose, "tick": tick, "sensor": pip, "music": music,
 }
+# Made at half the rate, which halves their bytes: every tone in them stays under 3.1 kHz, well
+# below the 5.5 kHz that 11025 Hz holds, and the barrier's hum is filtered far lower.
+LOW_RATE = 11025
+LOW_RATE_SOUNDS = {"music", "win", "lose", "beeper", "barrier"}
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, make in SOUNDS.items():
-        write(name, make(random.Random(name)))
-    samples, rate = music(None)
-    write("music", samples, rate)
+        if name in LOW_RATE_SOUNDS:
+            write(name, make(random.Random(name), LOW_RATE), LOW_RATE)
+        else:
+            write(name, make(random.Random(name)))
 
 
 if __name__ == "__main__":

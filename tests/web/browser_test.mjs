@@ -29,7 +29,9 @@ const phone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625,
 // The site served as scripts/run --web serves it: each file with its type, the large ones
 // precompressed.
 function serve() {
-  const server = spawn(join(root, "scripts", "web-serve"), [site, "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
+  const isolated = process.env.ROADHAULER_WEB_PROFILE ? ["--isolated"] : [];
+  const server = spawn(join(root, "scripts", "web-serve"), [site, "--port", "0", ...isolated],
+                       { stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((done, fail) => {
     server.on("exit", (code) => fail(new Error(`scripts/web-serve stopped (${code})`)));
     let said = "";
@@ -109,24 +111,71 @@ class Fingers {
   async tapGui([x, y, w, h]) { await this.tap([x, this.scale.h - y - h, w, h]); }
 }
 
-// Where the page's main thread spends a stretch of frames, by the DevTools protocol's sampling
-// profiler: in WebGL calls (which wait while the GPU process, SwiftShader here, draws), in the
-// game's WebAssembly, in the script around it. Shares of the busy samples, idle ones left out.
-async function profileMainThread(page, cdp, ms) {
-  const webgl = new Set(await page.evaluate(() => Object.getOwnPropertyNames(WebGL2RenderingContext.prototype)
-    .concat(Object.getOwnPropertyNames(WebGLRenderingContext.prototype))));
-  await cdp.send("Profiler.enable");
-  await cdp.send("Profiler.start");
-  await sleep(ms);
-  const { profile } = await cdp.send("Profiler.stop");
-  await cdp.send("Profiler.disable");
-  const kindOf = new Map(profile.nodes.map(({ id, callFrame: { url, functionName } }) => [id,
-    functionName === "(idle)" ? null : url === "" && webgl.has(functionName) ? "webgl" :
-    url.endsWith(".wasm") ? "wasm" : "script"]));
-  const counts = { webgl: 0, wasm: 0, script: 0 };
-  for (const id of profile.samples) if (kindOf.get(id)) counts[kindOf.get(id)]++;
-  const busy = counts.webgl + counts.wasm + counts.script || 1;
-  return Object.fromEntries(Object.entries(counts).map(([k, n]) => [k, (100 * n) / busy]));
+// For bench/web_figures: the page's main-thread time in each frame of the game, taken in the
+// page itself. Every WebGL call is wrapped to sum the time inside it (where the page waits on
+// the GPU process, SwiftShader here), and each animation-frame callback (the game's frame) is
+// timed whole; what is left is the game's own: its WebAssembly and the script around it. The
+// wrappers' own cost outside their timed span is measured on an empty function and taken off.
+// Precise timers need a cross-origin isolated page (scripts/web-serve --isolated): elsewhere
+// the browser rounds performance.now() to 0.1 ms.
+function timeFrames() {
+  const now = performance.now.bind(performance);
+  const times = { glMs: 0, glCalls: 0, frames: null };
+  const wrap = (call) => function (...args) {
+    const start = now();
+    try {
+      return call.apply(this, args);
+    } finally {
+      times.glMs += now() - start;
+      ++times.glCalls;
+    }
+  };
+  for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype])
+    for (const name of Object.getOwnPropertyNames(proto)) {
+      const { value } = Object.getOwnPropertyDescriptor(proto, name);
+      if (name !== "constructor" && typeof value === "function") proto[name] = wrap(value);
+    }
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((time) => {
+    const glMs = times.glMs, glCalls = times.glCalls, start = now();
+    try {
+      callback(time);
+    } finally {
+      times.frames?.push([now() - start, times.glMs - glMs, times.glCalls - glCalls]);
+    }
+  });
+  // The wrapper's cost per call beyond what it counts as inside the call.
+  times.wrapperMs = () => {
+    const [glMs, glCalls] = [times.glMs, times.glCalls];
+    const empty = wrap(() => {});
+    const n = 200000;
+    times.glMs = 0;
+    const start = now();
+    for (let i = 0; i < n; ++i) empty();
+    const outside = (now() - start - times.glMs) / n;
+    [times.glMs, times.glCalls] = [glMs, glCalls];
+    return outside;
+  };
+  globalThis.roadhaulerFrameTimes = times;
+}
+
+// The medians over the frames timed since the count was started: the whole callback, inside
+// WebGL calls, the rest less the wrappers' cost, and the calls.
+async function frameTimes(page) {
+  assert.ok(await page.evaluate(() => crossOriginIsolated), "the page is isolated, for precise timers");
+  return page.evaluate(() => {
+    const times = roadhaulerFrameTimes;
+    const frames = times.frames;
+    times.frames = null;
+    const wrapperMs = times.wrapperMs();
+    const median = (values) => {
+      const sorted = values.slice().sort((a, b) => a - b);
+      return sorted[Math.floor(sorted.length / 2)];
+    };
+    return { frames: frames.length, wrapperMs, frameMs: median(frames.map(([all]) => all)),
+             webglMs: median(frames.map(([, gl]) => gl)), calls: median(frames.map(([, , calls]) => calls)),
+             outsideMs: median(frames.map(([all, gl, calls]) => all - gl - calls * wrapperMs)) };
+  });
 }
 
 const rectOf = (state, path) => {
@@ -163,6 +212,7 @@ try {
   const context = await browser.newContext({ ...phone, acceptDownloads: true });
   // Nothing beyond the site answers, so the run plays offline whatever network the machine has.
   await context.route((url) => !url.href.startsWith(address), (route) => route.abort("internetdisconnected"));
+  if (process.env.ROADHAULER_WEB_PROFILE) await context.addInitScript(timeFrames);
   const page = await context.newPage();
   const problems = [];
   const webglWarnings = [];
@@ -279,11 +329,13 @@ try {
     await sleep(60);
   }
   await fingers.lift(2);
-  if (process.env.ROADHAULER_WEB_PROFILE) figures.mainThread = await profileMainThread(page, cdp, 1500);
-  else await sleep(1500);
+  await sleep(1500);
   await shoot(page, "web-level1-driving.png");
   // The frame time while driving, measured by the page over a stretch of frames.
-  const before = await page.evaluate(() => ({ frames: roadhauler.frames, workMs: roadhauler.workMs, at: performance.now() }));
+  const before = await page.evaluate(() => {
+    if (globalThis.roadhaulerFrameTimes) roadhaulerFrameTimes.frames = [];
+    return { frames: roadhauler.frames, workMs: roadhauler.workMs, at: performance.now() };
+  });
   // As the bay nears, the lesson says to brake: the throttle goes, a touch of the brake slows the
   // truck, and it rolls on until it stands inside the lines; held on the brake there, it wins once
   // the bar has filled. Where it comes to rest short of the lines, a push on the throttle.
@@ -306,6 +358,7 @@ try {
   await fingers.press(3, bx + bw / 2, by + bh / 2);
   state = await waitFor(page, "the zone reached", (s) => s.texts.includes("Excellent!"), 30000);
   const after = await page.evaluate(() => ({ frames: roadhauler.frames, workMs: roadhauler.workMs, at: performance.now() }));
+  if (process.env.ROADHAULER_WEB_PROFILE) figures.mainThread = await frameTimes(page);
   await fingers.lift(3);
   figures.frameWorkMs = (after.workMs - before.workMs) / (after.frames - before.frames);
   figures.frameIntervalMs = (after.at - before.at) / (after.frames - before.frames);
@@ -413,9 +466,10 @@ try {
   console.log(`browser test: first frame ${figures.firstFrameMs.toFixed(0)} ms after the page was first opened; ` +
               `frame work ${figures.frameWorkMs.toFixed(2)} ms, one frame every ${figures.frameIntervalMs.toFixed(1)} ms`);
   if (figures.mainThread) {
-    const { webgl, wasm, script } = figures.mainThread;
-    console.log(`browser test: main thread while driving: WebGL calls ${webgl.toFixed(1)} %, ` +
-                `WebAssembly ${wasm.toFixed(1)} %, script ${script.toFixed(1)} %`);
+    const { frames, frameMs, webglMs, outsideMs, calls, wrapperMs } = figures.mainThread;
+    console.log(`browser test: main thread per frame while driving, medians of ${frames} frames: ` +
+                `${frameMs.toFixed(3)} ms in the frame callback, ${webglMs.toFixed(3)} ms in ${calls} WebGL calls, ` +
+                `${outsideMs.toFixed(3)} ms outside them (less ${(wrapperMs * 1e6).toFixed(0)} ns a call for timing)`);
   }
   console.log("browser test: passed");
 } finally {

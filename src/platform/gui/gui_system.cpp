@@ -1,6 +1,7 @@
 #include "platform/gui/gui_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -112,10 +113,17 @@ GuiSystem::GuiSystem(Engine& engine, std::function<void()> onPress)
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    // DejaVu for the Latin, Turkish and Cyrillic letters of the game's texts, baked large so
-    // that big texts stay sharp, at ImGui's usual 13 pixels unless a style asks for more.
-    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400,
-                                      0x045F, 0x2010, 0x2027, 0};
+    // The code points the game draws its texts in, baked large so that big texts stay sharp,
+    // at ImGui's usual 13 pixels unless a style asks for more.
+    static const auto kRanges = [] {
+        std::array<ImWchar, 2 * kDrawnCodeRanges.size() + 1> pairs{};
+        for (std::size_t i = 0; i < kDrawnCodeRanges.size(); ++i) {
+            pairs[2 * i] = static_cast<ImWchar>(kDrawnCodeRanges[i].first);
+            pairs[2 * i + 1] =
+                static_cast<ImWchar>(kDrawnCodeRanges[i].first + kDrawnCodeRanges[i].count - 1);
+        }
+        return pairs;
+    }();
     // The game's one copy of the font file, which the atlas reads and never writes.
     ImFontConfig shared;
     shared.FontDataOwnedByAtlas = false;
@@ -123,7 +131,7 @@ GuiSystem::GuiSystem(Engine& engine, std::function<void()> onPress)
     if (ImFont* f = file.empty() ? nullptr
                                  : io.Fonts->AddFontFromMemoryTTF(
                                        const_cast<unsigned char*>(file.data()),
-                                       static_cast<int>(file.size()), 32, &shared, kRanges))
+                                       static_cast<int>(file.size()), 32, &shared, kRanges.data()))
         f->Scale = 13.0f / 32.0f;
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;

@@ -73,11 +73,34 @@ EM_JS(double, PageInset, (int side), {
 // A long stall (a tab in the background) counts as this much game time at most.
 constexpr float kMaxFrameSeconds = 0.1f;
 
+// The browser's audio device opened after the first frame is drawn: making the page's audio
+// context takes tens of milliseconds on a first visit, and a page may not sound before the
+// player's first touch anyway. Until then the mixer waits, as it does for a device.
+class LateSdlAudio : public AudioBackend {
+  public:
+    LateSdlAudio(Mixer& mixer, Log& log) : mixer_(mixer), log_(log) {}
+    const char* name() const override { return "sdl"; }
+    void Frame(Mixer& mixer, float seconds) override {
+        if (frames_ < 2 && ++frames_ == 2) device_ = MakeSdlAudioBackend(mixer_, log_);
+        if (device_) device_->Frame(mixer, seconds);
+    }
+
+  private:
+    Mixer& mixer_;
+    Log& log_;
+    int frames_ = 0;
+    std::unique_ptr<AudioBackend> device_;
+};
+
+std::unique_ptr<AudioBackend> MakeLateSdlAudio(Mixer& mixer, Log& log) {
+    return std::make_unique<LateSdlAudio>(mixer, log);
+}
+
 // Links open in a new tab, through the same filter as the desktop's opener; a file the game
 // saves is offered as a download.
 constexpr Backends kWebBackends{.http = MakeFetchHttp,
                                 .prefs = OpenBrowserPrefs,
-                                .audio = MakeSdlAudioBackend,
+                                .audio = MakeLateSdlAudio,
                                 .drawing = MakeGlDrawing,
                                 .openUrl = os::OpenUrlInNewTab,
                                 .offerSavedFile = OfferDownload};

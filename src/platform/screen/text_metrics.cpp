@@ -67,6 +67,7 @@ Vector2 TextExtent(std::string_view text, int fontSize) {
             continue;
         }
         int advance = 0, bearing = 0;
+        if (!IsDrawnCodePoint(cp)) cp = kFallbackCodePoint;  // as the renderer draws it
         if (font.loaded) stbtt_GetCodepointHMetrics(&font.info, cp, &advance, &bearing);
         // Without the font, a wide letter's worth, so that an estimate never reads small.
         line += font.loaded ? static_cast<float>(advance) * scale : size * 0.8f;

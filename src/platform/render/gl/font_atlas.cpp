@@ -10,20 +10,14 @@
 
 #include "platform/base/log.h"
 #include "platform/render/gl/gl_program.h"
+#include "platform/text/font_file.h"
 
 namespace platform {
 
 namespace {
 
-struct CodeRange {
-    int first;
-    int count;
-};
-// Basic Latin, Latin-1 (German), Latin Extended-A (Turkish ğ ş ı İ), Cyrillic, and the
-// general punctuation of typographic quotes, dashes and the ellipsis.
-constexpr std::array<CodeRange, 5> kRanges{
-    {{32, 95}, {160, 96}, {256, 128}, {1024, 96}, {0x2010, 0x18}}};
-constexpr int kFallback = '?';
+constexpr const auto& kRanges = kDrawnCodeRanges;
+constexpr int kFallback = kFallbackCodePoint;
 
 // Decodes one UTF-8 code point, moving `i` past it; malformed bytes read as U+FFFD.
 int NextCodePoint(std::string_view s, std::size_t& i) {

@@ -21,52 +21,67 @@ std::string Preamble(const std::vector<std::string>& keywords) {
     return text;
 }
 
-// Whether a shader compiled or a program linked; if not, logs GL's message after `what`.
-bool Succeeded(GLuint id, GLenum status, void (*get)(GLuint, GLenum, GLint*),
-               void (*info)(GLuint, GLsizei, GLsizei*, GLchar*), const std::string& what,
-               Log& log) {
+// GL's message for a shader that did not compile, or for a program that did not link.
+template <typename Get, typename Info>
+bool Failed(GLuint id, GLenum status, Get get, Info info, const std::string& what, Log& log) {
     GLint ok = 0;
     get(id, status, &ok);
-    if (ok) return true;
+    if (ok) return false;
     char message[2048] = {};
     info(id, sizeof message - 1, nullptr, message);
     log.Error(what + message);
-    return false;
+    return true;
 }
 
-GLuint Compile(GLenum kind, const std::string& source, Log& log) {
+GLuint Compile(GLenum kind, const std::string& source) {
     GLuint shader = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    std::string what = kind == GL_VERTEX_SHADER ? "Vertex" : "Fragment";
-    if (Succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
-                  what + " shader failed to compile: ", log))
-        return shader;
-    glDeleteShader(shader);
-    return 0;
+    return shader;
 }
 
 }  // namespace
 
 GlProgram::GlProgram(const std::string& vertex, const std::string& fragment,
-                     const std::vector<std::string>& keywords, Log& log) {
+                     const std::vector<std::string>& keywords, Log& log)
+    : log_(&log) {
     std::string head = Preamble(keywords);
-    GLuint vs = Compile(GL_VERTEX_SHADER, head + vertex, log);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, head + fragment, log);
-    if (vs && fs) {
-        id_ = glCreateProgram();
-        glAttachShader(id_, vs);
-        glAttachShader(id_, fs);
-        glLinkProgram(id_);
-        if (!Succeeded(id_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog,
-                       "Shader program failed to link: ", log)) {
-            glDeleteProgram(id_);
-            id_ = 0;
-        }
+    vertex_ = Compile(GL_VERTEX_SHADER, head + vertex);
+    fragment_ = Compile(GL_FRAGMENT_SHADER, head + fragment);
+    id_ = glCreateProgram();
+    glAttachShader(id_, vertex_);
+    glAttachShader(id_, fragment_);
+    glLinkProgram(id_);
+}
+
+GLuint GlProgram::Settled() {
+    if (!vertex_) return id_;
+    GLint linked = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        const bool compiled =
+            !Failed(vertex_, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
+                    "Vertex shader failed to compile: ", *log_) &&
+            !Failed(fragment_, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
+                    "Fragment shader failed to compile: ", *log_);
+        if (compiled)
+            Failed(id_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog,
+                   "Shader program failed to link: ", *log_);
+        glDeleteProgram(id_);
+        id_ = 0;
     }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    glDeleteShader(vertex_);
+    glDeleteShader(fragment_);
+    vertex_ = fragment_ = 0;
+    return id_;
+}
+
+void GlProgram::Release() {
+    if (!GlContextCurrent()) return;
+    if (id_) glDeleteProgram(id_);
+    if (vertex_) glDeleteShader(vertex_);
+    if (fragment_) glDeleteShader(fragment_);
 }
 
 bool GlContextCurrent() {
@@ -74,18 +89,24 @@ bool GlContextCurrent() {
 }
 
 GlProgram::~GlProgram() {
-    if (id_ && GlContextCurrent()) glDeleteProgram(id_);
+    Release();
 }
 
 GlProgram::GlProgram(GlProgram&& other) noexcept
     : id_(std::exchange(other.id_, 0)),
+      vertex_(std::exchange(other.vertex_, 0)),
+      fragment_(std::exchange(other.fragment_, 0)),
+      log_(other.log_),
       uniforms_(std::move(other.uniforms_)),
       meshUniforms_(std::exchange(other.meshUniforms_, std::nullopt)) {}
 
 GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
     if (this != &other) {
-        if (id_) glDeleteProgram(id_);
+        Release();
         id_ = std::exchange(other.id_, 0);
+        vertex_ = std::exchange(other.vertex_, 0);
+        fragment_ = std::exchange(other.fragment_, 0);
+        log_ = other.log_;
         uniforms_ = std::move(other.uniforms_);
         meshUniforms_ = std::exchange(other.meshUniforms_, std::nullopt);
     }
@@ -96,7 +117,7 @@ GLint GlProgram::Uniform(std::string_view name) {
     auto it = uniforms_.find(name);
     if (it == uniforms_.end()) {
         std::string key(name);
-        const GLint at = glGetUniformLocation(id_, key.c_str());
+        const GLint at = glGetUniformLocation(id(), key.c_str());
         it = uniforms_.emplace(std::move(key), at).first;
     }
     return it->second;

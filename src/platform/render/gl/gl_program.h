@@ -20,7 +20,10 @@ bool GlContextCurrent();
 class GlProgram {
   public:
     GlProgram() = default;
-    // Compiles and links; on failure logs the compiler's message and stays invalid.
+    // Compiles and links. Whether that worked is asked of GL only when the program is first
+    // wanted (valid() or id()), so that the driver compiles while the game goes on, and a
+    // program that a screen never draws with is never waited for; on failure that first call
+    // logs the compiler's message and the program stays invalid.
     GlProgram(const std::string& vertex, const std::string& fragment,
               const std::vector<std::string>& keywords, Log& log);
     ~GlProgram();
@@ -29,8 +32,8 @@ class GlProgram {
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    bool valid() const { return id_ != 0; }
-    GLuint id() const { return id_; }
+    bool valid() { return Settled() != 0; }
+    GLuint id() { return Settled(); }
     // -1 when the program has no such uniform (it may have been optimised away).
     GLint Uniform(std::string_view name);
 
@@ -42,7 +45,14 @@ class GlProgram {
     const MeshUniforms& meshUniforms();
 
   private:
+    // The program once GL has told whether it linked (0 if not).
+    GLuint Settled();
+    void Release();
+
     GLuint id_ = 0;
+    // The shaders until then, for their messages; and the log to write them to.
+    GLuint vertex_ = 0, fragment_ = 0;
+    Log* log_ = nullptr;
     std::map<std::string, GLint, std::less<>> uniforms_;
     std::optional<MeshUniforms> meshUniforms_;
 };
