@@ -182,8 +182,14 @@ class ScreenState {
         }
 
         const float least = kReadableShare * static_cast<float>(height_);
+        const Rect whole{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
         for (const json& o : state_["objects"]) {
             if (!o["activeInHierarchy"].get<bool>()) continue;
+            // The home's background panel leaves no bare strip, whatever the screen's shape.
+            const json* home = Find(o, "mainmenu_dizayn");
+            if (home && (*home)["tipoBoton"] == "anasayfaekran" &&
+                !Inside(whole, RectOf((*Find(o, "ScreenTexture"))["drawnRect"])))
+                problems.push_back(o["path"].get<std::string>() + " leaves the screen bare");
             const json* text = Find(o, "ScreenText");
             if (!text || !(*text)["enabled"].get<bool>() || (*text)["text"] == "" ||
                 (*text)["color"][3].get<float>() <= 0)
@@ -274,7 +280,13 @@ TEST_P(SceneLayout, HoldsAtEverySize) {
     for (Size size : kSizes) {
         std::size_t failed = 0;
         for (const auto& [what, state] : ScreensOf(scene, size)) {
-            const std::vector<std::string> problems = ScreenState(state).Problems();
+            std::vector<std::string> problems = ScreenState(state).Problems();
+            // A clean pause screen: the dashboard's pictures hide with the driving controls.
+            if (what == "paused")
+                for (const json& call : state["gui"]["calls"])
+                    if (call["kind"] == "texture")
+                        problems.push_back("picture " + call.value("text", std::string()) +
+                                           " shows beside the pause menu");
             for (const std::string& p : problems)
                 ADD_FAILURE() << scene << (what.empty() ? "" : " " + what) << " at " << size.width
                               << "x" << size.height << ": " << p;
