@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "level/parking_sensor.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
 #include "platform/screen/control_spacing.h"
@@ -180,6 +181,21 @@ class ScreenState {
                 if (!c.name.starts_with("gui:") && Overlapping(r, c.rect))
                     problems.push_back(what + " covers " + c.name);
         }
+        // The bars the GUI draws over the view (parking, sensors: a box, its fill drawn next)
+        // cover no control and no text.
+        const json& calls = state_["gui"]["calls"];
+        for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
+            if (calls[i]["kind"] != "box" || calls[i + 1]["kind"] != "texture") continue;
+            const Rect bar = FromGui(RectOf(calls[i]["rect"]), height_);
+            for (const Control& c : controls)
+                if (Overlapping(bar, c.rect)) problems.push_back("a bar covers " + c.name);
+            for (const json& o : state_["objects"]) {
+                const json* text = Find(o, "ScreenText");
+                if (o["activeInHierarchy"].get<bool>() && text && (*text)["enabled"].get<bool>() &&
+                    (*text)["text"] != "" && Overlapping(bar, RectOf((*text)["drawnRect"])))
+                    problems.push_back("a bar covers " + o["path"].get<std::string>());
+            }
+        }
 
         const float least = kReadableShare * static_cast<float>(height_);
         const Rect whole{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
@@ -256,10 +272,23 @@ std::vector<std::pair<std::string, json>> ScreensOf(const std::string& scene, Si
     if (!scene.starts_with("level_")) sim.Play({{"seconds", 1}});
     std::vector<std::pair<std::string, json>> screens{{"", sim.State()}};
     if (scene.starts_with("level_")) {
+        // Standing in the bay: the parking bar shows, half filled, and stays as the menu opens.
+        GameObject* goal = sim.engine().activeScene()->Find("Truck/GoalSensor");
+        auto* sensor = goal ? goal->GetComponent<level::ParkingSensor>() : nullptr;
+        if (sensor) {
+            sensor->SetEnabled(false);
+            sensor->fill = 0.5f;
+            sim.Play({{"frames", 1}});
+            screens.emplace_back("parking", sim.State());
+        }
         sim.Play({{"tap", {{"at", "PauseButton"}}}});
         sim.Play({{"frames", 1}});
         screens.emplace_back("paused", sim.State());
         sim.Play({{"gui_press", "Resume Game"}});
+        if (sensor) {
+            sensor->fill = 0;
+            sensor->SetEnabled(true);
+        }
         sim.Play({{"call",
                    {{"object", "LevelManager"},
                     {"component", "LevelManager"},
