@@ -2,8 +2,10 @@
 // state: every control that takes touches lies wholly in the screen's safe area, no two
 // controls' touch rectangles overlap, nor a banner and a control (a menu drawn over the
 // controls hides them), the GUI's pictures cover no control, every label lies inside its button,
-// and every text is on the screen and big enough to read. A level is checked while driving, paused
-// and ended. The table of what held is printed.
+// and every text is on the screen and big enough to read; the GUI's bars cover no control and no
+// text, and the home's background leaves no bare strip. A level is checked while driving,
+// standing in the bay, paused (where no dashboard picture shows) and ended. The table of what
+// held is printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
