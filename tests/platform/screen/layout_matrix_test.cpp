@@ -4,8 +4,8 @@
 // controls hides them), the GUI's pictures cover no control, every label lies inside its button,
 // and every text is on the screen and big enough to read; the GUI's bars cover no control and no
 // text, and the home's background leaves no bare strip. A level is checked while driving,
-// standing in the bay, paused (where no dashboard picture shows) and ended. The table of what
-// held is printed.
+// standing in the bay, paused (where no dashboard picture shows), won and lost. The table of
+// what held is printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "level/level_manager.h"
 #include "level/parking_sensor.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
@@ -298,6 +299,16 @@ std::vector<std::pair<std::string, json>> ScreensOf(const std::string& scene, Si
                     {"args", json::array()}}}});
         sim.Play({{"frames", 3}});
         screens.emplace_back("ended", sim.State());
+        // Lost, the panel with its cause and without the next-level button.
+        testing_support::ResetSharedValues();
+        sim.Open(scene);
+        sim.Play({{"frames", 3}});
+        if (GameObject* manager = sim.engine().activeScene()->Find("LevelManager"))
+            if (auto* level = manager->GetComponent<level::LevelManager>()) {
+                level->GameOver("Cargo !! Crashed!", level::LevelManager::Loss::HitWall, 25);
+                sim.Play({{"frames", 3}});
+                screens.emplace_back("lost", sim.State());
+            }
     }
     return screens;
 }
