@@ -407,10 +407,12 @@ def add_panel_line(doc, field, name, after, text, placement):
 
 
 def add_loss_cause(doc):
-    """The panel's second line after a loss: why, in the stars' place (a loss shows none)."""
+    """The panel's second line after a loss: why, in the stars' place (a loss shows none). It
+    stands on the stars' middle rather than centred in them, so that it is not sized as a label
+    of the stars, whose width would shrink it below reading size, but spans the panel."""
     add_panel_line(doc, "causeLabel", "Cause", "Result",
-                   {"fontSize": 28, "anchor": "MiddleCenter", "color": [1, 0.85, 0.2, 1]},
-                   {"anchor": "MiddleCenter", "pivot": "MiddleCenter", "fontSize": 0.045})
+                   {"fontSize": 28, "anchor": "LowerCenter", "color": [1, 0.85, 0.2, 1]},
+                   {"anchor": "MiddleCenter", "pivot": "LowerCenter", "fontSize": 0.045})
 
 
 def add_unsaved_stars(doc):

@@ -210,8 +210,8 @@ def home_button(name, element):
                       {"type": "mainmenu_dizayn", "tipoBoton": element}])
 
 write("anasayfa", [
-    # The home's own picture is as wide as the game's rule makes it; on a wider screen the
-    # menus' background fills the rest.
+    # The home's own picture is as wide as the game's rule makes it, and at least as wide as the
+    # screen, over the menus' background.
     obj("Backdrop", [tex("MenuBackground"), cover()], pos=[0, 0, 0]),
     obj("Background", [tex("AnasayfaEkran"), {"type": "mainmenu_dizayn", "tipoBoton": "anasayfaekran"}]),
     home_button("Start", "start"),

@@ -117,6 +117,18 @@ void PlaceHandbrake(ScreenTexture& texture) {
     inset.y = top - inset.height - anchor.y;
 }
 
+// Whether the panel's next-level button, beside this one, is hidden (after a loss, or after the
+// last level), as it is by the time the panel shows and places its buttons.
+bool NextButtonHidden(const PanelSettings& self) {
+    const GameObject* panel = self.gameObject().parent();
+    if (!panel) return false;
+    for (const GameObject* part : panel->children())
+        if (const auto* next = part->GetComponent<BotonesResultado>();
+            next && next->tipoBoton == LayoutElement::siguiente)
+            return !part->activeSelf();
+    return false;
+}
+
 void MendPlace(const PanelSettings& self, ScreenTexture& texture, LayoutElement element) {
     const int W = Screen::width(), H = Screen::height();
     Rect& inset = texture.pixelInset;
@@ -124,6 +136,12 @@ void MendPlace(const PanelSettings& self, ScreenTexture& texture, LayoutElement 
                              element == LayoutElement::siguiente;
     if (panelButton) {
         inset.y = PanelButtonsY(W, H);
+        // Without the next-level button the other two would stand left of the panel's middle:
+        // they move right by half the step to it, so that the pair is centred as the row was.
+        if (element != LayoutElement::siguiente && NextButtonHidden(self)) {
+            const auto x = [&](LayoutElement e) { return BotonesResultado::Rule(e)->x(W, H); };
+            inset.x += (x(LayoutElement::siguiente) - x(LayoutElement::repetir)) / 2;
+        }
     } else if (element == LayoutElement::kutu) {
         // Wider than about 2:1 the buttons come down to the box's edge: it reaches down under them.
         const float bottom = PanelButtonsY(W, H) - kPanelMargin * F(H);

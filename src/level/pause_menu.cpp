@@ -22,20 +22,29 @@ void pausemenu::Update() {
         if (TouchBeganOn(touch, pauseButton.get())) {
             if (!paused_) {
                 Sound::Tap();
-                guilerWereShown_ = guiler && guiler->activeSelf();
+                for (int i = 0; i < 2; ++i) wereShown_[i] = Hidden(i) && Hidden(i)->activeSelf();
             }
             paused_ = true;
             Time::SetTimeScale(0);
         }
     // The menu's buttons lie over the driving controls: those hide while it shows, so that a
-    // press meant for the menu never reaches the wheel or a pedal. Held hidden each frame, as
-    // the level's clock shows the controls on its tick.
-    if (paused_ && guiler) guiler->SetActive(false);
+    // press meant for the menu never reaches the wheel or a pedal, and the dashboard with them,
+    // for a clean pause screen. Held hidden each frame, as the level's clock shows the controls
+    // on its tick.
+    if (paused_)
+        for (int i = 0; i < 2; ++i)
+            if (Hidden(i)) Hidden(i)->SetActive(false);
+}
+
+platform::GameObject* pausemenu::Hidden(int i) const {
+    return (i == 0 ? guiler : dashboard).get();
 }
 
 void pausemenu::Leave() {
     Time::SetTimeScale(1);
-    if (paused_ && guiler && guilerWereShown_) guiler->SetActive(true);
+    if (paused_)
+        for (int i = 0; i < 2; ++i)
+            if (Hidden(i) && wereShown_[i]) Hidden(i)->SetActive(true);
     paused_ = false;
 }
 
@@ -78,7 +87,9 @@ void pausemenu::OnGUI() {
 }
 
 void pausemenu::Describe(platform::ClassBuilder<pausemenu>& c) {
-    c.field("pauseButton", &pausemenu::pauseButton).field("guiler", &pausemenu::guiler);
+    c.field("pauseButton", &pausemenu::pauseButton)
+        .field("guiler", &pausemenu::guiler)
+        .field("dashboard", &pausemenu::dashboard);
 }
 
 }  // namespace level

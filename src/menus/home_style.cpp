@@ -17,7 +17,9 @@ void UseHomeStyle() {
 
 float HomeColumnX(float x, float width) {
     const Rect safe = Screen::safeArea();
-    return std::min(x, safe.x + safe.width - width);
+    // Kept off the edge by the margin the texture home keeps on its left, W / 40.
+    const float margin = static_cast<float>(Screen::width()) / 40.0f;
+    return std::min(x, safe.x + safe.width - width - margin);
 }
 
 }  // namespace menus

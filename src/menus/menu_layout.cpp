@@ -1,5 +1,7 @@
 #include "menus/menu_layout.h"
 
+#include <algorithm>
+
 #include "platform/core/registry.h"
 
 namespace menus {
@@ -43,8 +45,9 @@ std::optional<LayoutRule> mainmenu_dizayn::Rule(Element element) {
     if (v >= 21 && v <= 40) return GridStrip(v - 21);
     switch (element) {
         case Element::anasayfaekran:
-            // The background's width comes from the height.
-            return LayoutRule{[](int, int H) { return F(H) + F(H) / 1.2f; },
+            // The background's width comes from the height; on a screen wider than that
+            // (about 1.83:1) it stretches to the right edge, so that no bare strip shows.
+            return LayoutRule{[](int W, int H) { return std::max(F(H) + F(H) / 1.2f, F(W)); },
                               [](int, int H) { return F(H); }, [](int, int) { return 0.0f; },
                               [](int, int) { return 0.0f; }};
         case Element::start:

@@ -16,6 +16,8 @@ namespace {
 constexpr int kMaxNameLength = 13;
 constexpr float kRowOfHeight = 0.045f;  // a row's least height, of the screen's
 constexpr float kTextOfRow = 0.7f;      // a text's size, of its row's height
+constexpr float kRowGap = 2;            // pixels kept between the form's rows
+constexpr float kEmsPerChar = 0.47f;    // a character's mean width, of the font's size
 }  // namespace
 
 int yaziyaz::Utf16Length(const std::string& text) {
@@ -42,8 +44,11 @@ void yaziyaz::OnGUI() {
     const float left = static_cast<float>(Wi / 2) + W / -2.7f;
     // The rows keep their own heights where those hold a readable text, and grow on a tall
     // screen (a phone's, at its full density), so that the texts stay 3 % of its height.
-    const float fieldRow = std::max(45.0f, H * kRowOfHeight);
+    // On a low screen the rows would reach into one another: each then stops short of the next.
+    const float fieldY = static_cast<float>(Hi / 3), labelY = H / 2.4f, buttonY = H / 2.1f;
+    const float fieldRow = std::min(std::max(45.0f, H * kRowOfHeight), labelY - fieldY - kRowGap);
     const float row = std::max(40.0f, H * kRowOfHeight);
+    const float labelRow = std::min(row, buttonY - labelY - kRowGap);
     const auto textOf = [](float rowHeight) {
         return static_cast<std::int32_t>(rowHeight * kTextOfRow);
     };
@@ -59,18 +64,20 @@ void yaziyaz::OnGUI() {
     GUI::SetNextControlName("user");
     // The field comes filled (a placeholder or the saved name): a tap selects it all, so the
     // player types a new name rather than adding to the old one.
-    login = GUI::TextField({left, static_cast<float>(Hi / 3), W / 3.5f, fieldRow}, login, true);
+    login = GUI::TextField({left, fieldY, W / 3.5f, fieldRow}, login, true);
     const bool entered = typing && Input::GetKeyDown(KeyCode::Return);
 
     const int length = Utf16Length(login);
+    const std::string counter =
+        std::to_string(length) + (length <= kMaxNameLength ? "/13" : "/13  En fazla 13 Karekter !");
     GUIStyle label = kept.label;
-    label.fontSize = textOf(row);
-    GUI::Label(
-        {left, H / 2.4f, W / 3.5f, row},
-        std::to_string(length) + (length <= kMaxNameLength ? "/13" : "/13  En fazla 13 Karekter !"),
-        label);
+    // The warning is long: its size keeps it within the form.
+    label.fontSize = std::min(
+        textOf(labelRow), static_cast<std::int32_t>(
+                              W / 3.5f / (kEmsPerChar * static_cast<float>(Utf16Length(counter)))));
+    GUI::Label({left, labelY, W / 3.5f, labelRow}, counter, label);
 
-    const bool saved = GUI::Button({left, H / 2.1f, W / 3.5f, row}, "KAYDET") || entered;
+    const bool saved = GUI::Button({left, buttonY, W / 3.5f, row}, "KAYDET") || entered;
     GUI::skin() = kept;
     if (!saved) return;
     if (length <= kMaxNameLength) {

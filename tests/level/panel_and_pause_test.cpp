@@ -206,22 +206,23 @@ TEST_F(PauseTest, PauseButtonStopsTimeOnceAndOnlyByTouch) {
     EXPECT_LT(calls[7]["depth"].get<int>(), 0) << "in front of the dashboard";
 }
 
-TEST_F(PauseTest, TheControlsItHidesComeBackAsTheyWereOnResuming) {
-    for (bool shownBefore : {true, false}) {
-        SetUp();
-        Open("level_5");
-        Frames(1);
-        GameObject& controls = engine().CreateObject("Controls");
-        controls.SetActive(shownBefore);
-        Object("PauseButton").GetComponent<level::pausemenu>()->guiler = controls.ref();
-        sim().Play({{"tap", {{"at", "PauseButton"}}}});
-        EXPECT_FALSE(controls.activeSelf()) << "hidden under the menu";
-        controls.SetActive(true);  // as the level's clock does on its tick
-        Frames(1);
-        EXPECT_FALSE(controls.activeSelf()) << "kept hidden while the menu shows";
-        sim().Play({{"gui_press", "Resume Game"}});
-        EXPECT_EQ(controls.activeSelf(), shownBefore);
-    }
+TEST_F(PauseTest, TheControlsAndDashboardItHidesComeBackAsTheyWereOnResuming) {
+    for (auto field : {&level::pausemenu::guiler, &level::pausemenu::dashboard})
+        for (bool shownBefore : {true, false}) {
+            SetUp();
+            Open("level_5");
+            Frames(1);
+            GameObject& hidden = engine().CreateObject("Hidden");
+            hidden.SetActive(shownBefore);
+            Object("PauseButton").GetComponent<level::pausemenu>()->*field = hidden.ref();
+            sim().Play({{"tap", {{"at", "PauseButton"}}}});
+            EXPECT_FALSE(hidden.activeSelf()) << "hidden under the menu";
+            hidden.SetActive(true);  // as the level's clock does on its tick
+            Frames(1);
+            EXPECT_FALSE(hidden.activeSelf()) << "kept hidden while the menu shows";
+            sim().Play({{"gui_press", "Resume Game"}});
+            EXPECT_EQ(hidden.activeSelf(), shownBefore);
+        }
 }
 
 TEST_F(PauseTest, ALevelStartsWithTimeRunningWhateverThePauseLeft) {

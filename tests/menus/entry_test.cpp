@@ -230,7 +230,7 @@ TEST_F(NameEntryTest, FormLayoutOnA1280By720Screen) {
 }
 
 // The texts fill most of their rows and stay readable on a phone's screen at its full density,
-// where the rows grow with the screen.
+// where the rows grow with the screen, and on a low one, where the rows shrink to stay apart.
 TEST_F(NameEntryTest, TextsAreSizedToTheirRowsOnEveryScreen) {
     for (auto [w, h] : {std::pair{1280, 720}, {800, 480}, {2401, 1081}, {2732, 2048}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -246,7 +246,6 @@ TEST_F(NameEntryTest, TextsAreSizedToTheirRowsOnEveryScreen) {
             EXPECT_GE(calls[i].fontSize, 0.6 * calls[i].rect.height) << i;
             EXPECT_LE(calls[i].fontSize, calls[i].rect.height) << i;
         }
-        if (h < 720) continue;  // the form's own rows overlap on a small screen
         EXPECT_LT(calls[1].rect.y + calls[1].rect.height, calls[2].rect.y) << "rows apart";
         EXPECT_LT(calls[2].rect.y + calls[2].rect.height, calls[3].rect.y) << "rows apart";
     }

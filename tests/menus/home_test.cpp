@@ -82,6 +82,9 @@ TEST_F(HomeTest, HomeButtonsFollowTheScreenSize) {
         {true, {1280, 720, 825.81f, 378.95f, 90, {144, 276.92f, 406.78f, 533.33f}, 40}},
         {true, {800, 480, 516.13f, 252.63f, 60, {96, 184.62f, 271.19f, 355.56f}, 25}},
         {true, {1280, 723, 825.81f, 380.53f, 90, {144, 278.08f, 408.47f, 535.56f}, 40}},
+        // On a 4:3 tablet the column comes left, W / 40 short of the right edge.
+        {false, {1024, 768, 594.19f, 404.21f, 96, {153.6f, 295.38f, 433.90f, 568.89f}, 32}},
+        {true, {1024, 768, 594.19f, 404.21f, 96, {153, 295.38f, 433.90f, 568.89f}, 32}},
     };
     for (const Case& c : cases) {
         Restart(c.layout.width, c.layout.height);

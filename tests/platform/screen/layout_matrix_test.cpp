@@ -2,8 +2,10 @@
 // state: every control that takes touches lies wholly in the screen's safe area, no two
 // controls' touch rectangles overlap, nor a banner and a control (a menu drawn over the
 // controls hides them), the GUI's pictures cover no control, every label lies inside its button,
-// and every text is on the screen and big enough to read. A level is checked while driving, paused
-// and ended. The table of what held is printed.
+// and every text is on the screen and big enough to read; the GUI's bars cover no control and no
+// text, and the home's background leaves no bare strip. A level is checked while driving,
+// standing in the bay, paused (where no dashboard picture shows), won and lost. The table of
+// what held is printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <set>
 #include <sstream>
 
+#include "level/level_manager.h"
+#include "level/parking_sensor.h"
 #include "platform/host/game_setup.h"
 #include "platform/host/simulator.h"
 #include "platform/screen/control_spacing.h"
@@ -180,10 +184,31 @@ class ScreenState {
                 if (!c.name.starts_with("gui:") && Overlapping(r, c.rect))
                     problems.push_back(what + " covers " + c.name);
         }
+        // The bars the GUI draws over the view (parking, sensors: a box, its fill drawn next)
+        // cover no control and no text.
+        const json& calls = state_["gui"]["calls"];
+        for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
+            if (calls[i]["kind"] != "box" || calls[i + 1]["kind"] != "texture") continue;
+            const Rect bar = FromGui(RectOf(calls[i]["rect"]), height_);
+            for (const Control& c : controls)
+                if (Overlapping(bar, c.rect)) problems.push_back("a bar covers " + c.name);
+            for (const json& o : state_["objects"]) {
+                const json* text = Find(o, "ScreenText");
+                if (o["activeInHierarchy"].get<bool>() && text && (*text)["enabled"].get<bool>() &&
+                    (*text)["text"] != "" && Overlapping(bar, RectOf((*text)["drawnRect"])))
+                    problems.push_back("a bar covers " + o["path"].get<std::string>());
+            }
+        }
 
         const float least = kReadableShare * static_cast<float>(height_);
+        const Rect whole{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
         for (const json& o : state_["objects"]) {
             if (!o["activeInHierarchy"].get<bool>()) continue;
+            // The home's background panel leaves no bare strip, whatever the screen's shape.
+            const json* home = Find(o, "mainmenu_dizayn");
+            if (home && (*home)["tipoBoton"] == "anasayfaekran" &&
+                !Inside(whole, RectOf((*Find(o, "ScreenTexture"))["drawnRect"])))
+                problems.push_back(o["path"].get<std::string>() + " leaves the screen bare");
             const json* text = Find(o, "ScreenText");
             if (!text || !(*text)["enabled"].get<bool>() || (*text)["text"] == "" ||
                 (*text)["color"][3].get<float>() <= 0)
@@ -250,10 +275,23 @@ std::vector<std::pair<std::string, json>> ScreensOf(const std::string& scene, Si
     if (!scene.starts_with("level_")) sim.Play({{"seconds", 1}});
     std::vector<std::pair<std::string, json>> screens{{"", sim.State()}};
     if (scene.starts_with("level_")) {
+        // Standing in the bay: the parking bar shows, half filled, and stays as the menu opens.
+        GameObject* goal = sim.engine().activeScene()->Find("Truck/GoalSensor");
+        auto* sensor = goal ? goal->GetComponent<level::ParkingSensor>() : nullptr;
+        if (sensor) {
+            sensor->SetEnabled(false);
+            sensor->fill = 0.5f;
+            sim.Play({{"frames", 1}});
+            screens.emplace_back("parking", sim.State());
+        }
         sim.Play({{"tap", {{"at", "PauseButton"}}}});
         sim.Play({{"frames", 1}});
         screens.emplace_back("paused", sim.State());
         sim.Play({{"gui_press", "Resume Game"}});
+        if (sensor) {
+            sensor->fill = 0;
+            sensor->SetEnabled(true);
+        }
         sim.Play({{"call",
                    {{"object", "LevelManager"},
                     {"component", "LevelManager"},
@@ -261,6 +299,16 @@ std::vector<std::pair<std::string, json>> ScreensOf(const std::string& scene, Si
                     {"args", json::array()}}}});
         sim.Play({{"frames", 3}});
         screens.emplace_back("ended", sim.State());
+        // Lost, the panel with its cause and without the next-level button.
+        testing_support::ResetSharedValues();
+        sim.Open(scene);
+        sim.Play({{"frames", 3}});
+        if (GameObject* manager = sim.engine().activeScene()->Find("LevelManager"))
+            if (auto* level = manager->GetComponent<level::LevelManager>()) {
+                level->GameOver("Cargo !! Crashed!", level::LevelManager::Loss::HitWall, 25);
+                sim.Play({{"frames", 3}});
+                screens.emplace_back("lost", sim.State());
+            }
     }
     return screens;
 }
@@ -274,7 +322,13 @@ TEST_P(SceneLayout, HoldsAtEverySize) {
     for (Size size : kSizes) {
         std::size_t failed = 0;
         for (const auto& [what, state] : ScreensOf(scene, size)) {
-            const std::vector<std::string> problems = ScreenState(state).Problems();
+            std::vector<std::string> problems = ScreenState(state).Problems();
+            // A clean pause screen: the dashboard's pictures hide with the driving controls.
+            if (what == "paused")
+                for (const json& call : state["gui"]["calls"])
+                    if (call["kind"] == "texture")
+                        problems.push_back("picture " + call.value("text", std::string()) +
+                                           " shows beside the pause menu");
             for (const std::string& p : problems)
                 ADD_FAILURE() << scene << (what.empty() ? "" : " " + what) << " at " << size.width
                               << "x" << size.height << ": " << p;
