@@ -192,7 +192,8 @@ def main_menu_images():
     # Back to the home: an arrow pointing left.
     button("BotonGeri", 128, 128, (230, 140, 30),
            lambda x, y: triangle(128 - x, y, 62, 98, 34, 94) or (64 <= x <= 100 and 54 <= y <= 74))
-    button("ReklamStrip", 512, 60, (30, 30, 30))
+    # The tile that opens the promoted game's store page says what it is.
+    button("ReklamStrip", 512, 60, (30, 30, 30), lambda x, y: in_word("MORE GAMES", x, y, 512, 60, 4))
 
 
 def level_images():
