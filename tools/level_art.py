@@ -144,6 +144,51 @@ def road_points(desc):
     return points
 
 
+def on_road(legs, x, z):
+    """Whether (x, z) lies on the road's asphalt."""
+    for (ax, az), (bx, bz) in legs:
+        dx, dz = bx - ax, bz - az
+        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz or 1.0)))
+        if math.dist((x, z), (ax + dx * t, az + dz * t)) <= ROAD_WIDTH / 2:
+            return True
+    return False
+
+
+# How far from its lines a bay beside the road is paved, and how far it may lie from the road
+# for its apron to reach out to it.
+APRON_MARGIN, APRON_REACH = 1.0, 15.0
+
+
+def apron(road, desc, legs):
+    """Paving under the parking bay, a metre past its lines, reaching out to the road on the side
+    that faces it (the nearest), so that a bay beside the road (a dock, a slot at the kerb) does
+    not stand on the grass. Under the road's own asphalt, which covers it where they meet."""
+    x, z, width, length, *yaw = desc["win"]
+    a = math.radians(yaw[0] if yaw else 0)
+    along, across = (math.sin(a), math.cos(a)), (math.cos(a), -math.sin(a))
+    half = {"along": length / 2 + APRON_MARGIN, "across": width / 2 + APRON_MARGIN}
+    reach = {(key, side): half[key] for key in half for side in (-1, 1)}
+    nearest = None
+    for axis, key in ((along, "along"), (across, "across")):
+        for side in (-1, 1):
+            d = half[key]
+            while d <= half[key] + APRON_REACH:
+                if on_road(legs, x + axis[0] * d * side, z + axis[1] * d * side):
+                    if nearest is None or d - half[key] < nearest[1]:
+                        nearest = ((key, side), d - half[key])
+                    break
+                d += 0.5
+    if nearest:
+        reach[nearest[0]] += nearest[1]
+
+    def at(u, v):
+        return (x + along[0] * u + across[0] * v, ROAD_Y - ROAD_STEP, z + along[1] * u + across[1] * v)
+
+    u0, u1 = -reach["along", -1], reach["along", 1]
+    v0, v1 = -reach["across", -1], reach["across", 1]
+    road.quad("Asphalt", [at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)], (0, 1, 0))
+
+
 def roads(desc, name):
     """The road as one model `name` in palette colours, one draw: a strip of asphalt per leg of the
     centre line, each reaching past a turn as far as the outer edges of two legs need to meet,
@@ -194,6 +239,7 @@ def roads(desc, name):
         while d + 3 <= length - end:
             flat("LineYellow", d, d + 3, -0.075, 0.075, y + 0.01)
             d += 8
+    apron(road, desc, legs)
     # Its own model file keeps the level's file short; centimetres are fine enough for a road.
     road.write(digits=2)
     return {"name": "Road", "position": [0, 0, 0], "components": [
