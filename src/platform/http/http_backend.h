@@ -78,6 +78,7 @@ struct HttpTransfer {
     // True once the body's image is back from the decoder, or none was asked for.
     bool TakeImage() {
         if (!decoding) return true;
+        if (auto pictures = decoder.lock()) pictures->Poll();
         if (!decoding->ready.load(std::memory_order_acquire)) return false;
         image = std::move(decoding->image);
         imageNote = image ? std::move(decoding->shrunk) : std::move(decoding->reason);

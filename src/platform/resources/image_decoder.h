@@ -2,8 +2,13 @@
 // Pictures decoded away from the frame. A downloaded picture of many megapixels takes a decoder
 // a good part of a second, which the main thread must not spend: one worker thread, started with
 // the first picture, decodes them in turn, and the main thread takes each result once it is
-// ready. A build without threads (the browser's, built without pthreads) decodes each picture as
-// it is handed over instead, within the same bounds.
+// ready. A build without threads (the browser's, built without pthreads) hands each picture to
+// the browser's own decoder, which decodes and shrinks it away from the page's main thread and
+// answers between frames (Poll takes its answers); where there is none (the simulator under
+// Node) it decodes the picture as it is handed over, within the same bounds.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define ROADHAULER_BROWSER_PICTURES 1
+#endif
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -19,7 +24,7 @@ namespace platform {
 
 class ImageDecoder {
   public:
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#ifdef ROADHAULER_BROWSER_PICTURES
     static constexpr bool kThreaded = false;
 #else
     static constexpr bool kThreaded = true;
@@ -44,14 +49,22 @@ class ImageDecoder {
     ImageDecoder& operator=(const ImageDecoder&) = delete;
 
     std::shared_ptr<Job> Submit(std::string name, std::string bytes, PictureBounds bounds);
+    // Takes the pictures the browser has decoded since the last call; nothing where the worker
+    // decodes them.
+    void Poll();
     // Waits until every picture handed over is ready (a script's frame, which waits for the
-    // network too). Not while held.
+    // network too). Not while held. The browser's decodes cannot be waited for; there is no
+    // script's frame in the page.
     void WaitIdle();
     // While held the worker starts no picture: tests see the frames go on meanwhile.
     void Hold(bool held);
 
   private:
     void Work();
+#ifdef ROADHAULER_BROWSER_PICTURES
+    bool StartInBrowser(const std::shared_ptr<Job>& job);
+    std::deque<std::pair<int, std::shared_ptr<Job>>> inBrowser_;
+#endif
 
     std::mutex mutex_;
     std::condition_variable wake_;  // a job, a release or the end, for the worker

@@ -67,6 +67,31 @@ std::optional<Image> Resources::Decode(std::string_view name) {
     return image;
 }
 
+bool ReadImageSize(std::span<const unsigned char> bytes, int& width, int& height) {
+    int channels = 0;
+    return bytes.size() <= size_t(std::numeric_limits<int>::max()) &&
+           stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                 &channels);
+}
+
+std::string OversizeReason(int width, int height) {
+    if (width <= kMaxImageSide && height <= kMaxImageSide) return {};
+    return "the image is " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels; at most " + std::to_string(kMaxImageSide) + " x " +
+           std::to_string(kMaxImageSide) + " is read";
+}
+
+PictureBounds KeptSize(int width, int height, PictureBounds bounds) {
+    return {bounds.width > 0 ? std::min(width, bounds.width) : width,
+            bounds.height > 0 ? std::min(height, bounds.height) : height};
+}
+
+std::string ShrunkNote(int width, int height, PictureBounds kept) {
+    return "shrunk from " + std::to_string(width) + " x " + std::to_string(height) + " to " +
+           std::to_string(kept.width) + " x " + std::to_string(kept.height) +
+           " pixels, the size it is drawn at";
+}
+
 std::optional<Image> DecodeImage(std::string name, std::span<const unsigned char> bytes,
                                  std::string& reason, PictureBounds bounds, std::string* shrunk) {
     int width = 0;
@@ -78,13 +103,9 @@ std::optional<Image> DecodeImage(std::string name, std::span<const unsigned char
     }
     // The header alone says how much memory the pixels would take; a small file may declare an
     // enormous picture.
-    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
-                              &channels) &&
-        (width > kMaxImageSide || height > kMaxImageSide)) {
-        reason = "the image is " + std::to_string(width) + " x " + std::to_string(height) +
-                 " pixels; at most " + std::to_string(kMaxImageSide) + " x " +
-                 std::to_string(kMaxImageSide) + " is read";
-        return std::nullopt;
+    if (ReadImageSize(bytes, width, height)) {
+        reason = OversizeReason(width, height);
+        if (!reason.empty()) return std::nullopt;
     }
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
@@ -95,24 +116,20 @@ std::optional<Image> DecodeImage(std::string name, std::span<const unsigned char
         reason = why ? why : "file too large";
         return std::nullopt;
     }
-    const int keptWidth = bounds.width > 0 ? std::min(width, bounds.width) : width;
-    const int keptHeight = bounds.height > 0 ? std::min(height, bounds.height) : height;
-    Image image{std::move(name), keptWidth, keptHeight,
-                std::vector<uint8_t>(size_t(keptWidth) * size_t(keptHeight) * 4)};
-    if (keptWidth == width && keptHeight == height) {
+    const PictureBounds kept = KeptSize(width, height, bounds);
+    Image image{std::move(name), kept.width, kept.height,
+                std::vector<uint8_t>(size_t(kept.width) * size_t(kept.height) * 4)};
+    if (kept.width == width && kept.height == height) {
         std::copy_n(pixels.get(), image.rgba.size(), image.rgba.begin());
         return image;
     }
     // Filtered in linear light, weighted by alpha, as the GPU's own shrinking would be.
-    if (!stbir_resize_uint8_srgb(pixels.get(), width, height, 0, image.rgba.data(), keptWidth,
-                                 keptHeight, 0, 4, 3, 0)) {
+    if (!stbir_resize_uint8_srgb(pixels.get(), width, height, 0, image.rgba.data(), kept.width,
+                                 kept.height, 0, 4, 3, 0)) {
         reason = "the image could not be shrunk";
         return std::nullopt;
     }
-    if (shrunk)
-        *shrunk = "shrunk from " + std::to_string(width) + " x " + std::to_string(height) + " to " +
-                  std::to_string(keptWidth) + " x " + std::to_string(keptHeight) +
-                  " pixels, the size it is drawn at";
+    if (shrunk) *shrunk = ShrunkNote(width, height, kept);
     return image;
 }
 

@@ -42,6 +42,15 @@ struct PictureBounds {
     int height = 0;
 };
 
+// The size `bytes` declares in its header, read without decoding; false where the image loader
+// does not know the format.
+bool ReadImageSize(std::span<const unsigned char> bytes, int& width, int& height);
+// Why a picture of that size is not read (past kMaxImageSide); empty when it is read.
+std::string OversizeReason(int width, int height);
+// The size a picture of width x height is kept at within `bounds`, and how a shrink is told.
+PictureBounds KeptSize(int width, int height, PictureBounds bounds);
+std::string ShrunkNote(int width, int height, PictureBounds kept);
+
 // Decodes PNG, JPEG or another format that the image loader knows, shrunk to `bounds`; on
 // failure returns nothing and says why in `reason`. `shrunk`, when given, tells of a shrink.
 std::optional<Image> DecodeImage(std::string name, std::span<const unsigned char> bytes,
