@@ -46,6 +46,12 @@ class LevelSelectButton : public platform::Component {
   private:
     void Refresh();
     platform::ScreenTexture* starsTexture_ = nullptr;
+    platform::ScreenTexture* ownTexture_ = nullptr;
+    const platform::Image* ownImage_ = nullptr;
+    const platform::Image* starsImage_ = nullptr;
+    std::uint64_t shownRevision_ = 0;  // the store's revision the images were chosen at
+    std::int32_t shownLevel_ = -1;
+    std::uint64_t texturesAt_ = 0;  // the scene's changes when the pictures were found
 };
 
 // The fields of a level-select button, in their declared order, after any of its own.
