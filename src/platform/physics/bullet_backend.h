@@ -119,6 +119,13 @@ class ChainPose {
             if (i == locals_.size() || !locals_[i].Same(*p)) return false;
         return i == locals_.size();
     }
+    // Only the scales along the chain as they were: the lossy scale stands as it was taken.
+    bool ScalesHold(const Transform& t) const {
+        std::size_t i = 0;
+        for (const Transform* p = &t; p; p = p->parent(), ++i)
+            if (i == locals_.size() || !locals_[i].SameScale(*p)) return false;
+        return i == locals_.size();
+    }
     void Take(const Transform& t) {
         locals_.clear();
         for (const Transform* p = &t; p; p = p->parent()) locals_.push_back(Local{*p});
@@ -134,8 +141,10 @@ class ChainPose {
         // Bit for bit, which is cheaper than by value and sees a NaN stay put.
         bool Same(const Transform& t) const {
             return std::memcmp(&position, &t.localPosition, sizeof position) == 0 &&
-                   std::memcmp(&rotation, &t.localRotation, sizeof rotation) == 0 &&
-                   std::memcmp(&scale, &t.localScale, sizeof scale) == 0;
+                   std::memcmp(&rotation, &t.localRotation, sizeof rotation) == 0 && SameScale(t);
+        }
+        bool SameScale(const Transform& t) const {
+            return std::memcmp(&scale, &t.localScale, sizeof scale) == 0;
         }
     };
     std::vector<Local> locals_;

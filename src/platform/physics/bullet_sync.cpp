@@ -14,6 +14,11 @@ bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() &&
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
+// A collider on a moving body moves every step; its scale seldom changes. Unchanged local
+// scales along its chain keep the lossy scale the shape was made at, without working it out.
+bool SameScale(const ColliderRecord& rec, const Transform& t) {
+    return rec.chain.ScalesHold(t) || rec.scale == LossyScale(t);
+}
 }  // namespace
 
 void World::List() {
@@ -147,7 +152,7 @@ bool World::ShapeHolds(ColliderRecord& rec, const Listed::ListedCollider& l,
                        const ShapeFields& fields) {
     const Collider& c = *l.collider;
     rec.moved = !rec.chain.Holds(c.transform());
-    bool same = rec.fields == fields && (!rec.moved || rec.scale == LossyScale(c.transform()));
+    bool same = rec.fields == fields && (!rec.moved || SameScale(rec, c.transform()));
     if (same && l.kind == ShapeKind::Mesh) {
         const auto& m = static_cast<const MeshCollider&>(c);
         same = SameBits(rec.meshVertices, m.vertices) && SameBits(rec.meshTriangles, m.triangles);
@@ -212,7 +217,7 @@ void World::Refresh() {
         ColliderRecord* rec = colliderOrder[i];
         const Transform& t = listed.colliders[i].collider->transform();
         rec->moved = !rec->chain.Holds(t);
-        rescaled = rec->moved && rec->scale != LossyScale(t);
+        rescaled = rec->moved && !SameScale(*rec, t);
     }
     // A new or rescaled shape is made at once; a collider's own fields wait for the next step.
     if (rescaled)
@@ -264,8 +269,10 @@ void World::PullPoses() {
         Transform& t = r.transform();
         t.SetPosition(G(pose.getOrigin()));
         t.SetRotation(G(pose.getRotation()));
-        rec->writtenPosition = t.position();
-        rec->writtenRotation = t.rotation();
+        // A root's world pose is its local one: read back without working out its matrix.
+        const bool root = !t.parent();
+        rec->writtenPosition = root ? t.localPosition : t.position();
+        rec->writtenRotation = root ? t.localRotation : t.rotation();
     }
     for (ColliderRecord* rec : colliderOrder)
         if (rec->object && rec->owner && rec->owner->body_ && rec->owner->body_->pulled) {
