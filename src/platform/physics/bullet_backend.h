@@ -35,6 +35,14 @@ inline btTransform Pose(Vector3 p, Quaternion q) {
     return btTransform(B(q), B(p));
 }
 
+// A root's world pose is its local one: read without working out (or checking) its matrix.
+inline Vector3 WorldPosition(const Transform& t) {
+    return t.parent() ? t.position() : t.localPosition;
+}
+inline Quaternion WorldRotation(const Transform& t) {
+    return t.parent() ? t.rotation() : t.localRotation;
+}
+
 inline Vector3 LossyScale(const Transform& t) {
     Vector3 s = t.localScale;
     for (Transform* p = t.parent(); p; p = p->parent()) s *= p->localScale;
@@ -283,6 +291,7 @@ struct World {
     std::vector<JointRecord*> jointOrder;
     std::vector<PairKey> touching;  // solid pairs in contact after the last step, sorted
     std::vector<PairKey> nowTouching;
+    std::vector<PairKey> gatheredTouching;  // the last step's pairs as gathered, before sorting
     std::vector<ContactGathered> points;
     std::vector<std::size_t> pointOrder;
     std::vector<ContactEvent> events;
@@ -310,6 +319,7 @@ struct World {
         colliders.clear();
         released.clear();
         touching.clear();
+        gatheredTouching.clear();
         wheelExtension.clear();
         listed = Listed{};
         bodyOrder.clear();

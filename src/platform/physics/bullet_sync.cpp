@@ -229,8 +229,8 @@ void World::Refresh() {
 void World::SyncPoses() {
     for (BodyRecord* rec : bodyOrder) {
         const Transform& t = rec->rigidbody->transform();
-        Vector3 p = t.position();
-        Quaternion q = t.rotation();
+        Vector3 p = WorldPosition(t);
+        Quaternion q = WorldRotation(t);
         btRigidBody& b = *rec->body;
         if (rec->rigidbody->isKinematic) {
             b.setWorldTransform(rec->ObjectToBody(p, q));
@@ -269,10 +269,8 @@ void World::PullPoses() {
         Transform& t = r.transform();
         t.SetPosition(G(pose.getOrigin()));
         t.SetRotation(G(pose.getRotation()));
-        // A root's world pose is its local one: read back without working out its matrix.
-        const bool root = !t.parent();
-        rec->writtenPosition = root ? t.localPosition : t.position();
-        rec->writtenRotation = root ? t.localRotation : t.rotation();
+        rec->writtenPosition = WorldPosition(t);
+        rec->writtenRotation = WorldRotation(t);
     }
     for (ColliderRecord* rec : colliderOrder)
         if (rec->object && rec->owner && rec->owner->body_ && rec->owner->body_->pulled) {
