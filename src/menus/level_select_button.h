@@ -1,7 +1,8 @@
 #pragma once
-// A button of the level-select screen for a game of N levels: every frame it reads the unlock
-// and star keys, shows a numbered image with the level's stars or a padlock, and a touch that
-// begins on an unlocked button (a click off the phones) opens the level through "loading".
+// A button of the level-select screen for a game of N levels: it follows the unlock and star
+// keys (read again when the store changes), shows a numbered image with the level's stars or a
+// padlock, and a touch that begins on an unlocked button (a click off the phones) opens the
+// level through "loading".
 #include <array>
 #include <cstdint>
 #include <string>
