@@ -16,8 +16,15 @@ bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
 }
 // A collider on a moving body moves every step; its scale seldom changes. Unchanged local
 // scales along its chain keep the lossy scale the shape was made at, without working it out.
-bool SameScale(const ColliderRecord& rec, const Transform& t) {
-    return rec.chain.ScalesHold(t) || rec.scale == LossyScale(t);
+// A child of a body's shape then takes the chain as it stands (a standalone one does as its pose
+// is written), so that once the body rests its chain is only seen to hold.
+bool SameScale(ColliderRecord& rec, const Transform& t) {
+    if (!rec.chain.ScalesHold(t) && rec.scale != LossyScale(t)) return false;
+    if (!rec.object) {
+        rec.chain.Take(t);
+        rec.moved = false;
+    }
+    return true;
 }
 }  // namespace
 
