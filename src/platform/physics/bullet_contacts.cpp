@@ -76,7 +76,10 @@ void World::GatherPoints(const btPersistentManifold& m) {
             // The points of a manifold mostly share one pair: it is looked up once.
             if (!(key == lastKey)) {
                 lastKey = key;
-                lastWas = std::binary_search(touching.begin(), touching.end(), key);
+                // Where the pair stood among the last step's, when they come in the same order.
+                const std::size_t at = nowTouching.size();
+                lastWas = (at < gatheredTouching.size() && gatheredTouching[at] == key) ||
+                          std::binary_search(touching.begin(), touching.end(), key);
             }
             if (!lastWas && pt.getDistance() > kTouching) continue;
             if (nowTouching.empty() || !(nowTouching.back() == key)) nowTouching.push_back(key);
