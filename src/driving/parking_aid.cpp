@@ -33,14 +33,18 @@ bool ParkingAid::OwnRig(const Rigidbody* body) const {
 
 float ParkingAid::Nearest(const GameObject& bumper, Vector3 direction) const {
     const Transform& t = bumper.transform();
+    const Vector3 middle = t.position() + t.up() * height;
+    const Vector3 right = t.right();
+    // Nothing moves while the sensors look: the world follows the scene once, for them all.
+    Physics::RaySeries rays;
     float nearest = Physics::kInfinity;
     for (int k = 0; k < kSensors; ++k) {
         const float across = spread * (static_cast<float>(k) / (kSensors - 1) - 0.5f);
-        Vector3 from = t.position() + t.up() * height + t.right() * across + direction * kOutside;
+        Vector3 from = middle + right * across + direction * kOutside;
         float travelled = 0;
         for (int look = 0; look < kLooks; ++look) {
             RaycastHit hit;
-            if (!Physics::Raycast(from, direction, hit, range - travelled)) break;
+            if (!rays.Raycast(from, direction, hit, range - travelled)) break;
             // The road ahead, a hump's slope in it: driven on, not in the way.
             if (hit.collider->role == ColliderRole::Drivable) break;
             if (!OwnRig(hit.rigidbody())) {

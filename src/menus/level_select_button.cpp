@@ -3,6 +3,7 @@
 #include "level/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/facades.h"
+#include "platform/core/scene.h"
 #include "platform/screen/screen_elements.h"
 #include "platform/screen/screen_presses.h"
 
@@ -75,21 +76,31 @@ void LevelSelectButton<N>::Refresh() {
     totalLevels = static_cast<std::int32_t>(levels.size());
     static Progress<N> progress;
     progress.Read();
-    levelReached = progress.reached;
-    star = progress.stars;
-    levels = levelReached;
-    levelStars = star;
-    nivelDesbloqueado = EstadoNivel(levelToLoad) == "unlocked";
-
-    auto textures = gameObject().template GetComponentsInChildren<ScreenTexture>();
-    starsTexture_ = textures.size() > 1 ? textures[1] : nullptr;
-    ScreenTexture* own = GetComponent<ScreenTexture>();
-    const std::string n = std::to_string(levelToLoad);
-    if (own)
-        own->texture = Images::Load(nivelDesbloqueado ? "BotonLevel" + n : "BotonLevelCandado");
-    if (starsTexture_)
-        starsTexture_->texture =
+    // The tables, the lock and the images follow the store's revision and the button's level:
+    // between their changes a frame only puts the same images back.
+    if (progress.revision != shownRevision_ || levelToLoad != shownLevel_) {
+        levelReached = progress.reached;
+        star = progress.stars;
+        levels = levelReached;
+        levelStars = star;
+        nivelDesbloqueado = EstadoNivel(levelToLoad) == "unlocked";
+        const std::string n = std::to_string(levelToLoad);
+        ownImage_ = Images::Load(nivelDesbloqueado ? "BotonLevel" + n : "BotonLevelCandado");
+        starsImage_ =
             Images::Load(nivelDesbloqueado ? "Stars_" + EstrellasNivel(levelToLoad) : "Stars_0");
+        shownRevision_ = progress.revision;
+        shownLevel_ = levelToLoad;
+    }
+    // Which pictures are the button's own and its stars' changes with the scene only.
+    const std::uint64_t changes = gameObject().scene() ? gameObject().scene()->changes() : 0;
+    if (changes != texturesAt_ || changes == 0) {
+        auto textures = gameObject().template GetComponentsInChildren<ScreenTexture>();
+        starsTexture_ = textures.size() > 1 ? textures[1] : nullptr;
+        ownTexture_ = GetComponent<ScreenTexture>();
+        texturesAt_ = changes;
+    }
+    if (ownTexture_) ownTexture_->texture = ownImage_;
+    if (starsTexture_) starsTexture_->texture = starsImage_;
 }
 
 template <int N>
@@ -102,7 +113,7 @@ void LevelSelectButton<N>::Start() {
 template <int N>
 void LevelSelectButton<N>::Update() {
     Refresh();
-    ScreenTexture* own = GetComponent<ScreenTexture>();
+    ScreenTexture* own = ownTexture_;
     if (!own) return;
     if (IsTouchPlatform(Application::platform())) {
         for (const Touch& touch : Input::touches())

@@ -1,7 +1,8 @@
 #pragma once
-// A button of the level-select screen for a game of N levels: every frame it reads the unlock
-// and star keys, shows a numbered image with the level's stars or a padlock, and a touch that
-// begins on an unlocked button (a click off the phones) opens the level through "loading".
+// A button of the level-select screen for a game of N levels: it follows the unlock and star
+// keys (read again when the store changes), shows a numbered image with the level's stars or a
+// padlock, and a touch that begins on an unlocked button (a click off the phones) opens the
+// level through "loading".
 #include <array>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,12 @@ class LevelSelectButton : public platform::Component {
   private:
     void Refresh();
     platform::ScreenTexture* starsTexture_ = nullptr;
+    platform::ScreenTexture* ownTexture_ = nullptr;
+    const platform::Image* ownImage_ = nullptr;
+    const platform::Image* starsImage_ = nullptr;
+    std::uint64_t shownRevision_ = 0;  // the store's revision the images were chosen at
+    std::int32_t shownLevel_ = -1;
+    std::uint64_t texturesAt_ = 0;  // the scene's changes when the pictures were found
 };
 
 // The fields of a level-select button, in their declared order, after any of its own.

@@ -187,6 +187,9 @@ void GuiSystem::BeginGuiPass() {
     for (int k = 0; k < static_cast<int>(KeyCode::Count); ++k) io.KeysDown[k] = in.keyHeld[k];
     if (!in.typedText.empty()) io.AddInputCharactersUTF8(ToFieldText(in.typedText, true).c_str());
 
+    // Dear ImGui opens a fallback window of its own in every frame, hidden unless drawn in: ours
+    // never is, so it comes collapsed, which leaves it no background, borders or grips to lay out.
+    ImGui::SetNextWindowCollapsed(true);
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);

@@ -35,6 +35,14 @@ inline btTransform Pose(Vector3 p, Quaternion q) {
     return btTransform(B(q), B(p));
 }
 
+// A root's world pose is its local one: read without working out (or checking) its matrix.
+inline Vector3 WorldPosition(const Transform& t) {
+    return t.parent() ? t.position() : t.localPosition;
+}
+inline Quaternion WorldRotation(const Transform& t) {
+    return t.parent() ? t.rotation() : t.localRotation;
+}
+
 inline Vector3 LossyScale(const Transform& t) {
     Vector3 s = t.localScale;
     for (Transform* p = t.parent(); p; p = p->parent()) s *= p->localScale;
@@ -119,6 +127,13 @@ class ChainPose {
             if (i == locals_.size() || !locals_[i].Same(*p)) return false;
         return i == locals_.size();
     }
+    // Only the scales along the chain as they were: the lossy scale stands as it was taken.
+    bool ScalesHold(const Transform& t) const {
+        std::size_t i = 0;
+        for (const Transform* p = &t; p; p = p->parent(), ++i)
+            if (i == locals_.size() || !locals_[i].SameScale(*p)) return false;
+        return i == locals_.size();
+    }
     void Take(const Transform& t) {
         locals_.clear();
         for (const Transform* p = &t; p; p = p->parent()) locals_.push_back(Local{*p});
@@ -134,8 +149,10 @@ class ChainPose {
         // Bit for bit, which is cheaper than by value and sees a NaN stay put.
         bool Same(const Transform& t) const {
             return std::memcmp(&position, &t.localPosition, sizeof position) == 0 &&
-                   std::memcmp(&rotation, &t.localRotation, sizeof rotation) == 0 &&
-                   std::memcmp(&scale, &t.localScale, sizeof scale) == 0;
+                   std::memcmp(&rotation, &t.localRotation, sizeof rotation) == 0 && SameScale(t);
+        }
+        bool SameScale(const Transform& t) const {
+            return std::memcmp(&scale, &t.localScale, sizeof scale) == 0;
         }
     };
     std::vector<Local> locals_;
@@ -274,6 +291,7 @@ struct World {
     std::vector<JointRecord*> jointOrder;
     std::vector<PairKey> touching;  // solid pairs in contact after the last step, sorted
     std::vector<PairKey> nowTouching;
+    std::vector<PairKey> gatheredTouching;  // the last step's pairs as gathered, before sorting
     std::vector<ContactGathered> points;
     std::vector<std::size_t> pointOrder;
     std::vector<ContactEvent> events;
@@ -301,6 +319,7 @@ struct World {
         colliders.clear();
         released.clear();
         touching.clear();
+        gatheredTouching.clear();
         wheelExtension.clear();
         listed = Listed{};
         bodyOrder.clear();

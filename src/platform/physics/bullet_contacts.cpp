@@ -17,10 +17,16 @@ void World::Deliver() {
     nowTouching.clear();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
         GatherPoints(*dispatcher.getManifoldByIndexInternal(i));
-    // Manifolds mostly come in the order of their pairs already.
-    if (!std::is_sorted(nowTouching.begin(), nowTouching.end()))
-        std::sort(nowTouching.begin(), nowTouching.end());
-    nowTouching.erase(std::unique(nowTouching.begin(), nowTouching.end()), nowTouching.end());
+    // The pairs mostly come as they came in the last step (resting and sleeping bodies keep
+    // their manifolds), and then sort as they did; otherwise they are sorted again.
+    if (nowTouching == gatheredTouching) {
+        nowTouching = touching;
+    } else {
+        gatheredTouching = nowTouching;
+        if (!std::is_sorted(nowTouching.begin(), nowTouching.end()))
+            std::sort(nowTouching.begin(), nowTouching.end());
+        nowTouching.erase(std::unique(nowTouching.begin(), nowTouching.end()), nowTouching.end());
+    }
     std::swap(touching, nowTouching);
     GroupEvents();
     // By index: a callback may not add events, but the list is read again after each one.
@@ -32,25 +38,48 @@ void World::Deliver() {
     }
 }
 
+namespace {
+// Whether the collider a point stands for depends on the point: a body of several colliders.
+bool ColliderByPoint(const btCollisionObject* o) {
+    const btRigidBody* rb = btRigidBody::upcast(o);
+    return rb && rb->getUserPointer() && rb->getCollisionShape()->isCompound() &&
+           static_cast<const BodyRecord*>(rb->getUserPointer())->children.size() > 1;
+}
+}  // namespace
+
 void World::GatherPoints(const btPersistentManifold& m) {
     PairKey lastKey{0, 0};  // ids start at 1
     bool lastWas = false;
     bool trigger = (m.getBody0()->getCollisionFlags() | m.getBody1()->getCollisionFlags()) &
                    btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    ColliderRecord* a = nullptr;
+    ColliderRecord* b = nullptr;
+    PairKey key{0, 0};
+    // The two colliders that points of the children `i0` and `i1` stand for, if they make events.
+    auto pair = [&](int i0, int i1) {
+        a = ColliderOf(m.getBody0(), i0);
+        b = ColliderOf(m.getBody1(), i1);
+        if (!a || !b || a == b) return false;
+        if (a->owner && a->owner == b->owner) return false;
+        key = {std::min(a->id, b->id), std::max(a->id, b->id)};
+        return true;
+    };
+    // Mostly one collider each side whatever the point: the pair is found once.
+    const bool byPoint = ColliderByPoint(m.getBody0()) || ColliderByPoint(m.getBody1());
+    if (!byPoint && !pair(-1, -1)) return;
     for (int p = 0; p < m.getNumContacts(); ++p) {
         const btManifoldPoint& pt = m.getContactPoint(p);
         // Triggers report real overlaps only.
         if (trigger && pt.getDistance() > 0) continue;
-        ColliderRecord* a = ColliderOf(m.getBody0(), pt.m_index0);
-        ColliderRecord* b = ColliderOf(m.getBody1(), pt.m_index1);
-        if (!a || !b || a == b) continue;
-        if (a->owner && a->owner == b->owner) continue;
-        PairKey key{std::min(a->id, b->id), std::max(a->id, b->id)};
+        if (byPoint && !pair(pt.m_index0, pt.m_index1)) continue;
         if (!trigger) {
             // The points of a manifold mostly share one pair: it is looked up once.
             if (!(key == lastKey)) {
                 lastKey = key;
-                lastWas = std::binary_search(touching.begin(), touching.end(), key);
+                // Where the pair stood among the last step's, when they come in the same order.
+                const std::size_t at = nowTouching.size();
+                lastWas = (at < gatheredTouching.size() && gatheredTouching[at] == key) ||
+                          std::binary_search(touching.begin(), touching.end(), key);
             }
             if (!lastWas && pt.getDistance() > kTouching) continue;
             if (nowTouching.empty() || !(nowTouching.back() == key)) nowTouching.push_back(key);

@@ -14,6 +14,18 @@ bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() &&
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
+// A collider on a moving body moves every step; its scale seldom changes. Unchanged local
+// scales along its chain keep the lossy scale the shape was made at, without working it out.
+// A child of a body's shape then takes the chain as it stands (a standalone one does as its pose
+// is written), so that once the body rests its chain is only seen to hold.
+bool SameScale(ColliderRecord& rec, const Transform& t) {
+    if (!rec.chain.ScalesHold(t) && rec.scale != LossyScale(t)) return false;
+    if (!rec.object) {
+        rec.chain.Take(t);
+        rec.moved = false;
+    }
+    return true;
+}
 }  // namespace
 
 void World::List() {
@@ -147,7 +159,7 @@ bool World::ShapeHolds(ColliderRecord& rec, const Listed::ListedCollider& l,
                        const ShapeFields& fields) {
     const Collider& c = *l.collider;
     rec.moved = !rec.chain.Holds(c.transform());
-    bool same = rec.fields == fields && (!rec.moved || rec.scale == LossyScale(c.transform()));
+    bool same = rec.fields == fields && (!rec.moved || SameScale(rec, c.transform()));
     if (same && l.kind == ShapeKind::Mesh) {
         const auto& m = static_cast<const MeshCollider&>(c);
         same = SameBits(rec.meshVertices, m.vertices) && SameBits(rec.meshTriangles, m.triangles);
@@ -212,7 +224,7 @@ void World::Refresh() {
         ColliderRecord* rec = colliderOrder[i];
         const Transform& t = listed.colliders[i].collider->transform();
         rec->moved = !rec->chain.Holds(t);
-        rescaled = rec->moved && rec->scale != LossyScale(t);
+        rescaled = rec->moved && !SameScale(*rec, t);
     }
     // A new or rescaled shape is made at once; a collider's own fields wait for the next step.
     if (rescaled)
@@ -224,8 +236,8 @@ void World::Refresh() {
 void World::SyncPoses() {
     for (BodyRecord* rec : bodyOrder) {
         const Transform& t = rec->rigidbody->transform();
-        Vector3 p = t.position();
-        Quaternion q = t.rotation();
+        Vector3 p = WorldPosition(t);
+        Quaternion q = WorldRotation(t);
         btRigidBody& b = *rec->body;
         if (rec->rigidbody->isKinematic) {
             b.setWorldTransform(rec->ObjectToBody(p, q));
@@ -264,8 +276,8 @@ void World::PullPoses() {
         Transform& t = r.transform();
         t.SetPosition(G(pose.getOrigin()));
         t.SetRotation(G(pose.getRotation()));
-        rec->writtenPosition = t.position();
-        rec->writtenRotation = t.rotation();
+        rec->writtenPosition = WorldPosition(t);
+        rec->writtenRotation = WorldRotation(t);
     }
     for (ColliderRecord* rec : colliderOrder)
         if (rec->object && rec->owner && rec->owner->body_ && rec->owner->body_->pulled) {

@@ -82,7 +82,12 @@ long PhysicsWorld::steps() const {
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            const Rigidbody* ignore) {
-    world_->Refresh();
+    return Raycast(origin, direction, hit, maxDistance, ignore, true);
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           const Rigidbody* ignore, bool refresh) {
+    if (refresh) world_->Refresh();
     return world_->Raycast(origin, direction, hit, maxDistance, ignore);
 }
 
@@ -143,6 +148,14 @@ Vector3 gravity() {
 }
 void SetGravity(Vector3 g) {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
+}
+
+bool RaySeries::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    if (!w) return false;
+    const bool first = !started_;
+    started_ = true;
+    return w->Raycast(origin, direction, hit, maxDistance, nullptr, first);
 }
 }  // namespace Physics
 

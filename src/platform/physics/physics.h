@@ -183,6 +183,16 @@ bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistan
 bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity);
 Vector3 gravity();
 void SetGravity(Vector3 g);
+
+// Rays cast one after another with nothing moved between them (a row of sensors): the world
+// is brought in line with the scene once, for the first of them.
+class RaySeries {
+  public:
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity);
+
+  private:
+    bool started_ = false;
+};
 }  // namespace Physics
 
 }  // namespace platform

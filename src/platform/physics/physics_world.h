@@ -31,6 +31,9 @@ class PhysicsWorld : public Subsystem, public SimulatorHooks {
     // collider's own fields (a box's size) is seen from the next step.
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                  const Rigidbody* ignore = nullptr);
+    // The same, the world taken as the last query or step left it (`refresh` false).
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                 const Rigidbody* ignore, bool refresh);
     Vector3 gravity() const;
     void SetGravity(Vector3 g);
     // Brings the world in line with the scene without stepping (before a query).

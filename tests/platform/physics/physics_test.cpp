@@ -125,6 +125,40 @@ TEST_F(PhysicsTest, CollisionMessagesReachTheBodyOfAChildCollider) {
     EXPECT_NEAR(truck.transform().position().y, 0.25f, 0.02f);
 }
 
+TEST_F(PhysicsTest, ContactsOfABodyOfSeveralCollidersNameTheOneThatTouches) {
+    Ground();
+    GameObject& truck = Make("Truck", {0, 2, 0});
+    truck.AddComponent<Rigidbody>().mass = 100;
+    // The cab first, so that the body's first collider is not the one that touches.
+    GameObject& cab = Make("Cab", {0, 1, 1}, &truck);
+    cab.AddComponent<BoxCollider>().size = {2, 1, 1};
+    GameObject& bed = Make("Bed", {0, 0, 0}, &truck);
+    bed.AddComponent<BoxCollider>().size = {2, 0.5f, 4};
+    auto& bedLog = bed.AddComponent<ContactLog>();
+    auto& cabLog = cab.AddComponent<ContactLog>();
+    Seconds(2);
+    EXPECT_EQ(bedLog.enters, std::vector<std::string>{"Terrain"});
+    EXPECT_TRUE(cabLog.enters.empty()) << "the cab stands clear of the ground";
+}
+
+TEST_F(PhysicsTest, RaysSeeTheChildColliderOfAFallingBodyRescaled) {
+    Ground();
+    GameObject& crate = Make("Crate", {0, 20, 0});
+    crate.AddComponent<Rigidbody>().mass = 10;
+    GameObject& lid = Make("Lid", {0, 0, 0}, &crate);
+    lid.AddComponent<BoxCollider>();
+    Frames(10);  // falling: its colliders move every step
+    auto below = [&] {
+        const float y = crate.transform().position().y;
+        RaycastHit hit;
+        Physics::RaySeries rays;
+        return rays.Raycast({0, y - 5, 0}, {0, 1, 0}, hit, 10) ? y - 5 + hit.distance : 0.0f;
+    };
+    EXPECT_NEAR(below(), crate.transform().position().y - 0.5f, 1e-3f);
+    lid.transform().localScale = {1, 3, 1};
+    EXPECT_NEAR(below(), crate.transform().position().y - 1.5f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, KinematicFrozenAndConstrainedBodies) {
     Ground();
     GameObject& still = Make("Still", {0, 5, 0});
