@@ -73,6 +73,8 @@ std::vector<Figure> Figures(const std::string& level) {
         {"  draw calls of that frame", "RenderedFrame/walls.drawCalls", "", std::nullopt,
          Unit::Count},
         {"peak memory over " + name, "PeakMemory", "", 150e6, Unit::Bytes},
+        {"  a bare SDL and GL window", "PeakMemoryBare", "", std::nullopt, Unit::Bytes},
+        {"  the game above that window", "PeakMemory", "PeakMemoryBare", 15e6, Unit::Bytes, 1},
         {"  1200 frames unpaced, every core", "PeakMemoryUnpaced", "", 150e6, Unit::Bytes},
     };
 }
