@@ -3,7 +3,7 @@
 entry, language scenes, the loading scene and the promotion screen) to content/scenes/. Run by
 hand after changing a layout; the JSON files it writes are committed.
 
-What no layout rule of the game places is placed by the engine's ScreenPlacement, in shares of
+What no layout formula of the game places is placed by the engine's ScreenPlacement, in shares of
 the screen's shorter side, so every element keeps its place and size on any screen; a label is
 placed on its button.
 """
@@ -86,7 +86,7 @@ back_key = obj("BackKey", [{"type": "cikisyaziyaz"}])
 
 def promotion(parent=""):
     """The promotion screen over the scene's "Menu", which it hides until the player touches or
-    closes it; it places its picture and touch area by its own rule. `parent`: the path of the
+    closes it; it places its picture and touch area by its own formula. `parent`: the path of the
     object they are children of."""
     at = "#" + (parent + "/" if parent else "")
     return [
@@ -104,7 +104,7 @@ write("internetkontrol", [
     background,
     obj("Network", [{"type": "ortala", "resim": "#Panel", "indir": "#Menu/Download",
                      "kapat": "#Menu/Close", "baslik": "#Title", "loading": "#Loading"}]),
-    # The check centres the panel and sets the buttons' x by its own rule; the rest is ours.
+    # The check centres the panel and sets the buttons' x by its own formula; the rest is ours.
     obj("Panel", [tex("PromoPanel", [100, 100, 100, 100])], promotion("Panel"), active=False,
         pos=[0, 0, 0]),
     obj("Menu", children=[
@@ -210,7 +210,7 @@ def home_button(name, element):
                       {"type": "mainmenu_dizayn", "tipoBoton": element}])
 
 write("anasayfa", [
-    # The home's own picture is as wide as the game's rule makes it, and at least as wide as the
+    # The home's own picture is as wide as the home's layout formula makes it, and at least as wide as the
     # screen, over the menus' background.
     obj("Backdrop", [tex("MenuBackground"), cover()], pos=[0, 0, 0]),
     obj("Background", [tex("AnasayfaEkran"), {"type": "mainmenu_dizayn", "tipoBoton": "anasayfaekran"}]),

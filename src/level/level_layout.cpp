@@ -76,8 +76,8 @@ bool PanelPart(LayoutElement element) {
            element == LayoutElement::yildiz;
 }
 
-// The row of the panel's buttons: wider than about 1.6:1 the rule's row reaches up over the
-// stars; it comes down under them (the panel's parts share one anchor).
+// The row of the panel's buttons: wider than about 1.6:1 the row its formula gives reaches up over
+// the stars; it comes down under them (the panel's parts share one anchor).
 float PanelButtonsY(int W, int H) {
     const LayoutRule& button = *BotonesResultado::Rule(LayoutElement::repetir);
     const float stars = BotonesResultado::Rule(LayoutElement::yildiz)->y(W, H);
@@ -99,7 +99,7 @@ float PanelDrop(const PanelSettings& self, const ScreenTexture& texture) {
     return std::max(0.0f, top + kPanelGap * F(H) - clockTexture->DrawnRect().y);
 }
 
-// The handbrake's rule puts it at the right edge halfway up, over the road ahead and wherever
+// The handbrake's formula puts it at the right edge halfway up, over the road ahead and wherever
 // the bay shows beside it: it goes up into the top band, left of the camera button, where
 // only sky and the clock's row are, with its picture's proportions.
 void PlaceHandbrake(ScreenTexture& texture) {
@@ -109,7 +109,7 @@ void PlaceHandbrake(ScreenTexture& texture) {
     const float aspect = inset.height / inset.width;
     inset.width = F(W) * kHandbrakeShare;
     inset.height = inset.width * aspect;
-    // The camera button's rule keeps it 3 px plus W/12 from the right edge.
+    // The camera button's formula keeps it 3 px plus W/12 from the right edge.
     const float right = safe.x + safe.width - 3.0f - F(W) / 12.0f - F(W) * kHandbrakeGap;
     const float top = safe.y + safe.height - 2.0f;
     const Vector2 anchor = texture.Anchor();

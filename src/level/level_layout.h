@@ -36,12 +36,12 @@ class BotonesResultado : public PanelSettings {
     static void Describe(platform::ClassBuilder<BotonesResultado>& c);
 };
 
-// Places the component's own screen texture by the element's rule. Where the rules fail on some
-// screen shapes (the panel's buttons reach over its stars, the clock's box runs off the top)
-// the element keeps its size and moves the least way that mends it; the panel's parts come
-// down together below the clock's box (`keepBelow`); the handbrake, whose rule puts it over
+// Places the component's own screen texture by its element's layout formula. Where a formula fails
+// on some screen shapes (the panel's buttons reach over its stars, the clock's box runs off the
+// top) the element keeps its size and moves the least way that mends it; the panel's parts come
+// down together below the clock's box (`keepBelow`); the handbrake, whose formula puts it over
 // the view ahead, sits in the top band left of the camera button. Elsewhere an element keeps
-// the rule's place. Without a texture or a rule nothing moves.
+// its formula's place. Without a texture or a formula nothing moves.
 void PlaceElement(const PanelSettings& self, LayoutElement element);
 
 }  // namespace level

@@ -127,8 +127,8 @@ void ControlSpacing::Render() {
             if (auto* t = dynamic_cast<ScreenTexture*>(c)) textures_.push_back(t);
     }
     const Rect safe = engine_.screen.SafeArea();
-    // Spaced afresh each frame from the places the rules give, so a control that hides or a
-    // new screen size lets the others go back. A control that covers most of the screen (a
+    // Spaced afresh each frame from the places the layout formulas give, so a control that hides or
+    // a new screen size lets the others go back. A control that covers most of the screen (a
     // picture over a menu) stands over the others on purpose: it stays, and they stay under it.
     std::vector<ScreenTexture*> textures;
     std::vector<Rect> rects;

@@ -1,10 +1,10 @@
 #pragma once
-// Keeps the screen's touch controls apart. Layout rules written for one screen shape may put
+// Keeps the screen's touch controls apart. Layout formulas made for one screen shape may put
 // two controls over each other, or a control partly off the screen or under a notch, on
 // another: each frame, where two shown controls overlap or one leaves the safe area, the one
 // that needs the smaller shift moves by the smallest shift that clears every other control and
 // keeps it whole inside the screen's safe area. A control that
-// collides with nothing keeps the place its rule gave it.
+// collides with nothing keeps the place its formula gave it.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -22,7 +22,7 @@ class ScreenTexture : public Component {
     // A control drawn over others takes the touches on it: the ones below it do not see them.
     bool blocksTouches = false;
     // Where the engine moved the control, in pixels, to keep it clear of the others; the
-    // rectangle its rule set stays as it was.
+    // rectangle its layout formula set stays as it was.
     Vector2 spacing{0, 0};
 
     // The anchor in pixels, from the current screen size.

@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider", "size": [1, -2, 1]}]}]})",
             "scenes/s.json: object 'B', component 'BoxCollider', field 'size': takes a number "
             "from 0.0001 to 10000, got -2"},
-        // Sizes near nothing, as the scales' rule has it: the physics would divide them to NaN.
+        // Sizes near nothing, below the least a scale takes too: the physics would divide them to
+        // NaN.
         BadScene{
             "FlatBox",
             R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider", "size": [1, 0, 1]}]}]})",

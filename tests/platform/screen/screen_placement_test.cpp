@@ -223,7 +223,7 @@ TEST_F(ScreenPlacementTest, ATouchReachesOnlyWhatIsShownOnTop) {
 }
 
 // The spacing follows what changes between frames: a control that hides, comes back, is added
-// or is moved by its rule, with no stale place kept from a frame before.
+// or is moved by its layout formula, with no stale place kept from a frame before.
 TEST_F(ScreenPlacementTest, SpacingFollowsControlsAsTheyChange) {
     auto button = [](const std::string& name, json inset) {
         return json{{"name", name},
@@ -245,7 +245,7 @@ TEST_F(ScreenPlacementTest, SpacingFollowsControlsAsTheyChange) {
     EXPECT_EQ(Texture("Lower").spacing, Vector2(0, -10));
     Texture("Lower").pixelInset = {0, 130, 50, 50};
     Frames(1);
-    EXPECT_EQ(Texture("Lower").spacing, Vector2(0, -30)) << "moved by its rule, spaced again";
+    EXPECT_EQ(Texture("Lower").spacing, Vector2(0, -30)) << "moved by its formula, spaced again";
     auto& late = engine().CreateObject("Late").AddComponent<ScreenTexture>();
     late.pixelInset = {20, 120, 50, 50};
     late.blocksTouches = true;
