@@ -69,20 +69,19 @@ const std::vector<WheelCollider*>& CarController::wheels() const {
                 if (root != &gameObject())
                     for (Joint* joint : root->GetComponentsInChildren<Joint>())
                         if (joint->connectedBody.get() == own)
-                            towing_.push_back(joint->ref<Joint>());
+                            towing_.push_back(
+                                {joint->ref<Joint>(),
+                                 joint->gameObject().GetComponentsInChildren<WheelCollider>()});
         wheelsListedAt_ = scene ? scene->changes() : ~std::uint64_t(0);
     }
     return wheels_;
 }
 
-std::vector<WheelCollider*> CarController::towedWheels() const {
-    wheels();
-    std::vector<WheelCollider*> towed;
-    for (const Ref<Joint>& joint : towing_)
-        if (joint && !joint->broken())
-            for (WheelCollider* w : joint->gameObject().GetComponentsInChildren<WheelCollider>())
-                towed.push_back(w);
-    return towed;
+// After wheels(), which lists what is towed.
+void CarController::BrakeTowed() {
+    for (const Towed& towed : towing_)
+        if (towed.joint && !towed.joint->broken())
+            for (WheelCollider* w : towed.wheels) w->brakeTorque = ServiceBrake(*w);
 }
 
 void CarController::FixedUpdate() {
@@ -94,7 +93,7 @@ void CarController::FixedUpdate() {
     if (drivetrain) drivetrain->Drive(drive, clutch, dt);
     WheelCollider* stabilise = StabilisedWheel(all);
     SteerAndBrake(all, stabilise);
-    for (WheelCollider* w : towedWheels()) w->brakeTorque = ServiceBrake(*w);
+    BrakeTowed();
 }
 
 void CarController::EaseControls(float dt) {

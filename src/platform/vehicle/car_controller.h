@@ -53,15 +53,20 @@ class CarController : public Component {
 
     // Every wheel collider of the vehicle, in hierarchy order.
     const std::vector<WheelCollider*>& wheels() const;
-    // The wheel colliders of what unbroken joints hold to the vehicle's body.
-    std::vector<WheelCollider*> towedWheels() const;
 
   private:
     // Listed again only when the scene's objects or components change.
     mutable std::vector<WheelCollider*> wheels_;
     mutable std::uint64_t wheelsListedAt_ = ~std::uint64_t(0);  // the scene's changes mark
-    // Joints on other objects that hold them to this vehicle, listed as the wheels are.
-    mutable std::vector<Ref<Joint>> towing_;
+    // What joints on other objects hold to this vehicle, with their wheel colliders, listed as
+    // the wheels are; a joint that breaks meanwhile is passed over.
+    struct Towed {
+        Ref<Joint> joint;
+        std::vector<WheelCollider*> wheels;
+    };
+    mutable std::vector<Towed> towing_;
+    // The service brake on the wheels of whatever the vehicle tows.
+    void BrakeTowed();
     // The pedals and the steering eased toward the inputs.
     void EaseControls(float dt);
     // The throttle, held back while traction control acts.
